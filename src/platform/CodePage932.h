@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Code page 932 (Shift-JIS as Windows has it): the lossless codec between the program's byte
+// strings and Unicode, and the byte-string rules that respect double-byte characters.
+//
+// Lead bytes are 0x81 to 0x9F and 0xE0 to 0xFC; a lead byte and the byte after it are one
+// character. Every search, split and cut below works on whole characters, so a second byte is
+// never taken for "\", ":", "|" or ".", and a cut text never ends in half a character.
+class CodePage932 {
+public:
+    static bool isLeadByte(unsigned char byte) {
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    }
+
+    // Decodes for drawing. Lossless: encode(decode(b)) == b for every b without a zero byte.
+    // Bytes that do not form a character that encodes back to the same bytes (a lone lead byte,
+    // 0x80, 0xA0, 0xFD to 0xFF, the sequences whose character encodes otherwise) become the
+    // private-use character U+F700 + byte.
+    static std::u16string decode(std::string_view bytes);
+
+    // Encodes back. U+F700 + byte gives that byte; a character code page 932 cannot hold
+    // (surrogates included) becomes "?".
+    static std::string encode(std::u16string_view text);
+
+    // Replaces every character code page 932 cannot hold by "?", so that what a control shows
+    // is what it holds: encode(decode(x)) == encode(x) for the result x.
+    static std::u16string representable(std::u16string_view text);
+
+    // UTF-8 for the host: decode, then UTF-8.
+    static std::string toUtf8(std::string_view bytes);
+
+    // A host name (UTF-8) in code page 932 when every character converts exactly, else nothing.
+    // Private-use characters and invalid UTF-8 give nothing.
+    static std::optional<std::string> fromUtf8(std::string_view utf8);
+
+    // Offset of the first whole character equal to the single-byte character c at or after
+    // from, or npos.
+    static std::size_t findFirst(std::string_view text, char c, std::size_t from = 0);
+
+    // Offset of the last whole single-byte character that is one of anyOf, or npos.
+    static std::size_t findLast(std::string_view text, std::string_view anyOf);
+
+    // Splits at every whole separator character; n separators give n + 1 pieces.
+    static std::vector<std::string_view> split(std::string_view text, char separator);
+
+    // The longest prefix of at most maxBytes bytes that does not end in half a character.
+    static std::string_view cut(std::string_view text, std::size_t maxBytes);
+
+    // True when the text's last whole character is c (a second byte equal to c does not count).
+    static bool endsWith(std::string_view text, char c);
+
+    // Upper and lower case of the ASCII letters of single-byte characters only.
+    static std::string toUpper(std::string_view text);
+    static std::string toLower(std::string_view text);
+
+    // The comparison the lists use: ASCII letters of single-byte characters folded, the rest
+    // compared byte for byte (as unsigned). Negative, zero or positive.
+    static int compareIgnoringCase(std::string_view a, std::string_view b);
+    static bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+        return compareIgnoringCase(a, b) == 0;
+    }
+};
+
+} // namespace platform

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/DosError.h"
+#include "platform/Drive.h"
+#include "platform/Text.h"
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A handle of an open file, as the open and create services give it.
+using FileHandle = int;
+
+enum class ShareMode {
+    DenyWrite, // while open, every create or write-open of the same file fails with code 5
+    DenyNone,  // no lock (the editors' read)
+};
+
+// One entry of a directory listing, under its DOS name.
+struct DirectoryEntry {
+    Text name;                   // the DOS name: the host name when it is a valid 8.3 name, else its alias
+    std::uint16_t attributes = 0; // FileAttributes bits
+};
+
+// The DOS file services the program calls. Paths are code page 932 texts in the DOS view:
+// absolute ("C:\DIR\FILE.TXT"), or relative to the current drive and directory. A path of more
+// than MaxPathLength bytes is refused with PathNotFound (code 3). Nothing here throws.
+//
+// The program uses the one instance fileServices() gives; tests may put in their own, or wrap it
+// to count calls.
+class FileServices {
+public:
+    virtual ~FileServices() = default;
+
+    // The attribute word of a file or directory (links followed).
+    virtual std::expected<std::uint16_t, DosError> attributes(std::string_view path) = 0;
+
+    // Opens a regular file for reading. Directories and non-regular files are refused.
+    virtual std::expected<FileHandle, DosError> openForReading(std::string_view path,
+                                                               ShareMode share) = 0;
+
+    // Creates a file (a valid 8.3 name, spelt as given) or cuts an existing one to length 0;
+    // refuses read-only files, directories, non-regular files and files held with DenyWrite.
+    virtual std::expected<FileHandle, DosError> create(std::string_view path) = 0;
+
+    // Reads up to count bytes; fewer at the end of the file, 0 at the end. A failure is an
+    // error, never taken for the end.
+    virtual std::expected<std::int32_t, DosError> _hread(FileHandle handle, void* buffer,
+                                                         std::int32_t count) = 0;
+
+    // Writes count bytes, all of them or an error (DiskFull when space runs out).
+    virtual std::expected<std::int32_t, DosError> _hwrite(FileHandle handle, const void* buffer,
+                                                          std::int32_t count) = 0;
+
+    // The length of an open file in bytes.
+    virtual std::expected<std::int64_t, DosError> length(FileHandle handle) = 0;
+
+    // Closes a handle. Any write the platform still buffers reaches the file or gives an error.
+    virtual std::expected<void, DosError> _lclose(FileHandle handle) = 0;
+
+    // Renames within one drive and one host file system; never replaces an existing entry.
+    virtual std::expected<void, DosError> rename(std::string_view from, std::string_view to) = 0;
+
+    // Deletes a file; refuses read-only files and directories.
+    virtual std::expected<void, DosError> deleteFile(std::string_view path) = 0;
+
+    // Writes a whole file so that an existing one keeps its former content unless every byte
+    // was written: the bytes go to a file beside it, which then replaces it with its
+    // permissions. Refused as create() refuses.
+    virtual std::expected<void, DosError> replaceContents(std::string_view path,
+                                                          std::string_view bytes) = 0;
+
+    // Makes a drive ("d:") or a directory (absolute or relative, with or without a drive)
+    // current. The directory becomes that drive's current directory, the drive the current
+    // drive, and the process's working directory follows.
+    virtual std::expected<void, DosError> setCurrentDirectory(std::string_view path) = 0;
+
+    // The current directory of a drive ('a' to 'z', either case; 0 for the current drive) as an
+    // absolute DOS path, the letter in upper case and each name as the listing gives it:
+    // "C:\" for a root, "C:\home\USER~AB1" below it.
+    virtual std::expected<Text, DosError> currentDirectory(char drive = 0) = 0;
+
+    // The current drive, lower case.
+    virtual char currentDrive() = 0;
+
+    // The entries of a directory whose DOS names match the pattern ("*" any run, "?" any one
+    // character, "*.*" every name; case ignored). "." and ".." are not listed; links that lead
+    // nowhere are.
+    virtual std::expected<std::vector<DirectoryEntry>, DosError>
+    listDirectory(std::string_view directory, std::string_view pattern) = 0;
+
+    // Every drive, in letter order.
+    virtual std::vector<Drive> drives() = 0;
+
+    // True when the drive's volume can be entered now (not vanished).
+    virtual bool isDriveReady(char drive) = 0;
+
+    // Path expansion: the absolute, upper-case DOS path of a text (no length check, no cut).
+    virtual Text expandPath(std::string_view path) = 0;
+
+    // The host path (UTF-8) that a DOS path names. For an existing entry its real host name;
+    // for a missing last name, that name converted to UTF-8.
+    virtual std::expected<std::string, DosError> hostPath(std::string_view path) = 0;
+};
+
+// The instance the program uses: the host's drives and files.
+FileServices& fileServices();
+
+// Puts another instance in place of the host's (tests); nullptr restores the host's.
+void setFileServices(FileServices* services);
+
+} // namespace platform
