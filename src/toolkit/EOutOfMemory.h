@@ -1,0 +1,9 @@
+#pragma once
+
+#include "toolkit/Exception.h"
+
+// A buffer could not be had: "メモリが足りません".
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory() : Exception(format(u"メモリが足りません", {})) {}
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "toolkit/Exception.h"
+
+// A failure to open or create a file, or to move one.
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
