@@ -15,6 +15,8 @@ enum class DosError : int {
     NotNumeric = 106,
 };
 
-inline constexpr int codeOf(DosError error) { return static_cast<int>(error); }
+inline constexpr int codeOf(DosError error) {
+    return static_cast<int>(error);
+}
 
 } // namespace platform

@@ -22,7 +22,7 @@ enum class ShareMode {
 
 // One entry of a directory listing, under its DOS name.
 struct DirectoryEntry {
-    Text name;                   // the DOS name: the host name when it is a valid 8.3 name, else its alias
+    Text name; // the DOS name: the host name when it is a valid 8.3 name, else its alias
     std::uint16_t attributes = 0; // FileAttributes bits
 };
 
@@ -92,6 +92,10 @@ public:
     // nowhere are.
     virtual std::expected<std::vector<DirectoryEntry>, DosError>
     listDirectory(std::string_view directory, std::string_view pattern) = 0;
+
+    // True when both paths name existing entries and they are one file (same device and inode),
+    // whatever the spelling, alias or link.
+    virtual bool isSameFile(std::string_view a, std::string_view b) = 0;
 
     // Every drive, in letter order.
     virtual std::vector<Drive> drives() = 0;
