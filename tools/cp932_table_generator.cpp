@@ -6,9 +6,10 @@
 //   clang-format -i src/platform/CodePage932Table.cpp
 //
 // A sequence gets a character only when glibc decodes it AND encodes that character back to the
-// same bytes; everything else is left to the codec's private-use fallback. Characters that glibc
-// encodes onto such a sequence although the sequence decodes to another character (U+301C and
-// U+FF5E both give 0x81 0x60) are listed as extra encodings.
+// same bytes; everything else is left to the codec's private-use fallback. A sequence that glibc
+// decodes to a character stored as other bytes is marked 0xFFFF, so that both its bytes are kept
+// as bytes. Characters that glibc encodes onto a sequence that decodes to another character
+// (U+301C and U+FF5E both give 0x81 0x60) are listed as extra encodings.
 
 #include <iconv.h>
 
@@ -128,6 +129,8 @@ int main() {
             if (!c)
                 continue;
             if (encodeOne(*c) != bytes) {
+                // A real character of glibc's, stored as other bytes: both bytes stay bytes.
+                pairs[leadIndex * trailCount + (trail - 0x40)] = 0xFFFF;
                 ++lone;
                 continue;
             }

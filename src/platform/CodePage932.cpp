@@ -29,7 +29,7 @@ std::size_t leadIndex(unsigned char lead) {
     return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 0x1Fu;
 }
 
-// The character a lead byte and second byte form, or 0 when they form none that round-trips.
+// The character a lead byte and second byte form, 0 when they form none, or KeptAsBytes.
 char16_t pairCharacter(unsigned char lead, unsigned char second) {
     if (second < cp932::FirstTrailByte || second >= cp932::FirstTrailByte + cp932::TrailByteCount)
         return 0;
@@ -53,7 +53,8 @@ public:
             for (unsigned second = cp932::FirstTrailByte;
                  second < cp932::FirstTrailByte + cp932::TrailByteCount; ++second)
                 if (const char16_t c = pairCharacter(static_cast<unsigned char>(lead),
-                                                     static_cast<unsigned char>(second)))
+                                                     static_cast<unsigned char>(second));
+                    c != 0 && c != cp932::KeptAsBytes)
                     bytesOf_[c] = static_cast<std::uint16_t>(lead << 8 | second);
         }
     }
@@ -174,7 +175,16 @@ std::u16string CodePage932::decode(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (isLeadByte(byte) && i + 1 < bytes.size()) {
-            if (const char16_t c = pairCharacter(byte, static_cast<unsigned char>(bytes[i + 1]))) {
+            const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            const char16_t c = pairCharacter(byte, second);
+            if (c == cp932::KeptAsBytes) {
+                // A character that would come back as other bytes: keep both bytes as bytes.
+                text += static_cast<char16_t>(PrivateUseBase + byte);
+                text += static_cast<char16_t>(PrivateUseBase + second);
+                i += 2;
+                continue;
+            }
+            if (c != 0) {
                 text += c;
                 i += 2;
                 continue;

@@ -17,8 +17,10 @@ inline constexpr std::size_t TrailByteCount = 0xFC - FirstTrailByte + 1;
 extern const std::array<char16_t, 256> singleByteCharacters;
 
 // What each lead byte and second byte decode to, indexed by lead index * TrailByteCount +
-// (second byte - FirstTrailByte); 0 where the pair is no character that encodes back to itself.
+// (second byte - FirstTrailByte); 0 where the pair is no character, KeptAsBytes where it is one
+// that encodes to other bytes (the NEC-selected IBM extensions and the like).
 extern const std::array<char16_t, LeadByteCount * TrailByteCount> doubleByteCharacters;
+inline constexpr char16_t KeptAsBytes = 0xFFFF;
 
 // A character that encodes onto the bytes of another one (U+301C and U+FF5E both give
 // 0x81 0x60). bytes is the byte itself, or lead << 8 | second.
