@@ -28,6 +28,10 @@ struct ConversionRow {
     std::string text; // the memo's text, and the backup's bytes
 };
 
+void PrintTo(const ConversionRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ConversionTest : public testing::TestWithParam<ConversionRow> {};
 
 // Each file's bytes show one rule; the backup written after the read holds the memo's text.
@@ -103,6 +107,10 @@ struct OpenFailureRow {
     const char* name;
     std::function<platform::Text(const EditorFiles&)> prepare; // gives the name to read
 };
+
+void PrintTo(const OpenFailureRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OpenFailureTest : public testing::TestWithParam<OpenFailureRow> {};
 
@@ -209,6 +217,10 @@ struct SaveRow {
     std::string text;
 };
 
+void PrintTo(const SaveRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class SaveTest : public testing::TestWithParam<SaveRow> {};
 
 TEST_P(SaveTest, WritesExactlyTheTextInOneRequest) {
@@ -237,6 +249,10 @@ struct CreateFailureRow {
     const char* name;
     std::function<platform::Text(const EditorFiles&)> prepare;
 };
+
+void PrintTo(const CreateFailureRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CreateFailureTest : public testing::TestWithParam<CreateFailureRow> {};
 
@@ -329,6 +345,10 @@ struct BackupNameRow {
     std::string backup;
 };
 
+void PrintTo(const BackupNameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class BackupNameTest : public testing::TestWithParam<BackupNameRow> {};
 
 TEST_P(BackupNameTest, FormsTheBackupName) {
@@ -361,6 +381,10 @@ struct SameFileRow {
     const char* readName;
     std::function<void(const EditorFiles&)> prepare;
 };
+
+void PrintTo(const SameFileRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class BackupOfSameFileTest : public testing::TestWithParam<SameFileRow> {};
 
