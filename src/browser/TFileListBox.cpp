@@ -1,0 +1,179 @@
+#include "browser/TFileListBox.h"
+
+#include "browser/BrowserText.h"
+#include "browser/CurrentDirectory.h"
+#include "browser/TDirectoryListBox.h"
+#include "browser/UserAction.h"
+#include "platform/CodePage932.h"
+#include "platform/FileAttributes.h"
+#include "platform/FileServices.h"
+#include "toolkit/EInOutError.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStringList>
+
+#include <algorithm>
+
+using platform::CodePage932;
+using platform::Text;
+
+namespace {
+
+constexpr std::size_t MaxMaskLength = 127;
+
+bool isOrdinaryFile(std::uint16_t attributes) {
+    using namespace platform::FileAttributes;
+    return (attributes & (Hidden | System | Directory | VolumeId)) == 0;
+}
+
+Text startDirectory() {
+    platform::FileServices& services = platform::fileServices();
+    if (auto directory = services.currentDirectory())
+        return *directory;
+    // The current drive's root always exists as a name; entering it reports any failure.
+    return Text(1, static_cast<char>(services.currentDrive() - 'a' + 'A')) + ":\\";
+}
+
+} // namespace
+
+TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent), directory_(startDirectory()) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+}
+
+void TFileListBox::SetDirectory(std::string_view path) {
+    if (dirList_) {
+        dirList_->SetDirectory(path);
+        return;
+    }
+    if (path.empty() || CodePage932::equalsIgnoringCase(path, directory_))
+        return;
+    const Text entered = browser::CurrentDirectory::enter(directory_, path);
+    if (CodePage932::equalsIgnoringCase(entered, directory_))
+        return;
+    takeDirectory(entered);
+}
+
+void TFileListBox::SetMask(std::string_view mask) {
+    const std::string_view kept = CodePage932::cut(mask, MaxMaskLength);
+    if (kept == mask_)
+        return;
+    mask_ = Text(kept);
+    readFileList();
+}
+
+int TFileListBox::ItemIndex() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+Text TFileListBox::FileName() const {
+    const int index = ItemIndex();
+    if (index < 0 || index >= static_cast<int>(names_.size()))
+        return {};
+    Text path = directory_;
+    if (!CodePage932::endsWith(path, '\\'))
+        path += '\\';
+    return path + names_[index];
+}
+
+void TFileListBox::Update() {
+    readFileList();
+}
+
+TDirectoryListBox* TFileListBox::DirList() const {
+    return dirList_;
+}
+
+void TFileListBox::followDirectoryList(TDirectoryListBox* list) {
+    dirList_ = list;
+}
+
+void TFileListBox::takeDirectory(const Text& directory) {
+    directory_ = directory;
+    readFileList();
+}
+
+void TFileListBox::readFileList() {
+    if (!shown_)
+        return;
+    platform::FileServices& services = platform::fileServices();
+    browser::CurrentDirectory::reenter(directory_);
+
+    // Everything is listed before the shown entries are touched, so a failure keeps them.
+    std::vector<Text> names;
+    for (std::string_view pattern : CodePage932::split(mask_, ';')) {
+        if (pattern.empty())
+            continue;
+        auto listing = services.listDirectory(directory_, pattern);
+        if (!listing)
+            throw EInOutError(listing.error());
+        for (platform::DirectoryEntry& entry : *listing)
+            if (isOrdinaryFile(entry.attributes))
+                names.push_back(std::move(entry.name));
+    }
+    std::stable_sort(names.begin(), names.end(), [](const Text& a, const Text& b) {
+        return CodePage932::compareIgnoringCase(a, b) < 0;
+    });
+    // A file that two patterns match is listed once.
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(names.size()));
+    for (const Text& name : names)
+        shown.push_back(browser::toQt(name));
+    clear();
+    names_ = std::move(names);
+    addItems(shown);
+
+    recordedSelection_ = -1;
+    emit Change();
+}
+
+void TFileListBox::chosenByUser() {
+    emit Click();
+    const int chosen = ItemIndex();
+    if (chosen == recordedSelection_)
+        return;
+    recordedSelection_ = chosen;
+    emit Change();
+}
+
+void TFileListBox::showEvent(QShowEvent* event) {
+    QListWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    browser::runUserAction([this] { readFileList(); });
+}
+
+void TFileListBox::mousePressEvent(QMouseEvent* event) {
+    // Only a press on an entry chooses; empty space and other buttons leave the selection.
+    event->accept();
+    QListWidgetItem* item = itemAt(event->position().toPoint());
+    if (!item || event->button() != Qt::LeftButton)
+        return;
+    setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    browser::runUserAction([this] { chosenByUser(); });
+}
+
+void TFileListBox::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The first click of a double click chose the file; the second adds nothing.
+    event->accept();
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent* event) {
+    const int before = ItemIndex();
+    QListWidget::keyPressEvent(event);
+    if (ItemIndex() != before)
+        browser::runUserAction([this] { chosenByUser(); });
+}
