@@ -27,6 +27,30 @@ bool isOrdinaryFile(std::uint16_t attributes) {
     return (attributes & (Hidden | System | Directory | VolumeId)) == 0;
 }
 
+// Sorted ascending with letter case ignored, equal names in the order listed; a file that two
+// patterns match is listed once. Comparing the lowered names byte for byte is the same order as
+// comparing the names with case ignored, and far cheaper for a large folder.
+std::vector<Text> sortedIgnoringCase(std::vector<Text> names) {
+    struct Key {
+        Text lowered;
+        std::size_t position;
+    };
+    std::vector<Key> keys;
+    keys.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        keys.push_back({CodePage932::toLower(names[i]), i});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        const int order = a.lowered.compare(b.lowered);
+        return order != 0 ? order < 0 : a.position < b.position;
+    });
+    std::vector<Text> sorted;
+    sorted.reserve(names.size());
+    for (const Key& key : keys)
+        if (sorted.empty() || sorted.back() != names[key.position])
+            sorted.push_back(std::move(names[key.position]));
+    return sorted;
+}
+
 Text startDirectory() {
     platform::FileServices& services = platform::fileServices();
     if (auto directory = services.currentDirectory())
@@ -113,19 +137,17 @@ void TFileListBox::readFileList() {
             if (isOrdinaryFile(entry.attributes))
                 names.push_back(std::move(entry.name));
     }
-    std::stable_sort(names.begin(), names.end(), [](const Text& a, const Text& b) {
-        return CodePage932::compareIgnoringCase(a, b) < 0;
-    });
-    // A file that two patterns match is listed once.
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    names = sortedIgnoringCase(std::move(names));
 
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(names.size()));
     for (const Text& name : names)
         shown.push_back(browser::toQt(name));
+    setUpdatesEnabled(false);
     clear();
     names_ = std::move(names);
     addItems(shown);
+    setUpdatesEnabled(true);
 
     recordedSelection_ = -1;
     emit Change();
