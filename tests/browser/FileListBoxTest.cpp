@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <set>
+
 using platform::Text;
 using Names = std::vector<Text>;
 
@@ -240,6 +242,31 @@ TEST_F(FileListBoxTest, SettingTheDirectoryWithoutADirectoryListEntersIt) {
     EXPECT_EQ(list.Directory(), "D:\\sub");
     EXPECT_EQ(currentDirectory(), "D:\\sub");
     EXPECT_TRUE(log.events.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileListBoxTest, NamesThatAreNoDosNamesAppearUnderAnAliasThatLeadsBackToThem) {
+    const char* const hostNames[] = {"😀.txt", "a long name.txt", "Ünïcode.txt"};
+    for (const char* name : hostNames)
+        makeFile('d', name, name);
+    start('d');
+    TFileListBox list;
+    showControl(list);
+    ASSERT_EQ(list.count(), 3);
+    std::set<std::string> reached;
+    for (int row = 0; row < list.count(); ++row) {
+        SCOPED_TRACE(list.Items()[row]);
+        userInput::clickEntry(list, row);
+        EXPECT_NE(list.Items()[row].find('~'), std::string::npos);
+        auto onHost = services().hostPath(list.FileName());
+        ASSERT_TRUE(onHost);
+        reached.insert(*onHost);
+    }
+    EXPECT_EQ(reached, (std::set<std::string>{host('d', hostNames[0]), host('d', hostNames[1]),
+                                              host('d', hostNames[2])}));
 }
 
 } // namespace
