@@ -60,7 +60,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QListWidget(parent), systemDirectory_(startDirectory()) {
     directory_ = CodePage932::toLower(systemDirectory_);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setItemDelegate(new browser::IndentedItemDelegate(this));
+    indentEntries();
 }
 
 char TDirectoryListBox::Drive() const {
@@ -164,11 +164,19 @@ void TDirectoryListBox::highlightedByUser() {
     emit Click();
 }
 
+void TDirectoryListBox::indentEntries() {
+    QAbstractItemDelegate* current = itemDelegate();
+    if (!qobject_cast<browser::IndentedItemDelegate*>(current))
+        setItemDelegate(new browser::IndentedItemDelegate(current, this));
+}
+
 void TDirectoryListBox::showEvent(QShowEvent* event) {
     QListWidget::showEvent(event);
     if (shown_)
         return;
     shown_ = true;
+    // The window may have given the list a delegate of its own after creating it.
+    indentEntries();
     // At the first showing nothing can be raised to the user: a directory that cannot be listed
     // shows its path without subdirectories.
     auto subdirectories = subdirectoriesOf(systemDirectory_);

@@ -67,6 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void indentEntries();
     void showEntries(const std::vector<platform::Text>& subdirectories);
     void highlightedByUser();
 

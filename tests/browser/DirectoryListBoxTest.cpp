@@ -268,3 +268,38 @@ TEST_F(DirectoryListBoxTest, DriveOpensThatDrivesOwnCurrentDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+// The column of the first black pixel across the middle of an entry: where its picture begins.
+int pictureStartOf(QListWidget& list, int row) {
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect rect = list.visualItemRect(list.item(row));
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        if (shot.pixelColor(x, rect.center().y()) == Qt::black)
+            return x;
+    return -1;
+}
+
+TEST_F(DirectoryListBoxTest, EachLevelIsDrawnOneStepFurtherRightAlsoUnderTheWindowsOwnDelegate) {
+    makeTree();
+    for (bool windowDelegate : {false, true}) {
+        SCOPED_TRACE(windowDelegate ? "with the window's delegate" : "on its own");
+        start('d', "one/Two");
+        TDirectoryListBox list;
+        if (windowDelegate)
+            list.setItemDelegate(new QStyledItemDelegate(&list));
+        showControl(list);
+        list.clearSelection();
+        std::vector<int> starts;
+        for (int row = 0; row < list.count(); ++row)
+            starts.push_back(pictureStartOf(list, row));
+        ASSERT_EQ(starts.size(), 5u);
+        for (int row = 1; row < 4; ++row)
+            EXPECT_EQ(starts[row] - starts[row - 1], browser::IndentedItemDelegate::IndentationStep)
+                << "row " << row;
+        EXPECT_EQ(starts[4], starts[3]) << "subdirectories share one level";
+    }
+}
+
+} // namespace
