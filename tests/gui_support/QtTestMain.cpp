@@ -1,0 +1,13 @@
+// The entry point of every test program that builds widgets: one QApplication for the whole run,
+// on the offscreen platform unless the environment names another.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
