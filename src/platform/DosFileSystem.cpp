@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -695,28 +696,69 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
     hostNames.reserve(entries->size());
     for (auto& entry : *entries)
         hostNames.push_back(std::move(entry.name));
-    auto dosNames = DosNames::assign(hostNames);
-
+    // One status call per entry is most of the cost of a large folder; the calls are
+    // independent, so big folders spread them over a few threads. For "*.*" they run while the
+    // DOS names are worked out.
     const bool everything = pattern == "*.*" || pattern == "*";
-    const int directoryFd = ::dirfd(stream->get());
-    std::vector<DirectoryEntry> listing;
-    listing.reserve(hostNames.size());
-    for (std::size_t i = 0; i < hostNames.size(); ++i) {
-        if (!everything && !matchesPattern(dosNames[i], pattern))
-            continue;
-        struct stat status {};
-        std::uint16_t word = 0;
-        if (::fstatat(directoryFd, hostNames[i].c_str(), &status, 0) == 0)
-            word = attributeWord(hostNames[i], status);
-        else if (::fstatat(directoryFd, hostNames[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-            word = danglingWord(hostNames[i]);
-        else
-            continue; // gone while listed
-        listing.push_back({std::move(dosNames[i]), word});
+    std::vector<Text> dosNames;
+    std::vector<std::size_t> matching;
+    matching.reserve(hostNames.size());
+    if (!everything) {
+        dosNames = DosNames::assign(hostNames);
+        for (std::size_t i = 0; i < hostNames.size(); ++i)
+            if (matchesPattern(dosNames[i], pattern))
+                matching.push_back(i);
+    } else {
+        for (std::size_t i = 0; i < hostNames.size(); ++i)
+            matching.push_back(i);
     }
-    std::ranges::sort(listing, [](const DirectoryEntry& a, const DirectoryEntry& b) {
-        return CodePage932::compareIgnoringCase(a.name, b.name) < 0;
-    });
+
+    const int directoryFd = ::dirfd(stream->get());
+    constexpr std::uint16_t Gone = 0xFFFF;
+    std::vector<std::uint16_t> words(matching.size(), Gone);
+    auto statRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::string& name = hostNames[matching[k]];
+            struct stat status {};
+            if (::fstatat(directoryFd, name.c_str(), &status, 0) == 0)
+                words[k] = attributeWord(name, status);
+            else if (::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                words[k] = danglingWord(name);
+        }
+    };
+    constexpr std::size_t PerThread = 4096;
+    const std::size_t threads =
+        std::clamp<std::size_t>(matching.size() / PerThread, 1,
+                                std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
+    {
+        std::vector<std::jthread> workers;
+        if (threads == 1) {
+            statRange(0, matching.size());
+        } else {
+            const std::size_t share = (matching.size() + threads - 1) / threads;
+            for (std::size_t t = 0; t < threads; ++t)
+                workers.emplace_back(statRange, std::min(t * share, matching.size()),
+                                     std::min((t + 1) * share, matching.size()));
+        }
+        if (everything)
+            dosNames = DosNames::assign(hostNames);
+    } // the workers are joined here
+
+    // Sorted as compareIgnoringCase orders, on keys folded once rather than at every step.
+    std::vector<Text> keys(matching.size());
+    std::vector<std::size_t> order;
+    order.reserve(matching.size());
+    for (std::size_t k = 0; k < matching.size(); ++k) {
+        if (words[k] == Gone)
+            continue; // gone while listed
+        keys[k] = CodePage932::toUpper(dosNames[matching[k]]);
+        order.push_back(k);
+    }
+    std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<DirectoryEntry> listing;
+    listing.reserve(order.size());
+    for (std::size_t k : order)
+        listing.push_back({std::move(dosNames[matching[k]]), words[k]});
     return listing;
 }
 

@@ -109,37 +109,63 @@ Text DosNames::alias(std::string_view hostName, unsigned attempt) {
 std::vector<Text> DosNames::assign(const std::vector<std::string>& hostNames) {
     const std::size_t count = hostNames.size();
     std::vector<Text> dosNames(count);
+    std::vector<Text> folded(count); // kept candidates in upper case; stays put for the views
     std::vector<bool> kept(count, false);
 
     // Of the valid names equal with case ignored, the first byte for byte keeps its name.
-    std::unordered_map<std::string, std::size_t> keeper;
+    std::unordered_map<std::string_view, std::size_t> keeper;
     keeper.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         auto converted = CodePage932::fromUtf8(hostNames[i]);
         if (!converted || !isValidShortName(*converted))
             continue;
         dosNames[i] = std::move(*converted);
-        auto [it, fresh] = keeper.try_emplace(CodePage932::toUpper(dosNames[i]), i);
+        folded[i] = CodePage932::toUpper(dosNames[i]);
+        auto [it, fresh] = keeper.try_emplace(folded[i], i);
         if (!fresh && hostNames[i] < hostNames[it->second])
             it->second = i;
     }
-    std::unordered_set<std::string> taken;
-    taken.reserve(count);
-    for (auto& [folded, index] : keeper) {
+    std::unordered_set<std::string_view> keptNames;
+    keptNames.reserve(keeper.size());
+    for (const auto& [name, index] : keeper) {
         kept[index] = true;
-        taken.insert(folded);
+        keptNames.insert(name);
     }
 
-    std::vector<std::size_t> aliased;
-    for (std::size_t i = 0; i < count; ++i)
-        if (!kept[i])
-            aliased.push_back(i);
-    std::ranges::sort(aliased,
+    // First attempts for everyone. Of the entries whose first alias is the same, the first by
+    // host name keeps it; only the others, and those clashing with a kept name, try again, so an
+    // alias does not depend on the other entries unless it clashes.
+    std::vector<Text> first(count);
+    std::unordered_map<std::string_view, std::size_t> owner;
+    owner.reserve(count);
+    std::vector<std::size_t> retrying;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (kept[i])
+            continue;
+        first[i] = alias(hostNames[i]);
+        if (keptNames.contains(first[i])) {
+            retrying.push_back(i);
+            continue;
+        }
+        auto [it, fresh] = owner.try_emplace(first[i], i);
+        if (fresh)
+            continue;
+        std::size_t loser = i;
+        if (hostNames[loser] < hostNames[it->second])
+            std::swap(it->second, loser);
+        retrying.push_back(loser);
+    }
+    for (const auto& [name, index] : owner)
+        dosNames[index] = first[index];
+
+    std::ranges::sort(retrying,
                       [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
-    for (std::size_t index : aliased) {
-        for (unsigned attempt = 0;; ++attempt) {
+    std::unordered_set<std::string> retried;
+    for (std::size_t index : retrying) {
+        for (unsigned attempt = 1;; ++attempt) {
             Text candidate = alias(hostNames[index], attempt);
-            if (taken.insert(candidate).second) {
+            if (!keptNames.contains(candidate) && !owner.contains(candidate) &&
+                retried.insert(candidate).second) {
                 dosNames[index] = std::move(candidate);
                 break;
             }
