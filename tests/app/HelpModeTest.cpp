@@ -187,6 +187,13 @@ TEST_F(HelpModeTest, TheCloseButtonClosesOnlyInNormalMode) {
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(HelpModeTest, TheSystemsCloseRequestClosesInHelpModeToo) {
+    switchHelpMode();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(recorder.Notices().empty());
+}
+
 TEST_F(HelpModeTest, TheFileListsClickArmsTheResizeNoticeInEitherMode) {
     for (const std::int16_t mode : {0, 1}) {
         window.reset();
