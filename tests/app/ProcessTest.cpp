@@ -9,9 +9,12 @@
 
 namespace {
 
+// The program beside the tests: build/veko74 for build/tests/test_app.
 std::string program() {
-    const char* build = std::getenv("VEKO74_BUILD_DIR");
-    return std::string(build != nullptr ? build : ".") + "/veko74";
+    if (const char* build = std::getenv("VEKO74_BUILD_DIR"))
+        return std::string(build) + "/veko74";
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "veko74")
+        .string();
 }
 
 // What run_program.sh prints: the program's own output and its "exit=N" line.
