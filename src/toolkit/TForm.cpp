@@ -18,7 +18,8 @@ TForm::TForm(QWidget* parent) : QWidget(parent) {
 }
 
 TForm::~TForm() {
-    qApp->removeEventFilter(this);
+    if (qApp != nullptr)
+        qApp->removeEventFilter(this);
 }
 
 void TForm::SetCaption(std::string_view caption) {

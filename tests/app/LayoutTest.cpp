@@ -2,6 +2,8 @@
 // text, font, colours, tab order and visibility.
 #include "MainWindowFixture.h"
 
+#include "app/LayoutPictures.h"
+
 #include "browser/TDirectoryListBox.h"
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
@@ -231,6 +233,26 @@ TEST_F(LayoutTest, TheButtonKindsGiveGlyphsCaptionsAndTheDefaultButton) {
     EXPECT_EQ(window->SpeedButton2->Glyph().size(), QSize(44, 42));
     EXPECT_EQ(window->SpeedButton3->Glyph().size(), QSize(42, 38));
     EXPECT_EQ(window->SpeedButton4->Glyph().size(), QSize(47, 29));
+}
+
+TEST(LayoutPicturesTest, EveryPictureHasItsSizeIn16ColoursAndTheTwoIconsDiffer) {
+    const struct {
+        const char* name;
+        QImage picture;
+        QSize size;
+    } pictures[] = {
+        {"copy", LayoutPictures::CopyGlyph(), {42, 37}},
+        {"del", LayoutPictures::DeleteGlyph(), {44, 42}},
+        {"move", LayoutPictures::MoveGlyph(), {42, 38}},
+        {"run", LayoutPictures::RunGlyph(), {47, 29}},
+        {"window icon", LayoutPictures::WindowIcon(), {32, 32}},
+        {"program icon", LayoutPictures::ProgramIcon(), {32, 32}},
+    };
+    for (const auto& row : pictures) {
+        EXPECT_EQ(row.picture.size(), row.size) << row.name;
+        EXPECT_EQ(row.picture.colorCount(), 16) << row.name;
+    }
+    EXPECT_NE(LayoutPictures::WindowIcon(), LayoutPictures::ProgramIcon());
 }
 
 TEST_F(LayoutTest, ObjectAndAccessibleNamesLetToolsFindEveryControl) {
