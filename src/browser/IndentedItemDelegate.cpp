@@ -26,8 +26,8 @@ void IndentedItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
 QSize IndentedItemDelegate::sizeHint(const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-    QSize size = drawing_ ? drawing_->sizeHint(option, index)
-                          : QStyledItemDelegate::sizeHint(option, index);
+    QSize size =
+        drawing_ ? drawing_->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
     size.rwidth() += indentationOf(index);
     return size;
 }

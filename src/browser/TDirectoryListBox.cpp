@@ -1,15 +1,15 @@
 #include "browser/TDirectoryListBox.h"
 
 #include "browser/BrowserPictures.h"
-#include "browser/BrowserText.h"
 #include "browser/CurrentDirectory.h"
 #include "browser/IndentedItemDelegate.h"
 #include "browser/TFileListBox.h"
-#include "browser/UserAction.h"
 #include "platform/CodePage932.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileServices.h"
 #include "toolkit/EInOutError.h"
+#include "toolkit/FailureDisplay.h"
+#include "toolkit/QtText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -145,7 +145,7 @@ void TDirectoryListBox::showEntries(const std::vector<Text>& subdirectories) {
     names_.clear();
     auto add = [this](const QPixmap& picture, std::string_view name, int level) {
         names_.emplace_back(name);
-        auto* item = new QListWidgetItem(QIcon(picture), browser::toQt(name), this);
+        auto* item = new QListWidgetItem(QIcon(picture), QtText::ToQt(name), this);
         item->setData(browser::IndentedItemDelegate::LevelRole, level);
     };
     add(current == 0 ? BrowserPictures::currentFolder() : BrowserPictures::openFolder(),
@@ -189,7 +189,7 @@ void TDirectoryListBox::mousePressEvent(QMouseEvent* event) {
     if (!item || event->button() != Qt::LeftButton)
         return;
     setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-    browser::runUserAction([this] { highlightedByUser(); });
+    FailureDisplay::Run([this] { highlightedByUser(); });
 }
 
 void TDirectoryListBox::mouseMoveEvent(QMouseEvent* event) {
@@ -206,18 +206,18 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!item || event->button() != Qt::LeftButton)
         return;
     setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-    browser::runUserAction([this] { OpenHighlighted(); });
+    FailureDisplay::Run([this] { OpenHighlighted(); });
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
-        browser::runUserAction([this] { OpenHighlighted(); });
+        FailureDisplay::Run([this] { OpenHighlighted(); });
         return;
     }
     const int before = ItemIndex();
     QListWidget::keyPressEvent(event);
     if (ItemIndex() != before)
-        browser::runUserAction([this] { highlightedByUser(); });
+        FailureDisplay::Run([this] { highlightedByUser(); });
 }

@@ -1,11 +1,11 @@
 #include "browser/TDriveComboBox.h"
 
 #include "browser/BrowserPictures.h"
-#include "browser/BrowserText.h"
 #include "browser/TDirectoryListBox.h"
-#include "browser/UserAction.h"
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
+#include "toolkit/FailureDisplay.h"
+#include "toolkit/QtText.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ TDriveComboBox::TDriveComboBox(QWidget* parent)
     : QComboBox(parent), drive_(lowered(platform::fileServices().currentDrive())) {
     setEditable(false);
     connect(this, &QComboBox::activated, this,
-            [this](int index) { browser::runUserAction([this, index] { chosenByUser(index); }); });
+            [this](int index) { FailureDisplay::Run([this, index] { chosenByUser(index); }); });
 }
 
 Text TDriveComboBox::EntryText(const platform::Drive& drive, TTextCase textCase) {
@@ -87,7 +87,7 @@ void TDriveComboBox::buildEntries() {
     for (const platform::Drive& drive : drives) {
         texts_.push_back(EntryText(drive, textCase_));
         letters_.push_back(lowered(drive.letter));
-        addItem(QIcon(browser::BrowserPictures::drive(drive.kind)), browser::toQt(texts_.back()));
+        addItem(QIcon(browser::BrowserPictures::drive(drive.kind)), QtText::ToQt(texts_.back()));
     }
     selectEntryOfDrive();
 }
@@ -95,14 +95,14 @@ void TDriveComboBox::buildEntries() {
 void TDriveComboBox::selectEntryOfDrive() {
     const auto found = std::find(letters_.begin(), letters_.end(), drive_);
     setCurrentIndex(found == letters_.end() ? -1 : static_cast<int>(found - letters_.begin()));
-    recordedIndex_ = currentIndex();
 }
 
 void TDriveComboBox::chosenByUser(int index) {
-    if (index == recordedIndex_ || index < 0 || index >= static_cast<int>(letters_.size()))
-        return;
-    recordedIndex_ = index;
+    // Every choice is a click; only a letter other than Drive goes further, so the drive that
+    // just failed is not tried again until another one was chosen.
     emit Click();
+    if (index < 0 || index >= static_cast<int>(letters_.size()))
+        return;
     SetDrive(letters_[index]);
 }
 
@@ -112,5 +112,5 @@ void TDriveComboBox::showEvent(QShowEvent* event) {
         return;
     shown_ = true;
     buildEntries();
-    browser::runUserAction([this] { emit Change(); });
+    FailureDisplay::Run([this] { emit Change(); });
 }

@@ -14,8 +14,8 @@ class TDirectoryListBox;
 enum TTextCase { tcLowerCase, tcUpperCase };
 
 // A drop-down list of the drives, in letter order, each with the picture of its kind and its
-// text. Built once, at the first showing. A user's choice of another entry runs the click
-// event; a letter other than Drive then becomes Drive and runs the change event.
+// text. Built once, at the first showing. Every choice by the user runs the click event; a
+// letter other than Drive then becomes Drive and runs the change event.
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 
@@ -61,7 +61,6 @@ private:
     TTextCase textCase_ = tcLowerCase;
     std::vector<platform::Text> texts_;
     std::vector<char> letters_;
-    int recordedIndex_ = -1;
     bool shown_ = false;
     QPointer<TDirectoryListBox> dirList_;
 };

@@ -1,13 +1,13 @@
 #include "browser/TFileListBox.h"
 
-#include "browser/BrowserText.h"
 #include "browser/CurrentDirectory.h"
 #include "browser/TDirectoryListBox.h"
-#include "browser/UserAction.h"
 #include "platform/CodePage932.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileServices.h"
 #include "toolkit/EInOutError.h"
+#include "toolkit/FailureDisplay.h"
+#include "toolkit/QtText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -142,7 +142,7 @@ void TFileListBox::readFileList() {
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(names.size()));
     for (const Text& name : names)
-        shown.push_back(browser::toQt(name));
+        shown.push_back(QtText::ToQt(name));
     setUpdatesEnabled(false);
     clear();
     names_ = std::move(names);
@@ -167,7 +167,7 @@ void TFileListBox::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    browser::runUserAction([this] { readFileList(); });
+    FailureDisplay::Run([this] { readFileList(); });
 }
 
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
@@ -177,7 +177,7 @@ void TFileListBox::mousePressEvent(QMouseEvent* event) {
     if (!item || event->button() != Qt::LeftButton)
         return;
     setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-    browser::runUserAction([this] { chosenByUser(); });
+    FailureDisplay::Run([this] { chosenByUser(); });
 }
 
 void TFileListBox::mouseMoveEvent(QMouseEvent* event) {
@@ -197,5 +197,5 @@ void TFileListBox::keyPressEvent(QKeyEvent* event) {
     const int before = ItemIndex();
     QListWidget::keyPressEvent(event);
     if (ItemIndex() != before)
-        browser::runUserAction([this] { chosenByUser(); });
+        FailureDisplay::Run([this] { chosenByUser(); });
 }

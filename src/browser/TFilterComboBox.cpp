@@ -1,9 +1,9 @@
 #include "browser/TFilterComboBox.h"
 
-#include "browser/BrowserText.h"
 #include "browser/TFileListBox.h"
-#include "browser/UserAction.h"
 #include "platform/CodePage932.h"
+#include "toolkit/FailureDisplay.h"
+#include "toolkit/QtText.h"
 
 using platform::CodePage932;
 using platform::Text;
@@ -20,7 +20,7 @@ Text defaultFilter() {
 TFilterComboBox::TFilterComboBox(QWidget* parent) : QComboBox(parent), filter_(defaultFilter()) {
     setEditable(false);
     connect(this, &QComboBox::activated, this,
-            [this](int index) { browser::runUserAction([this, index] { chosenByUser(index); }); });
+            [this](int index) { FailureDisplay::Run([this, index] { chosenByUser(index); }); });
 }
 
 TFileListBox* TFilterComboBox::FileList() const {
@@ -59,17 +59,18 @@ void TFilterComboBox::buildEntries() {
     for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
         descriptions_.emplace_back(pieces[i]);
         masks_.emplace_back(pieces[i + 1]);
-        addItem(browser::toQt(pieces[i]));
+        addItem(QtText::ToQt(pieces[i]));
     }
     setCurrentIndex(masks_.empty() ? -1 : 0);
     recordedIndex_ = currentIndex();
 }
 
 void TFilterComboBox::chosenByUser(int index) {
+    // Every choice is a click; only another entry changes the mask.
+    emit Click();
     if (index == recordedIndex_)
         return;
     recordedIndex_ = index;
-    emit Click();
     if (fileList_)
         fileList_->SetMask(Mask());
     emit Change();

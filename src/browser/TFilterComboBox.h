@@ -10,8 +10,9 @@
 
 class TFileListBox;
 
-// A drop-down list of filter descriptions, each with its mask. A user's choice of another entry
-// runs the click event, sets the linked file list's mask and runs the change event.
+// A drop-down list of filter descriptions, each with its mask. Every choice by the user runs the
+// click event; another entry than the one selected then sets the linked file list's mask and
+// runs the change event.
 class TFilterComboBox : public QComboBox {
     Q_OBJECT
 

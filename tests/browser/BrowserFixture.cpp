@@ -1,11 +1,9 @@
 #include "browser/BrowserFixture.h"
 
-#include "browser/UserAction.h"
 #include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
-#include "toolkit/Exception.h"
 
 platform::Text cp932(std::u16string_view text) {
     return platform::CodePage932::encode(text);
@@ -21,7 +19,6 @@ BrowserFixture::BrowserFixture() {
 
 BrowserFixture::~BrowserFixture() {
     platform::setFileServices(nullptr);
-    browser::setFailureReceiver(nullptr);
 }
 
 std::string BrowserFixture::host(char drive, std::string_view relative) const {
@@ -72,14 +69,14 @@ void showControl(QWidget& control) {
     control.show();
 }
 
-FailureLog::FailureLog() {
-    browser::setFailureReceiver([this](const std::exception_ptr& failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const Exception& error) {
-            messages.push_back(error.Message());
-        } catch (const std::exception& error) {
-            messages.push_back(std::string("not ours: ") + error.what());
-        }
-    });
+std::vector<platform::Text> FailureLog::messages() const {
+    std::vector<platform::Text> texts;
+    for (const Notice& notice : recorder_.Notices())
+        if (notice.kind == NoticeKind::Failure)
+            texts.push_back(notice.text);
+    return texts;
+}
+
+platform::Text errorBoxText(std::u16string_view message) {
+    return cp932(message) + cp932(u"。");
 }

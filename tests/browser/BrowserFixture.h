@@ -5,6 +5,7 @@
 #include "platform/FileServices.h"
 #include "platform/Text.h"
 #include "support/TemporaryTree.h"
+#include "toolkit/NoticeRecorder.h"
 
 #include <QObject>
 #include <QWidget>
@@ -73,9 +74,14 @@ public:
 // Shows a control on its own, large enough for every entry, so that it builds its entries.
 void showControl(QWidget& control);
 
-// The failure a user action raised, as the error box would show it; empty when none.
+// The error boxes shown while it lives, by their text (the message followed by "。").
 class FailureLog {
 public:
-    FailureLog();
-    std::vector<platform::Text> messages;
+    std::vector<platform::Text> messages() const;
+
+private:
+    NoticeRecorder recorder_;
 };
+
+// The text of the error box for a message.
+platform::Text errorBoxText(std::u16string_view message);

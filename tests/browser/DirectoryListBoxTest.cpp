@@ -169,7 +169,7 @@ TEST_F(DirectoryListBoxTest, ADirectoryThatCannotBeEnteredLeavesEverythingAsItWa
 
     userInput::doubleClickEntry(*directories, 3);
 
-    EXPECT_EQ(failures.messages, Names{cp932(u"不正なファイル名です")});
+    EXPECT_EQ(failures.messages(), Names{errorBoxText(u"不正なファイル名です")});
     EXPECT_EQ(log.take(), Events{"DirectoryListBox1Click"});
     EXPECT_EQ(directories->Directory(), "d:\\one\\two");
     EXPECT_EQ(directories->Items(), (Names{"d:\\", "one", "two", "a", "b"}));
@@ -186,11 +186,11 @@ TEST_F(DirectoryListBoxTest, AfterTheShownDirectoryVanishedTheUserCanStillLeaveI
     remove('d', "one/Two");
 
     userInput::doubleClickEntry(*directories, 3);
-    EXPECT_EQ(failures.messages.size(), 1u) << "its subdirectory went with it";
+    EXPECT_EQ(failures.messages().size(), 1u) << "its subdirectory went with it";
     EXPECT_EQ(directories->Directory(), "d:\\one\\two");
 
     userInput::doubleClickEntry(*directories, 1);
-    EXPECT_EQ(failures.messages.size(), 1u);
+    EXPECT_EQ(failures.messages().size(), 1u);
     EXPECT_EQ(directories->Directory(), "d:\\one");
     EXPECT_EQ(files->Items(), Names{"o.txt"});
     EXPECT_EQ(currentDirectory(), "D:\\one");

@@ -115,7 +115,7 @@ TEST_F(DriveComboBoxTest, ChoosingADriveOpensItsOwnCurrentDirectory) {
     EXPECT_EQ(currentDirectory(), "E:\\kept");
 
     userInput::chooseEntry(*driveChooser, entryOf('e'));
-    EXPECT_TRUE(log.events.empty()) << "the drive already chosen";
+    EXPECT_EQ(log.take(), Events{"DriveComboBox1Click"}) << "the drive already chosen";
 }
 
 TEST_F(DriveComboBoxTest, AVanishedVolumeFailsAndKeepsTheChosenLetter) {
@@ -130,7 +130,7 @@ TEST_F(DriveComboBoxTest, AVanishedVolumeFailsAndKeepsTheChosenLetter) {
 
     userInput::chooseEntry(*driveChooser, entryOf('e'));
 
-    EXPECT_EQ(failures.messages, Names{cp932(u"無効なドライブです")});
+    EXPECT_EQ(failures.messages(), Names{errorBoxText(u"無効なドライブです")});
     EXPECT_EQ(log.take(), (Events{"DriveComboBox1Click", "DriveComboBox1Change"}));
     EXPECT_EQ(driveChooser->Drive(), 'e');
     EXPECT_EQ(driveChooser->currentIndex(), entryOf('e'));
@@ -139,14 +139,15 @@ TEST_F(DriveComboBoxTest, AVanishedVolumeFailsAndKeepsTheChosenLetter) {
     EXPECT_EQ(currentDirectory(), "D:\\");
 
     userInput::chooseEntry(*driveChooser, entryOf('e'));
-    EXPECT_TRUE(log.events.empty()) << "choosing it again at once does nothing";
-    EXPECT_EQ(failures.messages.size(), 1u);
+    EXPECT_EQ(log.take(), Events{"DriveComboBox1Click"})
+        << "choosing it again at once does nothing";
+    EXPECT_EQ(failures.messages().size(), 1u);
 
     userInput::chooseEntry(*driveChooser, entryOf('d'));
     EXPECT_EQ(log.take(), (Events{"DriveComboBox1Click", "DriveComboBox1Change"}))
         << "the directory list is on d: already";
     userInput::chooseEntry(*driveChooser, entryOf('e'));
-    EXPECT_EQ(failures.messages.size(), 2u) << "after another drive it tries again";
+    EXPECT_EQ(failures.messages().size(), 2u) << "after another drive it tries again";
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST_F(FilterComboBoxTest, ChoosingAnotherFilterSetsTheFileListsMask) {
     userInput::clickEntry(files, 0);
     log.take();
     userInput::chooseEntry(chooser, 5);
-    EXPECT_TRUE(log.events.empty()) << "the filter already selected";
+    EXPECT_EQ(log.take(), Events{"FilterComboBox1Click"}) << "the filter already selected";
     EXPECT_EQ(files.FileName(), "D:\\b.c");
 
     userInput::chooseEntry(chooser, 15);
