@@ -195,6 +195,15 @@ void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {
     const int before = ItemIndex();
+    // Focus arriving by Tab leaves the caret on the first entry without choosing it; the first
+    // arrow key then chooses that entry rather than stepping past it.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (before < 0 && arrow && currentItem()) {
+        event->accept();
+        setCurrentItem(currentItem(), QItemSelectionModel::ClearAndSelect);
+        FailureDisplay::Run([this] { chosenByUser(); });
+        return;
+    }
     QListWidget::keyPressEvent(event);
     if (ItemIndex() != before)
         FailureDisplay::Run([this] { chosenByUser(); });

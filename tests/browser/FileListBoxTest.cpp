@@ -5,6 +5,8 @@
 #include "platform/FileServices.h"
 #include "toolkit/EInOutError.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QStringList>
 
 #include <set>
@@ -155,7 +157,10 @@ TEST_F(FileListBoxTest, ChoosingAgainClicksWithoutChangeAndArrowKeysChangeOncePe
     EventLog log;
     log.watch(list, "FileListBox1");
 
-    userInput::clickEntry(list, 0);
+    QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&list, &tabbedInto);
+    userInput::pressKey(list, Qt::Key_Down);
+    EXPECT_EQ(list.FileName(), "D:\\a.txt") << "the first arrow chooses the entry under the caret";
     log.take();
     userInput::clickEntry(list, 0);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"FileListBox1Click"}));
