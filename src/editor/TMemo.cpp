@@ -1,6 +1,7 @@
 #include "editor/TMemo.h"
 
-#include "platform/CodePage932.h"
+#include "toolkit/QtText.h"
+#include "toolkit/Visibility.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,33 +9,25 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextCursor>
-
-using platform::CodePage932;
 
 namespace {
 
-QString toWidget(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string_view fromWidget(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-// A text from outside (keys, clipboard, drops) as the memo may hold it: every character code page
-// 932 cannot hold becomes "?", and CR LF, CR and LF all become the widget's line break.
-QString insertable(const QString& text) {
-    QString held = toWidget(CodePage932::representable(fromWidget(text)));
+// A text from outside (the clipboard, a drop) as the memo may hold it: what code page 932
+// cannot hold becomes "?", and CR LF, CR and LF each become one line break (the widget would
+// otherwise take CR LF for two).
+QString Insertable(const QString& text) {
+    QString held = QtText::Representable(text);
     held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    held.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    held.replace(QChar('\r'), QChar('\n'));
     return held;
 }
 
-// The widget's own text of a selection uses the paragraph separator for line breaks.
-QString plainSelection(const QTextCursor& cursor) {
+// The selection as plain text: the widget marks its line breaks with the paragraph separator.
+QString SelectedPlainText(const QTextCursor& cursor) {
     QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
     return text;
 }
 
@@ -48,23 +41,37 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 platform::Text TMemo::Text() const {
-    QString text = toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return CodePage932::encode(fromWidget(text));
+    const QString text = toPlainText();
+    platform::Text bytes;
+    const auto lines = text.split(QChar('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            bytes += "\r\n";
+        bytes += QtText::ToText(lines[i]);
+    }
+    return bytes;
 }
 
-void TMemo::SetText(std::string_view text) {
-    QString shown = toWidget(CodePage932::decode(text));
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setPlainText(shown);
+void TMemo::SetText(std::string_view cp932) {
+    QString text = QtText::ToQt(cp932);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    setPlainText(text);
+}
+
+void TMemo::SetVisible(bool visible) {
+    Visibility::Write(*this, visible);
+}
+
+bool TMemo::Visible() const {
+    return Visibility::Read(*this);
 }
 
 void TMemo::CutToClipboard() {
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
-    QGuiApplication::clipboard()->setText(plainSelection(cursor));
+    QGuiApplication::clipboard()->setText(SelectedPlainText(cursor));
     cursor.removeSelectedText();
     setTextCursor(cursor);
 }
@@ -73,18 +80,15 @@ void TMemo::CopyToClipboard() {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
-    QGuiApplication::clipboard()->setText(plainSelection(cursor));
+    QGuiApplication::clipboard()->setText(SelectedPlainText(cursor));
 }
 
 void TMemo::PasteFromClipboard() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
-        return;
-    const QString text = insertable(data->text());
-    if (text.isEmpty())
+    if (data == nullptr || !data->hasText() || data->text().isEmpty())
         return;
     QTextCursor cursor = textCursor();
-    cursor.insertText(text);
+    cursor.insertText(Insertable(data->text()));
     setTextCursor(cursor);
 }
 
@@ -92,40 +96,42 @@ void TMemo::Clear() {
     clear();
 }
 
+void TMemo::mousePressEvent(QMouseEvent* event) {
+    QPlainTextEdit::mousePressEvent(event);
+    event->accept();
+}
+
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
+    event->accept();
     if (event->button() == Qt::LeftButton)
         emit Click();
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event) {
-    const QString text = event->text();
-    if (text.isEmpty() || text == insertable(text) ||
-        text.front().category() == QChar::Other_Control) {
-        QPlainTextEdit::keyPressEvent(event);
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || !source->hasText())
         return;
-    }
-    QKeyEvent held(event->type(), event->key(), event->modifiers(), insertable(text),
-                   event->isAutoRepeat(), static_cast<quint16>(event->count()));
-    QPlainTextEdit::keyPressEvent(&held);
-    event->setAccepted(held.isAccepted());
+    insertPlainText(Insertable(source->text()));
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
-    const QString commit = event->commitString();
-    if (commit == insertable(commit)) {
+    if (event->commitString().isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    QInputMethodEvent held(event->preeditString(), event->attributes());
-    held.setCommitString(insertable(commit), event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&held);
-    event->setAccepted(held.isAccepted());
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(QtText::Representable(event->commitString()), event->replacementStart(),
+                         event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&kept);
 }
 
-void TMemo::insertFromMimeData(const QMimeData* source) {
-    if (!source || !source->hasText())
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    if (typed.isEmpty() || QtText::Representable(typed) == typed) {
+        QPlainTextEdit::keyPressEvent(event);
         return;
-    textCursor().insertText(insertable(source->text()));
-    ensureCursorVisible();
+    }
+    QKeyEvent kept(event->type(), event->key(), event->modifiers(), QtText::Representable(typed),
+                   event->isAutoRepeat(), static_cast<ushort>(event->count()));
+    QPlainTextEdit::keyPressEvent(&kept);
 }

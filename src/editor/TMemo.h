@@ -4,41 +4,49 @@
 #include "platform/Text.h"
 
 #include <QPlainTextEdit>
+
 #include <string_view>
 
-// A multi-line text control holding code page 932 text whose line break is CR LF. What it shows
-// is what it holds: the lossless codec maps its bytes to the widget's characters and back, and a
-// character typed, pasted or dropped that code page 932 cannot hold becomes "?" as it is inserted.
+// A memo: a multi-line text field with both scroll bars. Enter starts a new line, Tab moves the
+// focus on. Its text is code page 932 with CR LF line ends, through the lossless codec, so what
+// it shows is what it holds; a character typed, pasted or dropped that code page 932 cannot hold
+// becomes "?" as it goes in.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
-
 public:
     explicit TMemo(QWidget* parent = nullptr);
 
-    // The whole text, line breaks as CR LF.
+    // The whole text, lines joined by CR LF.
     platform::Text Text() const;
-    // Replaces the whole text; CR LF (and a lone CR or LF) becomes a line break.
-    void SetText(std::string_view text);
 
-    // The text to and from files.
+    // Replaces the whole text; CR LF (and a lone CR or LF) starts a new line.
+    void SetText(std::string_view cp932);
+
+    void SetVisible(bool visible);
+    bool Visible() const;
+
+    // The whole text to and from files.
     TMemoLines Lines{*this};
 
-    // The selection to the system clipboard as plain text, then removed. Nothing without one.
+    // The selection to the system clipboard as plain text, then removed from the memo. Without
+    // a selection nothing happens and the clipboard keeps what it holds.
     void CutToClipboard();
-    // The selection to the system clipboard as plain text. Nothing without one.
+    // The selection to the system clipboard as plain text. Without a selection nothing happens.
     void CopyToClipboard();
-    // The clipboard's plain text in place of the selection, or at the caret. Nothing when the
-    // clipboard holds no text.
+    // The clipboard's plain text in place of the selection, or at the caret without one. When
+    // the clipboard holds no text nothing happens.
     void PasteFromClipboard();
-    // Empties the whole text, whatever is selected; the clipboard is not touched.
+    // Empties the whole text, whatever is selected. The clipboard is not touched.
     void Clear();
 
 signals:
+    // A mouse click in the text.
     void Click();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

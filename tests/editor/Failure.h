@@ -8,6 +8,7 @@
 #include "toolkit/EFWriteError.h"
 #include "toolkit/EOutOfResources.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 

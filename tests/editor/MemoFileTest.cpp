@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using editor::MemoFile;
 using namespace std::string_literals;
@@ -36,8 +36,8 @@ class ConversionTest : public testing::TestWithParam<ConversionRow> {};
 
 // Each file's bytes show one rule; the backup written after the read holds the memo's text.
 TEST_P(ConversionTest, ReadGivesConvertedTextAndBackupHoldsIt) {
-    const EditorFiles files;
-    files.write("T.TXT", GetParam().file);
+    EditorFiles files;
+    files.addFile("T.TXT", GetParam().file);
 
     const platform::Text text = MemoFile::load(files.dos("T.TXT"));
     EXPECT_EQ(text, GetParam().text);
@@ -71,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ConversionRow>& info) { return info.param.name; });
 
 TEST(MemoFileLimits, LargestFileIsReadWholeAndOneByteMoreIsRefused) {
-    const EditorFiles files;
+    EditorFiles files;
     // Only line feeds: the converted text is the longest there can be, 65516 bytes.
-    files.write("MAX.TXT", std::string(32758, '\n'));
-    files.write("OVER.TXT", std::string(32759, 'x'));
+    files.addFile("MAX.TXT", std::string(32758, '\n'));
+    files.addFile("OVER.TXT", std::string(32759, 'x'));
 
     std::string longest;
     for (int i = 0; i < 32758; ++i)
@@ -84,7 +84,7 @@ TEST(MemoFileLimits, LargestFileIsReadWholeAndOneByteMoreIsRefused) {
 }
 
 TEST(MemoFileLimits, CrLfTextOfEveryByteComesBackByteForByte) {
-    const EditorFiles files;
+    EditorFiles files;
     std::string bytes =
         "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x4C\x83\x58\x83\x67\r\n"; // 日本語テキスト
     for (int value = 1; value < 256; ++value)
@@ -92,7 +92,7 @@ TEST(MemoFileLimits, CrLfTextOfEveryByteComesBackByteForByte) {
             bytes += static_cast<char>(value);
     bytes += "\r\n\x82\xA0\x81\x40"
              "end\r\n";
-    files.write("ALL.TXT", bytes);
+    files.addFile("ALL.TXT", bytes);
 
     const platform::Text text = MemoFile::load(files.dos("ALL.TXT"));
     EXPECT_EQ(text, bytes);
@@ -105,7 +105,7 @@ TEST(MemoFileLimits, CrLfTextOfEveryByteComesBackByteForByte) {
 // Names a read cannot open, and what the user is told; each leaves no handle open.
 struct OpenFailureRow {
     const char* name;
-    std::function<platform::Text(const EditorFiles&)> prepare; // gives the name to read
+    std::function<platform::Text(EditorFiles&)> prepare; // gives the name to read
 };
 
 void PrintTo(const OpenFailureRow& row, std::ostream* out) {
@@ -115,7 +115,7 @@ void PrintTo(const OpenFailureRow& row, std::ostream* out) {
 class OpenFailureTest : public testing::TestWithParam<OpenFailureRow> {};
 
 TEST_P(OpenFailureTest, ReadFailsWithOpenErrorNamingTheFile) {
-    const EditorFiles files;
+    EditorFiles files;
     const platform::Text name = GetParam().prepare(files);
     const RecordingFileServices recording;
 
@@ -126,34 +126,32 @@ TEST_P(OpenFailureTest, ReadFailsWithOpenErrorNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Names, OpenFailureTest,
     testing::Values(
-        OpenFailureRow{"Missing", [](const EditorFiles& f) { return f.dos("NONE.TXT"); }},
-        OpenFailureRow{"MissingDirectory",
-                       [](const EditorFiles& f) { return f.dos("NODIR/A.TXT"); }},
-        OpenFailureRow{"Empty", [](const EditorFiles&) { return platform::Text(); }},
+        OpenFailureRow{"Missing", [](EditorFiles& f) { return f.dos("NONE.TXT"); }},
+        OpenFailureRow{"MissingDirectory", [](EditorFiles& f) { return f.dos("NODIR/A.TXT"); }},
+        OpenFailureRow{"Empty", [](EditorFiles&) { return platform::Text(); }},
         OpenFailureRow{"WildcardsNotExpanded",
-                       [](const EditorFiles& f) {
-                           f.write("A.TXT", "a");
+                       [](EditorFiles& f) {
+                           f.addFile("A.TXT", "a");
                            f.setCurrent();
                            return platform::Text("*.*");
                        }},
         OpenFailureRow{"Directory",
-                       [](const EditorFiles& f) {
-                           f.makeDirectory("SUB");
+                       [](EditorFiles& f) {
+                           f.addFolder("SUB");
                            return f.dos("SUB");
                        }},
         OpenFailureRow{"Fifo",
-                       [](const EditorFiles& f) {
-                           f.makeFifo("PIPE");
+                       [](EditorFiles& f) {
+                           f.addFifo("PIPE");
                            return f.dos("PIPE");
                        }},
-        OpenFailureRow{"DeviceFile",
-                       [](const EditorFiles&) { return platform::Text("C:\\dev\\zero"); }},
+        OpenFailureRow{"DeviceFile", [](EditorFiles&) { return platform::Text("C:\\dev\\zero"); }},
         OpenFailureRow{"NameOver79BytesNotCut",
-                       [](const EditorFiles& f) {
+                       [](EditorFiles& f) {
                            // The first 79 bytes name an existing file; the name is refused whole.
                            const platform::Text short79 = f.dosPathOfLength(79);
-                           f.write(f.relative(short79), "short");
-                           f.write(f.relative(short79 + "T"), "long");
+                           f.addFile(f.relative(short79), "short");
+                           f.addFile(f.relative(short79 + "T"), "long");
                            return short79 + "T";
                        }}),
     [](const testing::TestParamInfo<OpenFailureRow>& info) { return info.param.name; });
@@ -165,9 +163,9 @@ TEST(MemoFileOpenFailures, EmptyNameShowsTwoSpaces) {
 }
 
 TEST(MemoFileRead, OneUnlockedOpenOneReadRequestAndTheFileClosedOnEveryPath) {
-    const EditorFiles files;
-    files.write("A.TXT", std::string(1000, 'a'));
-    files.write("BIG.TXT", std::string(32759, 'b'));
+    EditorFiles files;
+    files.addFile("A.TXT", std::string(1000, 'a'));
+    files.addFile("BIG.TXT", std::string(32759, 'b'));
 
     {
         const RecordingFileServices recording;
@@ -200,8 +198,8 @@ TEST(MemoFileRead, OneUnlockedOpenOneReadRequestAndTheFileClosedOnEveryPath) {
 }
 
 TEST(MemoFileRead, ReadsAFileAnotherOpeningHoldsWithWritingDenied) {
-    const EditorFiles files;
-    files.write("HELD.TXT", "held\n");
+    EditorFiles files;
+    files.addFile("HELD.TXT", "held\n");
     auto& services = platform::fileServices();
     const auto held =
         services.openForReading(files.dos("HELD.TXT"), platform::ShareMode::DenyWrite);
@@ -224,9 +222,9 @@ void PrintTo(const SaveRow& row, std::ostream* out) {
 class SaveTest : public testing::TestWithParam<SaveRow> {};
 
 TEST_P(SaveTest, WritesExactlyTheTextInOneRequest) {
-    const EditorFiles files;
+    EditorFiles files;
     if (GetParam().former)
-        files.write("S.TXT", *GetParam().former);
+        files.addFile("S.TXT", *GetParam().former);
     const RecordingFileServices recording;
 
     MemoFile::save(files.dos("S.TXT"), GetParam().text);
@@ -247,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Names a save cannot create; an existing file keeps its content.
 struct CreateFailureRow {
     const char* name;
-    std::function<platform::Text(const EditorFiles&)> prepare;
+    std::function<platform::Text(EditorFiles&)> prepare;
 };
 
 void PrintTo(const CreateFailureRow& row, std::ostream* out) {
@@ -257,7 +255,7 @@ void PrintTo(const CreateFailureRow& row, std::ostream* out) {
 class CreateFailureTest : public testing::TestWithParam<CreateFailureRow> {};
 
 TEST_P(CreateFailureTest, SaveFailsWithCreateErrorNamingTheFile) {
-    const EditorFiles files;
+    EditorFiles files;
     const platform::Text name = GetParam().prepare(files);
 
     EXPECT_EQ(failureOf([&] { MemoFile::save(name, "new text"); }), createFailure(name));
@@ -269,40 +267,37 @@ TEST_P(CreateFailureTest, SaveFailsWithCreateErrorNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Names, CreateFailureTest,
     testing::Values(CreateFailureRow{"ReadOnlyFile",
-                                     [](const EditorFiles& f) {
-                                         f.write("KEPT.TXT", "former");
-                                         f.makeReadOnly("KEPT.TXT");
+                                     [](EditorFiles& f) {
+                                         f.addFile("KEPT.TXT", "former");
+                                         f.setReadOnly("KEPT.TXT");
                                          return f.dos("KEPT.TXT");
                                      }},
-                    CreateFailureRow{"Empty", [](const EditorFiles&) { return platform::Text(); }},
-                    CreateFailureRow{"Wildcards",
-                                     [](const EditorFiles& f) { return f.dos("*.*"); }},
+                    CreateFailureRow{"Empty", [](EditorFiles&) { return platform::Text(); }},
+                    CreateFailureRow{"Wildcards", [](EditorFiles& f) { return f.dos("*.*"); }},
                     CreateFailureRow{"Directory",
-                                     [](const EditorFiles& f) {
-                                         f.makeDirectory("SUB");
+                                     [](EditorFiles& f) {
+                                         f.addFolder("SUB");
                                          return f.dos("SUB");
                                      }},
                     CreateFailureRow{"MissingDirectory",
-                                     [](const EditorFiles& f) { return f.dos("NODIR/A.TXT"); }},
+                                     [](EditorFiles& f) { return f.dos("NODIR/A.TXT"); }},
                     CreateFailureRow{"Fifo",
-                                     [](const EditorFiles& f) {
-                                         f.makeFifo("PIPE");
+                                     [](EditorFiles& f) {
+                                         f.addFifo("PIPE");
                                          return f.dos("PIPE");
                                      }},
                     CreateFailureRow{"NameOver79BytesNotCut",
-                                     [](const EditorFiles& f) {
+                                     [](EditorFiles& f) {
                                          const platform::Text short79 = f.dosPathOfLength(79);
-                                         f.write(f.relative(short79), "former");
-                                         std::filesystem::copy_file(f.host(f.relative(short79)),
-                                                                    f.host("KEPT.TXT"));
+                                         f.addFile(f.relative(short79), "former");
                                          return short79 + "T";
                                      }}),
     [](const testing::TestParamInfo<CreateFailureRow>& info) { return info.param.name; });
 
 TEST(MemoFileSave, NameOver79BytesLeavesTheFileOfItsFirst79Bytes) {
-    const EditorFiles files;
+    EditorFiles files;
     const platform::Text short79 = files.dosPathOfLength(79);
-    files.write(files.relative(short79), "former");
+    files.addFile(files.relative(short79), "former");
 
     EXPECT_EQ(failureOf([&] { MemoFile::save(short79 + "T", "new"); }),
               createFailure(short79 + "T"));
@@ -313,8 +308,8 @@ TEST(MemoFileSave, NameOver79BytesLeavesTheFileOfItsFirst79Bytes) {
 // A full disk: the child process may write files of 16 bytes at most, so the new text cannot be
 // written whole. The former content stays and the error names the file.
 TEST(MemoFileSave, FullDiskKeepsFormerContentAndReportsTheWriteError) {
-    const EditorFiles files;
-    files.write("FULL.TXT", "former content");
+    EditorFiles files;
+    files.addFile("FULL.TXT", "former content");
     const platform::Text name = files.dos("FULL.TXT");
     const Failure expected = writeFailure(name);
     (void)platform::fileServices(); // built before the fork
@@ -333,10 +328,7 @@ TEST(MemoFileSave, FullDiskKeepsFormerContentAndReportsTheWriteError) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another error, 2: reported as success";
     EXPECT_EQ(files.read("FULL.TXT"), "former content");
-    std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(files.host()))
-        ++entries;
-    EXPECT_EQ(entries, 1u) << "nothing is left beside the file";
+    EXPECT_EQ(files.names(), std::vector<std::string>{"FULL.TXT"}) << "nothing is left beside it";
 }
 
 struct BackupNameRow {
@@ -379,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SameFileRow {
     const char* name;
     const char* readName;
-    std::function<void(const EditorFiles&)> prepare;
+    std::function<void(EditorFiles&)> prepare;
 };
 
 void PrintTo(const SameFileRow& row, std::ostream* out) {
@@ -389,41 +381,43 @@ void PrintTo(const SameFileRow& row, std::ostream* out) {
 class BackupOfSameFileTest : public testing::TestWithParam<SameFileRow> {};
 
 TEST_P(BackupOfSameFileTest, WritesNoBackupOverTheFileRead) {
-    const EditorFiles files;
+    EditorFiles files;
     GetParam().prepare(files);
     const platform::Text name = files.dos(GetParam().readName);
+
+    const std::vector<std::string> before = files.names();
 
     const platform::Text text = MemoFile::load(name);
     EXPECT_EQ(text, "one\r\ntwo\r\n");
     MemoFile::writeBackup(name, text);
-    EXPECT_EQ(files.read(GetParam().readName), "one\ntwo\n");
+    EXPECT_EQ(files.names(), before) << "no other backup is made";
+    for (const std::string& entry : before)
+        EXPECT_EQ(files.read(entry), "one\ntwo\n") << entry;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, BackupOfSameFileTest,
     testing::Values(SameFileRow{"ReadingTheBackupItself", "X.BAK",
-                                [](const EditorFiles& f) { f.write("X.BAK", "one\ntwo\n"); }},
+                                [](EditorFiles& f) { f.addFile("X.BAK", "one\ntwo\n"); }},
                     SameFileRow{"OtherCase", "x.bak",
-                                [](const EditorFiles& f) { f.write("X.BAK", "one\ntwo\n"); }},
+                                [](EditorFiles& f) { f.addFile("X.BAK", "one\ntwo\n"); }},
                     SameFileRow{"BackupIsALinkToTheFile", "DATA",
-                                [](const EditorFiles& f) {
-                                    f.write("DATA", "one\ntwo\n");
-                                    std::filesystem::create_symlink(f.host("DATA"),
-                                                                    f.host("DATA.BAK"));
+                                [](EditorFiles& f) {
+                                    f.addFile("DATA", "one\ntwo\n");
+                                    f.addLink("DATA.BAK", f.path("DATA"));
                                 }},
                     SameFileRow{"BackupIsAHardLinkToTheFile", "DATA.TXT",
-                                [](const EditorFiles& f) {
-                                    f.write("DATA.TXT", "one\ntwo\n");
-                                    std::filesystem::create_hard_link(f.host("DATA.TXT"),
-                                                                      f.host("DATA.BAK"));
+                                [](EditorFiles& f) {
+                                    f.addFile("DATA.TXT", "one\ntwo\n");
+                                    f.addHardLink("DATA.BAK", "DATA.TXT");
                                 }}),
     [](const testing::TestParamInfo<SameFileRow>& info) { return info.param.name; });
 
 TEST(MemoFileBackup, ReadOnlyOlderBackupIsNamedInTheCreateError) {
-    const EditorFiles files;
-    files.write("R.TXT", "new\n");
-    files.write("R.BAK", "older");
-    files.makeReadOnly("R.BAK");
+    EditorFiles files;
+    files.addFile("R.TXT", "new\n");
+    files.addFile("R.BAK", "older");
+    files.setReadOnly("R.BAK");
     const platform::Text text = MemoFile::load(files.dos("R.TXT"));
 
     EXPECT_EQ(failureOf([&] { MemoFile::writeBackup(files.dos("R.TXT"), text); }),
@@ -432,9 +426,9 @@ TEST(MemoFileBackup, ReadOnlyOlderBackupIsNamedInTheCreateError) {
 }
 
 TEST(MemoFileBackup, OlderBackupIsOverwritten) {
-    const EditorFiles files;
-    files.write("R.TXT", "new\n");
-    files.write("R.BAK", "a much longer older backup");
+    EditorFiles files;
+    files.addFile("R.TXT", "new\n");
+    files.addFile("R.BAK", "a much longer older backup");
 
     MemoFile::writeBackup(files.dos("R.TXT"), MemoFile::load(files.dos("R.TXT")));
     EXPECT_EQ(files.read("R.BAK"), "new\r\n");

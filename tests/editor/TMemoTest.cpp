@@ -50,11 +50,11 @@ TEST(TMemoText, HoldsEveryByteButZeroWithCrLfBreaks) {
 }
 
 TEST(TMemoLines, ReadReplacesTheTextOrLeavesAnEqualTextUntouched) {
-    const EditorFiles files;
+    EditorFiles files;
     std::string lines;
     for (int i = 0; i < 200; ++i)
         lines += "line " + std::to_string(i) + "\n";
-    files.write("A.TXT", lines);
+    files.addFile("A.TXT", lines);
     TMemo memo;
     memo.resize(200, 100);
     memo.SetText("former");
@@ -72,14 +72,14 @@ TEST(TMemoLines, ReadReplacesTheTextOrLeavesAnEqualTextUntouched) {
     EXPECT_EQ(memo.textCursor().position(), 30);
     EXPECT_EQ(memo.verticalScrollBar()->value(), 40);
 
-    files.write("A.TXT", "changed\n");
+    files.addFile("A.TXT", "changed\n");
     memo.Lines.LoadFromFile(files.dos("A.TXT"));
     EXPECT_EQ(memo.Text(), "changed\r\n");
 }
 
 TEST(TMemoLines, FailedReadLeavesTextAndSelection) {
-    const EditorFiles files;
-    files.write("BIG.TXT", std::string(32759, 'b'));
+    EditorFiles files;
+    files.addFile("BIG.TXT", std::string(32759, 'b'));
     TMemo memo;
     memo.SetText("kept\r\ntext");
     select(memo, 1, 7);
@@ -93,7 +93,7 @@ TEST(TMemoLines, FailedReadLeavesTextAndSelection) {
 }
 
 TEST(TMemoLines, SaveWritesTheMemosBytes) {
-    const EditorFiles files;
+    EditorFiles files;
     TMemo memo;
     memo.SetText("Memo2\r\n");
     memo.Lines.SaveToFile(files.dos("M2.TXT"));
