@@ -1,5 +1,6 @@
 #include "DosFixture.h"
 
+#include "platform/CodePage932.h"
 #include "platform/DosNames.h"
 #include "platform/FileAttributes.h"
 
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace A = platform::FileAttributes;
@@ -93,6 +95,20 @@ TEST_F(Attributes, ListingGivesNamesAndAttributesByPattern) {
     EXPECT_EQ(listing[4].attributes, A::Directory);
     EXPECT_EQ(codeOf(dos.listDirectory("D:\\missing", "*.*")), 3);
     EXPECT_EQ(codeOf(dos.listDirectory("D:\\a.txt", "*.*")), 3);
+}
+
+// The lists show a listing in the order the case-ignoring comparison gives: letters folded to
+// lower case, so "^" and "_" come before every letter, and the rest byte for byte.
+TEST_F(Attributes, ListingIsInTheOrderOfTheCaseIgnoringComparison) {
+    for (const char* name : {"ABB.TXT", "a^b.txt", "A_B.TXT", "aab.txt", "Ab.txt"})
+        tree.addFile(name);
+    const std::vector<std::string> expected = {"a^b.txt", "A_B.TXT", "aab.txt", "Ab.txt",
+                                               "ABB.TXT"};
+    EXPECT_EQ(dosNames(), expected);
+    const auto names = dosNames();
+    EXPECT_TRUE(std::ranges::is_sorted(names, [](const std::string& a, const std::string& b) {
+        return platform::CodePage932::compareIgnoringCase(a, b) < 0;
+    }));
 }
 
 struct ShareCase {
