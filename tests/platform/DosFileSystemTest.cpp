@@ -337,6 +337,30 @@ TEST_F(Rename, NeverReplacesAndNeverCrossesDrives) {
     }
 }
 
+// C: holds the whole host tree, so one drive can span two host file systems; a rename between
+// them fails and leaves the file where it was, as a rename across drives does.
+TEST_F(Rename, NeverCrossesHostFileSystemsWithinOneDrive) {
+    char other[] = "/dev/shm/v7XXXXXX";
+    struct stat shm {
+    }, here{};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(tree.root().c_str(), &here) != 0 ||
+        shm.st_dev == here.st_dev || !::mkdtemp(other))
+        GTEST_SKIP() << "no second host file system under C:";
+    auto dosPathOf = [](std::string host) {
+        std::replace(host.begin(), host.end(), '/', '\\');
+        return "C:" + host;
+    };
+    tree.addFile("a.txt", "stays");
+    EXPECT_EQ(
+        codeOf(dos.rename(dosPathOf(tree.path("a.txt")), dosPathOf(std::string(other) + "/a.txt"))),
+        17);
+    EXPECT_EQ(tree.read("a.txt"), "stays");
+    struct stat moved {};
+    EXPECT_NE(::stat((std::string(other) + "/a.txt").c_str(), &moved), 0);
+    ::unlink((std::string(other) + "/a.txt").c_str());
+    ::rmdir(other);
+}
+
 struct DeleteCase {
     const char* name;
     std::string path;
