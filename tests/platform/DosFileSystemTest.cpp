@@ -161,6 +161,32 @@ TEST_F(Sharing, AFileHeldWithWritingDeniedCannotBeWrittenByAnyName) {
     EXPECT_EQ(tree.read("data.txt"), "new");
 }
 
+// A long name is held under its alias as well as under the name typed in full.
+TEST_F(Sharing, ALongNamedFileHeldIsRefusedByAliasFullNameAndDriveRelativePath) {
+    tree.addFile("Long held name.txt", "original");
+    const auto names = dosNames();
+    ASSERT_EQ(names.size(), 1u);
+    const std::string alias = names[0];
+    ASSERT_NE(alias, "Long held name.txt");
+    auto held = dos.openForReading("D:\\" + alias, ShareMode::DenyWrite);
+    ASSERT_TRUE(held);
+
+    const std::vector<ShareCase> cases = {
+        {"the alias in another case", "d:\\" + platform::CodePage932::toLower(alias)},
+        {"the name in full", "D:\\Long held name.txt"},
+        {"the name in full, case ignored", "D:\\LONG HELD NAME.TXT"},
+        {"drive-relative alias", "D:" + alias},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(codeOf(dos.create(row.path)), 5) << row.name;
+        EXPECT_EQ(codeOf(dos.replaceContents(row.path, "new")), 5) << row.name;
+        EXPECT_EQ(codeOf(dos.deleteFile(row.path)), 5) << row.name;
+    }
+    EXPECT_EQ(tree.read("Long held name.txt"), "original");
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"Long held name.txt"});
+    (void)dos._lclose(*held);
+}
+
 TEST_F(Sharing, OpenWithoutLockAndDenyingWhileWritten) {
     tree.addFile("data.txt", "original");
     auto reader = dos.openForReading("D:\\data.txt", ShareMode::DenyNone);
