@@ -30,15 +30,17 @@ public:
     // (surrogates included) becomes "?".
     static std::string encode(std::u16string_view text);
 
-    // Replaces every character code page 932 cannot hold by "?", so that what a control shows
-    // is what it holds: encode(decode(x)) == encode(x) for the result x.
+    // Replaces every character code page 932 cannot hold by "?", and one it stores as another
+    // character (U+301C as U+FF5E) by that one, so that what a control shows is what it holds:
+    // decode(encode(x)) == x for the result x.
     static std::u16string representable(std::u16string_view text);
 
     // UTF-8 for the host: decode, then UTF-8.
     static std::string toUtf8(std::string_view bytes);
 
-    // A host name (UTF-8) in code page 932 when every character converts exactly, else nothing.
-    // Private-use characters and invalid UTF-8 give nothing.
+    // A host name (UTF-8) in code page 932 when every character converts exactly, that is
+    // toUtf8 of the result gives the name back, else nothing. Private-use characters, characters
+    // stored as another one (U+301C, U+00A5) and invalid UTF-8 give nothing.
     static std::optional<std::string> fromUtf8(std::string_view utf8);
 
     // Offset of the first whole character equal to the single-byte character c at or after

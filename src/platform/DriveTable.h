@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Drive.h"
+#include "platform/DriveProbe.h"
+
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The drive letters the program sees: c: is the host's root, and each further volume that a
+// user would call a drive (media folders, network and optical mounts) gets the next letter from
+// d:, in the order of its mount point.
+class DriveTable {
+public:
+    // The most drives a table holds beside c: (d: to z:).
+    static constexpr std::size_t MaxFurtherDrives = 'z' - 'd' + 1;
+
+    DriveTable() = default;                         // no drives
+    explicit DriveTable(std::vector<Drive> drives); // kept in letter order
+
+    // Builds the table from a mount table in the format of /proc/self/mounts. Never fails: a line
+    // it cannot read is skipped, and c: is there even when the table lacks "/".
+    static DriveTable fromMountTable(std::string_view mountsText, const DriveProbe& probe);
+
+    // The host's table: /proc/self/mounts and the host's probe.
+    static DriveTable readHost();
+
+    // Every drive, in letter order.
+    const std::vector<Drive>& drives() const { return drives_; }
+
+    // The drive of a letter, either case; nullptr if there is none.
+    const Drive* find(char letter) const;
+
+    // The drive whose root is the longest one containing the absolute host path; nullptr for a
+    // relative path or when no drive holds it.
+    const Drive* driveHolding(std::string_view hostPath) const;
+
+private:
+    std::vector<Drive> drives_;
+};
+
+} // namespace platform

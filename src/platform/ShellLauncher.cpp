@@ -1,0 +1,315 @@
+#include "platform/ShellLauncher.h"
+
+#include "platform/CodePage932.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { reset(); }
+    int get() const { return descriptor_; }
+    void reset(int descriptor = -1) {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+        descriptor_ = descriptor;
+    }
+
+private:
+    int descriptor_ = -1;
+};
+
+// What the child tells the launcher through the pipe when it cannot go on. A pipe that closes
+// without a word means the program was started.
+enum class LaunchStage : int { Fork, EnterDirectory, Exec };
+
+struct LaunchFailure {
+    LaunchStage stage;
+    int error;
+};
+
+// Only async-signal-safe calls here: this runs between fork and exec.
+void reportFailure(int pipe, LaunchStage stage) {
+    LaunchFailure failure{stage, errno};
+    ssize_t written;
+    do {
+        written = write(pipe, &failure, sizeof failure);
+    } while (written < 0 && errno == EINTR);
+}
+
+void resetSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        sigaction(signal, &standard, nullptr);
+    }
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string absolutePath(const std::string& path) {
+    if (path.starts_with('/')) {
+        return path;
+    }
+    std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
+    if (!current) {
+        return path;
+    }
+    std::string absolute = current.get();
+    if (!absolute.ends_with('/')) {
+        absolute += '/';
+    }
+    return absolute + path;
+}
+
+// Only absolute folders of PATH are searched: an empty or relative entry would mean whatever
+// folder the user happens to be browsing.
+std::optional<std::string> findOnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t position = 0;
+    while (position <= folders.size()) {
+        std::size_t end = folders.find(':', position);
+        if (end == std::string_view::npos) {
+            end = folders.size();
+        }
+        std::string_view folder = folders.substr(position, end - position);
+        if (folder.starts_with('/')) {
+            std::string candidate = std::string(folder) + "/" + std::string(name);
+            struct stat status;
+            if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
+        }
+        position = end + 1;
+    }
+    return std::nullopt;
+}
+
+int resultOfMissing(const std::string& file, int error) {
+    switch (error) {
+    case ENOENT: {
+        std::string folder = file.substr(0, file.rfind('/') + 1);
+        return isDirectory(folder) ? ShellLauncher::FileNotFound : ShellLauncher::PathNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return ShellLauncher::PathNotFound;
+    case EACCES:
+        return ShellLauncher::AccessDenied;
+    default:
+        return ShellLauncher::FileNotFound;
+    }
+}
+
+int resultOfExecError(int error) {
+    switch (error) {
+    case ENOENT:
+        return ShellLauncher::FileNotFound;
+    case ENOTDIR:
+        return ShellLauncher::PathNotFound;
+    case ENOEXEC:
+    case ELIBBAD:
+        return ShellLauncher::BadFormat;
+    case ENOMEM:
+    case E2BIG:
+    case EAGAIN:
+        return ShellLauncher::OutOfMemory;
+    default:
+        return ShellLauncher::AccessDenied;
+    }
+}
+
+// Double fork: the middle child starts a new session, forks the program and ends at once, so
+// the program is adopted by init and nothing waits for it. A close-on-exec pipe carries an
+// exec failure back, so the result says whether the program really started.
+int spawnDetached(const std::string& executable, const std::vector<std::string>& arguments,
+                  const std::string& workingDirectory, bool isOpener) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    FileDescriptor nullInput(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        return ShellLauncher::OutOfMemory;
+    }
+    FileDescriptor reading(ends[0]);
+    FileDescriptor writing(ends[1]);
+
+    pid_t middle = fork();
+    if (middle < 0) {
+        return ShellLauncher::OutOfMemory;
+    }
+    if (middle == 0) {
+        setsid();
+        pid_t program = fork();
+        if (program < 0) {
+            reportFailure(writing.get(), LaunchStage::Fork);
+            _exit(1);
+        }
+        if (program == 0) {
+            resetSignals();
+            if (nullInput.get() > 0) {
+                dup2(nullInput.get(), STDIN_FILENO);
+            } else if (nullInput.get() == 0) {
+                fcntl(0, F_SETFD, 0);
+            }
+            if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) {
+                reportFailure(writing.get(), LaunchStage::EnterDirectory);
+                _exit(127);
+            }
+            execv(executable.c_str(), argv.data());
+            reportFailure(writing.get(), LaunchStage::Exec);
+            _exit(127);
+        }
+        _exit(0);
+    }
+
+    writing.reset();
+    int status;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    LaunchFailure failure{};
+    std::size_t received = 0;
+    while (received < sizeof failure) {
+        ssize_t count = read(reading.get(), reinterpret_cast<char*>(&failure) + received,
+                             sizeof failure - received);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        received += static_cast<std::size_t>(count);
+    }
+    if (received == 0) {
+        return ShellLauncher::Started;
+    }
+    if (received < sizeof failure) {
+        return ShellLauncher::OutOfMemory;
+    }
+    switch (failure.stage) {
+    case LaunchStage::Fork:
+        return ShellLauncher::OutOfMemory;
+    case LaunchStage::EnterDirectory:
+        return ShellLauncher::PathNotFound;
+    case LaunchStage::Exec:
+        return isOpener ? ShellLauncher::NoAssociation : resultOfExecError(failure.error);
+    }
+    return ShellLauncher::AccessDenied;
+}
+
+} // namespace
+
+int ShellLauncher::start(const std::string& hostFile, const std::vector<std::string>& arguments,
+                         const std::string& hostWorkingDirectory) {
+    if (hostFile.empty()) {
+        return FileNotFound;
+    }
+    // The program enters its working directory before it starts, so a relative name is made
+    // absolute here, where it was meant.
+    std::string file = absolutePath(hostFile);
+    struct stat status;
+    if (stat(file.c_str(), &status) != 0) {
+        return resultOfMissing(file, errno);
+    }
+    std::string workingDirectory =
+        hostWorkingDirectory.empty() ? std::string() : absolutePath(hostWorkingDirectory);
+    if (!workingDirectory.empty() && !isDirectory(workingDirectory)) {
+        return PathNotFound;
+    }
+
+    bool isProgram =
+        S_ISREG(status.st_mode) && (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (isProgram) {
+        std::vector<std::string> argv{file};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return spawnDetached(file, argv, workingDirectory, false);
+    }
+    std::optional<std::string> opener = findOnPath("xdg-open");
+    if (!opener) {
+        return NoAssociation;
+    }
+    return spawnDetached(*opener, {*opener, file}, workingDirectory, true);
+}
+
+std::vector<std::string> ShellLauncher::splitParameters(std::string_view parameters) {
+    // White space bytes are never the second byte of a double-byte character, so a plain byte
+    // split keeps every character whole.
+    constexpr std::string_view whiteSpace = " \t\r\n\v\f";
+    std::vector<std::string> pieces;
+    std::size_t position = parameters.find_first_not_of(whiteSpace);
+    while (position != std::string_view::npos) {
+        std::size_t end = parameters.find_first_of(whiteSpace, position);
+        if (end == std::string_view::npos) {
+            end = parameters.size();
+        }
+        pieces.push_back(CodePage932::toUtf8(parameters.substr(position, end - position)));
+        position = parameters.find_first_not_of(whiteSpace, end);
+    }
+    return pieces;
+}
+
+int ShellLauncher::execute(FileServices& files, std::string_view file, std::string_view parameters,
+                           std::string_view directory, std::int16_t showCommand) {
+    // Windows shows or hides the started window; an X11 program decides that itself.
+    static_cast<void>(showCommand);
+    if (file.size() > MaxTextLength || parameters.size() > MaxTextLength ||
+        directory.size() > MaxTextLength || file.empty()) {
+        return FileNotFound;
+    }
+    std::expected<std::string, DosError> hostFile = files.hostPath(file);
+    if (!hostFile) {
+        switch (hostFile.error()) {
+        case DosError::PathNotFound:
+        case DosError::InvalidDrive:
+            return PathNotFound;
+        case DosError::AccessDenied:
+            return AccessDenied;
+        default:
+            return FileNotFound;
+        }
+    }
+    std::string workingDirectory;
+    if (!directory.empty()) {
+        std::expected<std::string, DosError> hostDirectory = files.hostPath(directory);
+        if (!hostDirectory) {
+            return PathNotFound;
+        }
+        workingDirectory = std::move(*hostDirectory);
+    }
+    return start(*hostFile, splitParameters(parameters), workingDirectory);
+}
+
+} // namespace platform

@@ -1,0 +1,282 @@
+#include "platform/DriveTable.h"
+#include "platform/HostDriveProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+void PrintTo(const Drive& drive, std::ostream* out) {
+    static const char* const kinds[] = {"Removable", "Fixed", "Network", "CdRom", "RamDisk"};
+    *out << drive.letter << ": " << kinds[static_cast<int>(drive.kind)] << " root \""
+         << drive.hostRoot << "\" label \"" << drive.volumeLabel << "\" network \""
+         << drive.networkName << "\"";
+}
+
+bool operator==(const Drive& a, const Drive& b) {
+    return a.letter == b.letter && a.kind == b.kind && a.hostRoot == b.hostRoot &&
+           a.volumeLabel == b.volumeLabel && a.networkName == b.networkName;
+}
+
+} // namespace platform
+
+namespace {
+
+using platform::Drive;
+using platform::DriveKind;
+using platform::DriveTable;
+
+// Answers what a test's own machine would: labels and removable disks by device, and the mount
+// points that are single files.
+class FakeProbe : public platform::DriveProbe {
+public:
+    std::map<std::string, std::string, std::less<>> labels{
+        {"/dev/sdb1", "DATA"},
+        {"/dev/sdc1", "STICK"},
+        {"/dev/sr0", "DISC_1"},
+        {"/dev/sde1", "写真"},
+        {"/dev/sdf1", "photos \xF0\x9F\x93\xB7"}, // an emoji code page 932 cannot hold
+    };
+    std::set<std::string, std::less<>> removable{"/dev/sdc1", "/dev/sdd1"};
+    std::set<std::string, std::less<>> singleFiles{"/mnt/hosts"};
+    mutable std::vector<std::string> askedAbout;
+
+    std::optional<std::string> volumeLabel(std::string_view device) const override {
+        askedAbout.emplace_back(device);
+        auto found = labels.find(device);
+        return found == labels.end() ? std::nullopt : std::optional(found->second);
+    }
+    bool isRemovable(std::string_view device) const override {
+        askedAbout.emplace_back(device);
+        return removable.contains(device);
+    }
+    bool holdsSingleFile(std::string_view mountPoint) const override {
+        return singleFiles.contains(mountPoint);
+    }
+};
+
+Drive root() {
+    return Drive{'c', DriveKind::Fixed, "/", "", ""};
+}
+
+struct MountTableCase {
+    const char* name;
+    const char* mounts;
+    std::vector<Drive> expected;
+};
+
+const MountTableCase mountTableCases[] = {
+    {"FixedWithAndWithoutLabel",
+     "/dev/sda1 / ext4 rw,relatime 0 0\n"
+     "/dev/sdb1 /mnt/data ext4 rw,relatime 0 0\n",
+     {root(), {'d', DriveKind::Fixed, "/mnt/data", "DATA", ""}}},
+    {"RemovableInEachMediaFolder",
+     "/dev/sda1 / ext4 rw 0 0\n"
+     "/dev/sdc1 /media/user/STICK vfat rw 0 0\n"
+     "/dev/sdd1 /run/media/user/CARD exfat rw 0 0\n"
+     "/dev/sdg1 /media/DISK ext4 rw 0 0\n",
+     {root(),
+      {'d', DriveKind::Fixed, "/media/DISK", "", ""},
+      {'e', DriveKind::Removable, "/media/user/STICK", "STICK", ""},
+      {'f', DriveKind::Removable, "/run/media/user/CARD", "", ""}}},
+    {"CdRomInMediaFolderAndAnywhere",
+     "/dev/sda1 / ext4 rw 0 0\n"
+     "/dev/sr0 /media/cdrom iso9660 ro 0 0\n"
+     "/dev/sr1 /srv/dvd udf ro 0 0\n",
+     {root(),
+      {'d', DriveKind::CdRom, "/media/cdrom", "DISC_1", ""},
+      {'e', DriveKind::CdRom, "/srv/dvd", "", ""}}},
+    {"NetworkAnywhereWithItsName",
+     "/dev/sda1 / ext4 rw 0 0\n"
+     "//server/share /mnt/share cifs rw 0 0\n"
+     "fileserver:/export /srv/nfs nfs4 rw 0 0\n"
+     "user@host:/home/user /home/user/remote fuse.sshfs rw 0 0\n",
+     {root(),
+      {'d', DriveKind::Network, "/home/user/remote", "", "user@host:/home/user"},
+      {'e', DriveKind::Network, "/mnt/share", "", "//server/share"},
+      {'f', DriveKind::Network, "/srv/nfs", "", "fileserver:/export"}}},
+    {"RamDiskOnlyInMediaFolders",
+     "/dev/sda1 / ext4 rw 0 0\n"
+     "tmpfs /mnt/ram tmpfs rw 0 0\n"
+     "none /media/scratch ramfs rw 0 0\n"
+     "tmpfs /tmp tmpfs rw 0 0\n"
+     "tmpfs /run/user/1000 tmpfs rw 0 0\n",
+     {root(),
+      {'d', DriveKind::RamDisk, "/media/scratch", "", ""},
+      {'e', DriveKind::RamDisk, "/mnt/ram", "", ""}}},
+    {"SystemMountsAreNoDrives",
+     "proc /proc proc rw 0 0\n"
+     "sysfs /sys sysfs rw 0 0\n"
+     "devtmpfs /dev devtmpfs rw 0 0\n"
+     "tmpfs /dev/shm tmpfs rw 0 0\n"
+     "devpts /dev/pts devpts rw 0 0\n"
+     "/dev/sda1 / ext4 rw 0 0\n"
+     "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+     "tmpfs /run/lock tmpfs rw 0 0\n"
+     "systemd-1 /mnt/auto autofs rw 0 0\n"
+     "fileserver:/x /run/user/1000/nfs nfs rw 0 0\n"
+     "/dev/sr0 /proc/cd iso9660 ro 0 0\n"
+     "/dev/sdb1 /mnt/deep/inside ext4 rw 0 0\n"
+     "/dev/sdb1 /media/user/name/deeper ext4 rw 0 0\n"
+     "/dev/sda1 /mnt/hosts ext4 rw 0 0\n"
+     "/dev/sdb1 /home ext4 rw 0 0\n",
+     {root()}},
+    {"EscapesAndLabelConversion",
+     "/dev/sda1 / ext4 rw 0 0\n"
+     "/dev/sde1 /media/user/My\\040Photos ext4 rw 0 0\n"
+     "/dev/sdf1 /mnt/cam\\011era ext4 rw 0 0\n"
+     "//server/my\\040share /mnt/net\\134work cifs rw 0 0\n",
+     {root(),
+      {'d', DriveKind::Fixed, "/media/user/My Photos", "\x8e\xca\x90\x5e", ""},
+      {'e', DriveKind::Fixed, "/mnt/cam\tera", "", ""},
+      {'f', DriveKind::Network, "/mnt/net\\work", "", "//server/my share"}}},
+    {"LettersFollowMountPointsAndTheLastMountWins",
+     "/dev/sdb1 /mnt/b ext4 rw 0 0\n"
+     "/dev/sdb1 /mnt/a ext4 rw 0 0\n"
+     "/dev/sda1 / ext4 rw 0 0\n"
+     "/dev/sdd1 /mnt/b/ vfat rw 0 0\n"
+     "//server/c /mnt/c cifs rw 0 0\n"
+     "systemd-1 /mnt/c autofs rw 0 0\n",
+     {root(),
+      {'d', DriveKind::Fixed, "/mnt/a", "DATA", ""},
+      {'e', DriveKind::Removable, "/mnt/b", "", ""}}},
+    {"RootAlwaysCEvenWhenMissing",
+     "/dev/sdb1 /mnt/data ext4 rw 0 0\n",
+     {root(), {'d', DriveKind::Fixed, "/mnt/data", "DATA", ""}}},
+    {"RootKindAndLabelFromItsMount",
+     "/dev/sda1 / ext4 rw 0 0\n"
+     "/dev/sdc1 / vfat rw 0 0\n",
+     {{'c', DriveKind::Removable, "/", "STICK", ""}}},
+    {"LinesThatCannotBeReadAreSkipped",
+     "\n"
+     "garbage\n"
+     "/dev/sdb1 relative/point ext4 rw 0 0\n"
+     "/dev/sdb1 /mnt/data ext4",
+     {root(), {'d', DriveKind::Fixed, "/mnt/data", "DATA", ""}}},
+    {"EmptyTable", "", {root()}},
+};
+
+class MountTable : public testing::TestWithParam<MountTableCase> {};
+
+TEST_P(MountTable, GivesTheDrivesAUserWouldExpect) {
+    FakeProbe probe;
+    DriveTable table = DriveTable::fromMountTable(GetParam().mounts, probe);
+    EXPECT_EQ(table.drives(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(DriveTable, MountTable, testing::ValuesIn(mountTableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriveTable, NeitherLabelNorRemovableIsAskedOfNetworkOrRamDisks) {
+    FakeProbe probe;
+    DriveTable::fromMountTable("//server/share /mnt/share cifs rw 0 0\n"
+                               "tmpfs /mnt/ram tmpfs rw 0 0\n",
+                               probe);
+    EXPECT_EQ(probe.askedAbout, std::vector<std::string>{});
+}
+
+TEST(DriveTable, StopsAtZ) {
+    std::string mounts = "/dev/sda1 / ext4 rw 0 0\n";
+    for (int i = 0; i < 30; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/mnt/disk%02d", i);
+        mounts += std::string("/dev/sdx ") + name + " ext4 rw 0 0\n";
+    }
+    FakeProbe probe;
+    DriveTable table = DriveTable::fromMountTable(mounts, probe);
+    ASSERT_EQ(table.drives().size(), 24u); // c: and d: to z:
+    EXPECT_EQ(table.drives().back().letter, 'z');
+    EXPECT_EQ(table.drives().back().hostRoot, "/mnt/disk22");
+}
+
+TEST(DriveTable, KeepsGivenDrivesInLetterOrderAndFindsEitherCase) {
+    DriveTable table({{'e', DriveKind::Fixed, "/mnt/e", "", ""},
+                      {'c', DriveKind::Fixed, "/", "", ""},
+                      {'d', DriveKind::CdRom, "/mnt/d", "", ""}});
+    std::string letters;
+    for (const Drive& drive : table.drives()) {
+        letters += drive.letter;
+    }
+    EXPECT_EQ(letters, "cde");
+    ASSERT_NE(table.find('D'), nullptr);
+    EXPECT_EQ(table.find('D')->hostRoot, "/mnt/d");
+    EXPECT_EQ(table.find('d'), table.find('D'));
+    EXPECT_EQ(table.find('a'), nullptr);
+    EXPECT_EQ(DriveTable().find('c'), nullptr);
+}
+
+struct HoldingCase {
+    const char* name;
+    const char* hostPath;
+    char expected; // 0 for none
+};
+
+const HoldingCase holdingCases[] = {
+    {"Root", "/", 'c'},
+    {"FileOnRoot", "/etc/hosts", 'c'},
+    {"MountPointItself", "/mnt/data", 'd'},
+    {"MountPointWithSlash", "/mnt/data/", 'd'},
+    {"DeepInsideMount", "/mnt/data/a/b.txt", 'd'},
+    {"MountInsideMount", "/mnt/data/inner/x", 'f'},
+    {"NameThatOnlyBeginsLikeAMount", "/mnt/database/x", 'c'},
+    {"SiblingWithLongerName", "/mnt/data2/x", 'e'},
+    {"RelativePath", "mnt/data", 0},
+    {"Empty", "", 0},
+};
+
+class DriveHolding : public testing::TestWithParam<HoldingCase> {};
+
+TEST_P(DriveHolding, IsTheLongestRootContainingThePath) {
+    DriveTable table({{'c', DriveKind::Fixed, "/", "", ""},
+                      {'d', DriveKind::Fixed, "/mnt/data", "", ""},
+                      {'e', DriveKind::Fixed, "/mnt/data2", "", ""},
+                      {'f', DriveKind::Fixed, "/mnt/data/inner", "", ""}});
+    const Drive* drive = table.driveHolding(GetParam().hostPath);
+    if (GetParam().expected == 0) {
+        EXPECT_EQ(drive, nullptr);
+    } else {
+        ASSERT_NE(drive, nullptr);
+        EXPECT_EQ(drive->letter, GetParam().expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DriveTable, DriveHolding, testing::ValuesIn(holdingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostDriveProbe, UnescapesLabelNamesAsUdevWritesThem) {
+    using platform::HostDriveProbe;
+    EXPECT_EQ(HostDriveProbe::unescapeLabel("My\\x20Disk"), "My Disk");
+    EXPECT_EQ(HostDriveProbe::unescapeLabel("a\\x2fb\\x5Cc"), "a/b\\c");
+    EXPECT_EQ(HostDriveProbe::unescapeLabel("\\xe5\\x86\\x99"), "\xe5\x86\x99");
+    EXPECT_EQ(HostDriveProbe::unescapeLabel("odd\\xZZ\\x2"), "odd\\xZZ\\x2");
+}
+
+TEST(HostDriveProbe, TellsASingleFileMountFromAFolderAndAnswersForMissingDevices) {
+    auto folder = std::filesystem::temp_directory_path() / "veko74-probe-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "hosts") << "x";
+    platform::HostDriveProbe probe;
+    EXPECT_TRUE(probe.holdsSingleFile((folder / "hosts").string()));
+    EXPECT_FALSE(probe.holdsSingleFile(folder.string()));
+    EXPECT_FALSE(probe.isRemovable("/dev/veko74-no-such-device"));
+    EXPECT_FALSE(probe.isRemovable("//server/share"));
+    EXPECT_EQ(probe.volumeLabel("/dev/veko74-no-such-device"), std::nullopt);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DriveTable, HostTableHasTheRootAsC) {
+    DriveTable table = DriveTable::readHost();
+    ASSERT_NE(table.find('c'), nullptr);
+    EXPECT_EQ(table.find('c')->hostRoot, "/");
+    EXPECT_EQ(table.driveHolding("/")->letter, 'c');
+}
+
+} // namespace
