@@ -52,11 +52,7 @@ std::string dosOf(std::string host) {
     return host;
 }
 
-class TransferFailure : public TransferFixture {
-public:
-    using TransferFixture::dos;
-    using TransferFixture::expanded;
-};
+using TransferFailure = TransferFixture;
 
 // Each failure names the file the user must look at, and leaves every file as it was.
 TEST_F(TransferFailure, NamesTheFileAndChangesNothing) {
@@ -124,8 +120,9 @@ TEST_F(TransferFailure, NamesTheFileAndChangesNothing) {
             SCOPED_TRACE(std::string(routine.name) + ": " + row.name);
             EXPECT_EQ(failureOf([&] { routine.run(row.fromFile, row.toFile); }), row.message);
             EXPECT_EQ(tree.read("SRC.TXT"), "source bytes");
-            if (!row.untouched.empty())
+            if (!row.untouched.empty()) {
                 EXPECT_EQ(tree.read(row.untouched), row.bytes);
+            }
             if (!row.absent.empty()) {
                 EXPECT_FALSE(tree.exists(row.absent));
                 EXPECT_FALSE(otherDrive.exists(row.absent));

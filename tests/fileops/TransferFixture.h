@@ -16,11 +16,7 @@
 // directory, a second tree as drive d:, and the program's file services over them, wrapped so
 // that a test can see what the routines called.
 class TransferFixture : public testing::Test {
-protected:
-    TransferFixture();
-    void SetUp() override { platform::setFileServices(&services); }
-    void TearDown() override { platform::setFileServices(nullptr); }
-
+public:
     // The DOS path of a name in the tree, written with "\" ("SUB\A.TXT"); the root for "".
     std::string dos(std::string_view relative = {}) const;
     // The same path as the expansion gives it: upper case.
@@ -30,6 +26,11 @@ protected:
     TemporaryTree otherDrive;
     platform::DosFileSystem host;
     RecordingFileServices services{host};
+
+protected:
+    TransferFixture();
+    void SetUp() override { platform::setFileServices(&services); }
+    void TearDown() override { platform::setFileServices(nullptr); }
 };
 
 // A text of the program's own, in code page 932.
