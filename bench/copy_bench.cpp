@@ -3,6 +3,7 @@
 // median of the per-round ratios of their throughputs.
 #include "fileops/FileTransfer.h"
 #include "platform/FileServices.h"
+#include "toolkit/Exception.h"
 
 #include <algorithm>
 #include <chrono>
@@ -72,7 +73,12 @@ double timeCp(const std::string& from, const std::string& to) {
 
 double timeCopyFile(const std::string& from, const std::string& to) {
     const auto start = std::chrono::steady_clock::now();
-    CopyFile(from, to);
+    try {
+        CopyFile(from, to);
+    } catch (const Exception& failure) {
+        std::fprintf(stderr, "CopyFile failed: %s\n", failure.Message().c_str());
+        std::exit(1);
+    }
     return seconds(start);
 }
 
