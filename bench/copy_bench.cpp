@@ -90,7 +90,7 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main() {
-    char directory[] = "/tmp/v7cXXXXX";
+    char directory[] = "/tmp/vXXXXXX"; // a valid 8.3 name
     if (!mkdtemp(directory)) {
         std::perror("mkdtemp");
         return 1;

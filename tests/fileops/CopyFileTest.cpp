@@ -59,8 +59,7 @@ TEST_F(CopyDestination, LandsWhereTheExpandedDestinationSays) {
     } rows[] = {
         {"absolute new name", dos("NEW1.TXT"), "NEW1.TXT"},
         {"bare name in lower case", "new2.txt", "NEW2.TXT"},
-        {"relative through ..", "..\\" + tree.root().substr(5) + "\\SUB\\new3.txt",
-         "SUB/NEW3.TXT"},
+        {"relative through ..", "..\\" + tree.root().substr(5) + "\\SUB\\new3.txt", "SUB/NEW3.TXT"},
         {"long name cut to 8 and 3", "LongDestination.text", "LONGDEST.TEX"},
         {"existing directory", "SUB", "SUB/SRC.TXT"},
         {"existing directory, absolute", dos("SUB2"), "SUB2/SRC.TXT"},

@@ -41,24 +41,24 @@ TEST_F(MoveOutcome, FollowsTheDestination) {
         std::string toFile;
         const TemporaryTree* drive; // where the source's bytes end up
         std::string landsAt;        // host name there
-        std::string before;  // what was there before ("" for nothing)
-        std::string named;   // what the create error names
+        std::string before;         // what was there before ("" for nothing)
+        std::string named;          // what the create error names
         Outcome writable;
         Outcome readOnly;
     };
     const auto rowsFor = [&](int run) {
         const std::string n = std::to_string(run);
         return std::vector<Row>{
-            {"new name on the same drive", dos("SUB\\NEW" + n + ".TXT"),
-             &tree, "SUB/NEW" + n + ".TXT", "", "", Outcome::Renamed, Outcome::Renamed},
+            {"new name on the same drive", dos("SUB\\NEW" + n + ".TXT"), &tree,
+             "SUB/NEW" + n + ".TXT", "", "", Outcome::Renamed, Outcome::Renamed},
             {"existing directory", "sub", &tree, "SUB/SRC.TXT", "", "", Outcome::Copied,
              Outcome::CantMove},
             {"existing file", "OLD.TXT", &tree, "OLD.TXT", "old", "", Outcome::Copied,
              Outcome::CantMove},
-            {"existing read-only file", "RO.TXT", &tree, "RO.TXT", "read-only",
-             expanded("RO.TXT"), Outcome::CreateError, Outcome::CantMove},
-            {"new name on another drive", "d:\\new" + n + ".txt",
-             &otherDrive, "NEW" + n + ".TXT", "", "", Outcome::Copied, Outcome::CantMove},
+            {"existing read-only file", "RO.TXT", &tree, "RO.TXT", "read-only", expanded("RO.TXT"),
+             Outcome::CreateError, Outcome::CantMove},
+            {"new name on another drive", "d:\\new" + n + ".txt", &otherDrive, "NEW" + n + ".TXT",
+             "", "", Outcome::Copied, Outcome::CantMove},
             {"missing directory", "NODIR\\NEW.TXT", &tree, "NODIR/NEW.TXT", "",
              expanded("NODIR\\NEW.TXT"), Outcome::CreateError, Outcome::CantMove},
         };

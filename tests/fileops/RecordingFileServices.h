@@ -20,7 +20,7 @@ public:
     std::vector<std::string> closes; // "source" or "destination", in the order closed
     std::map<platform::FileHandle, std::string> open; // handles not closed yet, with their role
 
-    std::optional<int> failRead;  // the 1-based read that fails
+    std::optional<int> failRead;   // the 1-based read that fails
     std::optional<int> shortWrite; // the 1-based write that writes one byte less and says so
     bool failDestinationClose = false;
 
@@ -34,24 +34,21 @@ public:
             open[*handle] = "source";
         return handle;
     }
-    std::expected<platform::FileHandle, platform::DosError>
-    create(std::string_view path) override {
+    std::expected<platform::FileHandle, platform::DosError> create(std::string_view path) override {
         auto handle = inner_.create(path);
         if (handle)
             open[*handle] = "destination";
         return handle;
     }
-    std::expected<std::int32_t, platform::DosError> _hread(platform::FileHandle handle,
-                                                           void* buffer,
-                                                           std::int32_t count) override {
+    std::expected<std::int32_t, platform::DosError>
+    _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override {
         ++reads;
         if (failRead && *failRead == reads)
             return std::unexpected(platform::DosError::AccessDenied);
         return inner_._hread(handle, buffer, count);
     }
-    std::expected<std::int32_t, platform::DosError> _hwrite(platform::FileHandle handle,
-                                                            const void* buffer,
-                                                            std::int32_t count) override {
+    std::expected<std::int32_t, platform::DosError>
+    _hwrite(platform::FileHandle handle, const void* buffer, std::int32_t count) override {
         ++writes;
         if (shortWrite && *shortWrite == writes)
             return inner_._hwrite(handle, buffer, count - 1);

@@ -94,10 +94,9 @@ TEST_F(TransferFailure, NamesTheFileAndChangesNothing) {
          "OUT.TXT"},
         {"source is a directory", dos("SUB"), "D:\\OUT.TXT", openError(dos("SUB")), "", "",
          "OUT.TXT"},
-        {"source is a FIFO", dos("PIPE"), "D:\\OUT.TXT", openError(dos("PIPE")), "", "",
-         "OUT.TXT"},
-        {"source path over 79 bytes", dos(dosOf(far)), "OUT.TXT", openError(dos(dosOf(far))),
-         far, "source bytes", "OUT.TXT"},
+        {"source is a FIFO", dos("PIPE"), "D:\\OUT.TXT", openError(dos("PIPE")), "", "", "OUT.TXT"},
+        {"source path over 79 bytes", dos(dosOf(far)), "OUT.TXT", openError(dos(dosOf(far))), far,
+         "source bytes", "OUT.TXT"},
         {"destination in a missing directory", dos("SRC.TXT"), "nodir\\out.txt",
          createError(expanded("NODIR\\OUT.TXT")), "", "", "NODIR"},
         {"destination read-only", dos("SRC.TXT"), "ro.txt", createError(expanded("RO.TXT")),
@@ -173,8 +172,7 @@ TEST_F(TransferFailure, BrokenTransferLeavesNoPartialDestination) {
     for (const auto& routine : routines) {
         for (const auto& row : rows) {
             for (const auto& destination : destinations) {
-                SCOPED_TRACE(std::string(routine.name) + ": " + row.name + ", " +
-                             destination.name);
+                SCOPED_TRACE(std::string(routine.name) + ": " + row.name + ", " + destination.name);
                 otherDrive.addFile("OLD.BIN", "old");
                 services.reads = services.writes = 0;
                 services.closes.clear();
