@@ -1,0 +1,819 @@
+#include "platform/DosFileSystem.h"
+
+#include "platform/CodePage932.h"
+#include "platform/DosNames.h"
+#include "platform/DosPath.h"
+#include "platform/FileAttributes.h"
+#include "platform/PosixError.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+std::unexpected<DosError> failure(DosError error) {
+    return std::unexpected(error);
+}
+
+std::unexpected<DosError> lastError(MissingEntry missing = MissingEntry::File) {
+    return std::unexpected(PosixError::fromErrno(errno, missing));
+}
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
+
+struct HostEntry {
+    std::string name;
+    unsigned char type = DT_UNKNOWN;
+};
+
+// The names of a host directory without "." and "..".
+std::expected<std::vector<HostEntry>, DosError> readEntries(DIR* directory) {
+    std::vector<HostEntry> entries;
+    for (;;) {
+        errno = 0;
+        dirent* entry = ::readdir(directory);
+        if (!entry)
+            break;
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        entries.push_back({std::string(name), entry->d_type});
+    }
+    if (errno != 0)
+        return lastError(MissingEntry::Path);
+    return entries;
+}
+
+std::expected<DirectoryStream, DosError> openDirectory(const std::string& host) {
+    DirectoryStream directory(::opendir(host.c_str()));
+    if (!directory)
+        return lastError(MissingEntry::Path);
+    return directory;
+}
+
+std::expected<std::vector<std::string>, DosError> readNames(const std::string& host) {
+    auto directory = openDirectory(host);
+    if (!directory)
+        return std::unexpected(directory.error());
+    auto entries = readEntries(directory->get());
+    if (!entries)
+        return std::unexpected(entries.error());
+    std::vector<std::string> names;
+    names.reserve(entries->size());
+    for (auto& entry : *entries)
+        names.push_back(std::move(entry.name));
+    return names;
+}
+
+std::string joinHost(const std::string& directory, std::string_view name) {
+    std::string path = directory;
+    if (!path.ends_with('/'))
+        path += '/';
+    path += name;
+    return path;
+}
+
+std::string directoryOf(const std::string& host) {
+    auto slash = host.rfind('/');
+    return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+// The attribute word of a host entry from its status with links followed.
+std::uint16_t attributeWord(std::string_view hostName, const struct stat& status) {
+    std::uint16_t word = 0;
+    if (S_ISDIR(status.st_mode))
+        word |= FileAttributes::Directory;
+    else if (S_ISREG(status.st_mode))
+        word |= FileAttributes::Archive;
+    else
+        word |= FileAttributes::System;
+    if ((status.st_mode & S_IWUSR) == 0)
+        word |= FileAttributes::ReadOnly;
+    if (hostName.starts_with('.'))
+        word |= FileAttributes::Hidden;
+    return word;
+}
+
+std::uint16_t danglingWord(std::string_view hostName) {
+    std::uint16_t word = FileAttributes::System;
+    if (hostName.starts_with('.'))
+        word |= FileAttributes::Hidden;
+    return word;
+}
+
+char lowerLetter(char letter) {
+    return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+bool tooLong(std::string_view path) {
+    return path.size() > MaxPathLength;
+}
+
+std::expected<void, DosError> writeAll(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        if (written == 0)
+            return failure(DosError::DiskFull);
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+// Removes a temporary file unless it has been put in place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!kept_)
+            ::unlink(path_.c_str());
+    }
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+// One character of a code page 932 text at offset i: 1 or 2 bytes.
+std::size_t characterLength(std::string_view text, std::size_t i) {
+    return CodePage932::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2
+                                                                                               : 1;
+}
+
+bool sameCharacter(std::string_view a, std::string_view b) {
+    return CodePage932::equalsIgnoringCase(a, b);
+}
+
+bool globMatch(std::string_view name, std::string_view pattern) {
+    std::size_t n = 0, p = 0;
+    std::size_t starPattern = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = ++p;
+            starName = n;
+            continue;
+        }
+        std::size_t nameLength = characterLength(name, n);
+        if (p < pattern.size()) {
+            std::size_t patternLength = characterLength(pattern, p);
+            if ((patternLength == 1 && pattern[p] == '?') ||
+                sameCharacter(name.substr(n, nameLength), pattern.substr(p, patternLength))) {
+                n += nameLength;
+                p += patternLength;
+                continue;
+            }
+        }
+        if (starPattern == std::string_view::npos)
+            return false;
+        p = starPattern;
+        starName += characterLength(name, starName);
+        n = starName;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+DosFileSystem::DosFileSystem(DriveTable drives, std::string startDirectory)
+    : table_(std::move(drives)), startDirectory_(std::move(startDirectory)) {}
+
+// The start directory becomes the current directory of the drive holding it, under the DOS
+// names its folders have now.
+void DosFileSystem::start() {
+    if (started_)
+        return;
+    started_ = true;
+    if (!table_.drives().empty())
+        currentDrive_ = table_.drives().front().letter;
+    const Drive* drive = table_.driveHolding(startDirectory_);
+    if (!drive)
+        return;
+    currentDrive_ = drive->letter;
+    std::string_view below = startDirectory_;
+    below.remove_prefix(drive->hostRoot == "/" ? 0 : drive->hostRoot.size());
+    std::string directory = drive->hostRoot;
+    std::vector<Component> components;
+    std::size_t from = 0;
+    while (from < below.size()) {
+        std::size_t to = below.find('/', from);
+        if (to == std::string_view::npos)
+            to = below.size();
+        std::string name(below.substr(from, to - from));
+        from = to + 1;
+        if (name.empty())
+            continue;
+        Text dos;
+        if (auto names = readNames(directory)) {
+            auto dosNames = DosNames::assign(*names);
+            auto at = std::ranges::find(*names, name);
+            if (at != names->end())
+                dos = dosNames[static_cast<std::size_t>(at - names->begin())];
+        }
+        if (dos.empty()) {
+            auto converted = CodePage932::fromUtf8(name);
+            dos = converted && DosNames::isValidShortName(*converted) ? *converted
+                                                                      : DosNames::alias(name);
+        }
+        directory = joinHost(directory, name);
+        components.push_back({std::move(name), std::move(dos)});
+    }
+    stateOf(drive->letter).current = std::move(components);
+}
+
+DosFileSystem::DriveState& DosFileSystem::stateOf(char letter) {
+    return states_[static_cast<std::size_t>(lowerLetter(letter) - 'a')];
+}
+
+std::expected<DosFileSystem::Resolved, DosError>
+DosFileSystem::resolve(std::string_view path, LastName last, Names names) {
+    if (tooLong(path) || path.find('\0') != std::string_view::npos)
+        return failure(DosError::PathNotFound);
+    start();
+    char letter = DosPath::driveOf(path);
+    std::string_view rest = path;
+    if (letter != 0)
+        rest.remove_prefix(2);
+    else
+        letter = currentDrive_;
+    const Drive* drive = table_.find(letter);
+    if (!drive || !isDriveReady(letter))
+        return failure(DosError::InvalidDrive);
+
+    Resolved resolved;
+    resolved.drive = drive;
+    if (!rest.starts_with('\\'))
+        resolved.components = stateOf(letter).current;
+
+    auto hostOf = [&](const std::vector<Component>& components) {
+        std::string host = drive->hostRoot;
+        for (const auto& component : components)
+            host = joinHost(host, component.host);
+        return host;
+    };
+
+    auto pieces = CodePage932::split(rest, '\\');
+    std::size_t lastName = pieces.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (!pieces[i].empty())
+            lastName = i;
+    bool exists = true;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::string_view name = pieces[i];
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..") {
+            if (!resolved.components.empty())
+                resolved.components.pop_back();
+            continue;
+        }
+        const bool isLast = i == lastName;
+        if (name.find('/') != std::string_view::npos)
+            return failure(DosError::PathNotFound);
+        const std::string directory = hostOf(resolved.components);
+        const std::string spelling = CodePage932::toUtf8(name);
+
+        // The exact host spelling needs no listing unless the DOS name is wanted.
+        struct stat status {};
+        std::string found;
+        if (::lstat(joinHost(directory, spelling).c_str(), &status) == 0) {
+            found = spelling;
+        } else if (errno != ENOENT) {
+            return lastError(MissingEntry::Path);
+        }
+        Text dos;
+        if (found.empty() || names == Names::WithDos) {
+            auto hostNames = readNames(directory);
+            if (!hostNames)
+                return std::unexpected(hostNames.error());
+            auto dosNames = DosNames::assign(*hostNames);
+            long index = DosNames::find(name, *hostNames, dosNames);
+            if (index >= 0) {
+                found = (*hostNames)[static_cast<std::size_t>(index)];
+                dos = dosNames[static_cast<std::size_t>(index)];
+            }
+        }
+        if (found.empty()) {
+            if (!isLast)
+                return failure(DosError::PathNotFound);
+            if (last == LastName::MustExist)
+                return failure(DosError::FileNotFound);
+            // A new name is made as spelt, and only a valid 8.3 one, never "X\" as a file.
+            if (!DosNames::isValidShortName(name) || CodePage932::endsWith(rest, '\\'))
+                return failure(DosError::PathNotFound);
+            found = spelling;
+            dos = Text(name);
+            exists = false;
+        }
+        resolved.components.push_back({std::move(found), std::move(dos)});
+    }
+    resolved.host = hostOf(resolved.components);
+    resolved.exists = exists;
+    return resolved;
+}
+
+bool DosFileSystem::isHeldDenyingWrite(dev_t device, ino_t inode) const {
+    return std::ranges::any_of(open_, [&](const auto& item) {
+        const OpenFile& file = item.second;
+        return file.share == ShareMode::DenyWrite && file.device == device && file.inode == inode;
+    });
+}
+
+// The refusals of every write to an existing entry: directories, anything but a regular file
+// (dangling links included), read-only files and files held with writing denied.
+std::expected<void, DosError> DosFileSystem::refuseWriting(const std::string& host) {
+    struct stat status {};
+    if (::stat(host.c_str(), &status) != 0) {
+        struct stat link {};
+        if (::lstat(host.c_str(), &link) == 0)
+            return failure(DosError::AccessDenied);
+        return lastError();
+    }
+    if (!S_ISREG(status.st_mode) || (status.st_mode & S_IWUSR) == 0 ||
+        isHeldDenyingWrite(status.st_dev, status.st_ino))
+        return failure(DosError::AccessDenied);
+    return {};
+}
+
+std::expected<FileHandle, DosError> DosFileSystem::remember(UniqueFd fd, ShareMode share,
+                                                            Access access) {
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0)
+        return lastError();
+    FileHandle handle = fd.get();
+    open_[handle] = OpenFile{std::move(fd), status.st_dev, status.st_ino, share, access};
+    return handle;
+}
+
+DosFileSystem::OpenFile* DosFileSystem::find(FileHandle handle) {
+    auto it = open_.find(handle);
+    return it == open_.end() ? nullptr : &it->second;
+}
+
+std::expected<std::uint16_t, DosError> DosFileSystem::attributes(std::string_view path) {
+    if (path.empty())
+        return failure(DosError::FileNotFound);
+    auto resolved = resolve(path, LastName::MustExist, Names::HostOnly);
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    std::string_view name =
+        resolved->components.empty() ? std::string_view() : resolved->components.back().host;
+    struct stat status {};
+    if (::stat(resolved->host.c_str(), &status) == 0)
+        return attributeWord(name, status);
+    const int error = errno;
+    if (::lstat(resolved->host.c_str(), &status) == 0)
+        return danglingWord(name);
+    return failure(PosixError::fromErrno(error));
+}
+
+std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_view path,
+                                                                  ShareMode share) {
+    if (path.empty())
+        return failure(DosError::FileNotFound);
+    auto resolved = resolve(path, LastName::MustExist, Names::HostOnly);
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    // Look before opening: a FIFO or a device is never opened at all.
+    struct stat before {};
+    if (::stat(resolved->host.c_str(), &before) != 0)
+        return ::lstat(resolved->host.c_str(), &before) == 0 ? failure(DosError::AccessDenied)
+                                                             : lastError();
+    if (!S_ISREG(before.st_mode))
+        return failure(DosError::AccessDenied);
+    UniqueFd fd(::open(resolved->host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return lastError();
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0)
+        return lastError();
+    if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
+        return failure(DosError::AccessDenied);
+    // Denying others the right to write cannot be had while this program writes the file.
+    if (share == ShareMode::DenyWrite && std::ranges::any_of(open_, [&](const auto& item) {
+            return item.second.access == Access::Writing && item.second.device == after.st_dev &&
+                   item.second.inode == after.st_ino;
+        }))
+        return failure(DosError::AccessDenied);
+    return remember(std::move(fd), share, Access::Reading);
+}
+
+std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path) {
+    if (path.empty())
+        return failure(DosError::PathNotFound);
+    auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    if (resolved->components.empty())
+        return failure(DosError::AccessDenied); // the root of a drive
+    const char* host = resolved->host.c_str();
+    if (!resolved->exists) {
+        // O_EXCL: never through a link, never onto an entry that appeared meanwhile.
+        UniqueFd fd(::open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+        if (!fd)
+            return lastError(MissingEntry::Path);
+        return remember(std::move(fd), ShareMode::DenyNone, Access::Writing);
+    }
+    if (auto refused = refuseWriting(resolved->host); !refused)
+        return std::unexpected(refused.error());
+    struct stat before {};
+    if (::stat(host, &before) != 0)
+        return lastError();
+    UniqueFd fd(::open(host, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return lastError();
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0)
+        return lastError();
+    if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
+        return failure(DosError::AccessDenied);
+    if (::ftruncate(fd.get(), 0) != 0)
+        return lastError();
+    return remember(std::move(fd), ShareMode::DenyNone, Access::Writing);
+}
+
+std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
+                                                            std::int32_t count) {
+    OpenFile* file = find(handle);
+    if (!file)
+        return failure(InvalidHandle);
+    if (count < 0)
+        return failure(InvalidParameter);
+    auto* bytes = static_cast<char*>(buffer);
+    std::int32_t total = 0;
+    while (total < count) {
+        ssize_t got =
+            ::read(file->fd.get(), bytes + total, static_cast<std::size_t>(count - total));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        if (got == 0)
+            break;
+        total += static_cast<std::int32_t>(got);
+    }
+    return total;
+}
+
+std::expected<std::int32_t, DosError> DosFileSystem::_hwrite(FileHandle handle, const void* buffer,
+                                                             std::int32_t count) {
+    OpenFile* file = find(handle);
+    if (!file)
+        return failure(InvalidHandle);
+    if (file->access != Access::Writing)
+        return failure(DosError::AccessDenied);
+    if (count < 0)
+        return failure(InvalidParameter);
+    if (auto written = writeAll(file->fd.get(), static_cast<const char*>(buffer),
+                                static_cast<std::size_t>(count));
+        !written)
+        return std::unexpected(written.error());
+    return count;
+}
+
+std::expected<std::int64_t, DosError> DosFileSystem::length(FileHandle handle) {
+    OpenFile* file = find(handle);
+    if (!file)
+        return failure(InvalidHandle);
+    struct stat status {};
+    if (::fstat(file->fd.get(), &status) != 0)
+        return lastError();
+    return static_cast<std::int64_t>(status.st_size);
+}
+
+std::expected<void, DosError> DosFileSystem::_lclose(FileHandle handle) {
+    auto it = open_.find(handle);
+    if (it == open_.end())
+        return failure(InvalidHandle);
+    int fd = it->second.fd.release();
+    open_.erase(it);
+    // The descriptor is gone whatever close says; EINTR is no failure of the data.
+    if (::close(fd) != 0 && errno != EINTR)
+        return lastError();
+    return {};
+}
+
+std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::string_view to) {
+    if (from.empty() || to.empty())
+        return failure(DosError::FileNotFound);
+    auto source = resolve(from, LastName::MustExist, Names::HostOnly);
+    if (!source)
+        return std::unexpected(source.error());
+    auto target = resolve(to, LastName::MayBeMissing, Names::HostOnly);
+    if (!target)
+        return std::unexpected(target.error());
+    if (source->components.empty() || target->exists)
+        return failure(DosError::AccessDenied);
+    if (source->drive != target->drive)
+        return failure(NotSameDevice);
+    if (::renameat2(AT_FDCWD, source->host.c_str(), AT_FDCWD, target->host.c_str(),
+                    RENAME_NOREPLACE) != 0)
+        return lastError(MissingEntry::Path);
+    return {};
+}
+
+std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
+    if (path.empty())
+        return failure(DosError::FileNotFound);
+    auto resolved = resolve(path, LastName::MustExist, Names::HostOnly);
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    if (resolved->components.empty())
+        return failure(DosError::AccessDenied);
+    const char* host = resolved->host.c_str();
+    struct stat link {};
+    if (::lstat(host, &link) != 0)
+        return lastError();
+    struct stat status {};
+    if (::stat(host, &status) == 0) {
+        if (S_ISDIR(status.st_mode) || (status.st_mode & S_IWUSR) == 0 ||
+            isHeldDenyingWrite(status.st_dev, status.st_ino))
+            return failure(DosError::AccessDenied);
+    } else if (S_ISDIR(link.st_mode)) {
+        return failure(DosError::AccessDenied);
+    }
+    if (::unlink(host) != 0)
+        return lastError();
+    return {};
+}
+
+std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view path,
+                                                             std::string_view bytes) {
+    if (path.empty())
+        return failure(DosError::PathNotFound);
+    auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    if (resolved->components.empty())
+        return failure(DosError::AccessDenied);
+
+    std::string target = resolved->host;
+    mode_t mode = 0;
+    struct stat old {};
+    if (resolved->exists) {
+        if (auto refused = refuseWriting(target); !refused)
+            return std::unexpected(refused.error());
+        // Replace the file a link leads to, not the link.
+        char real[PATH_MAX];
+        if (!::realpath(target.c_str(), real))
+            return lastError();
+        target = real;
+        if (::stat(target.c_str(), &old) != 0)
+            return lastError();
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    std::string pattern = joinHost(directoryOf(target), ".v7XXXXXX");
+    UniqueFd fd(::mkstemp(pattern.data()));
+    if (!fd)
+        return lastError(MissingEntry::Path);
+    TemporaryFile temporary(pattern);
+    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    if (auto written = writeAll(fd.get(), bytes.data(), bytes.size()); !written)
+        return std::unexpected(written.error());
+    if (::fsync(fd.get()) != 0 || ::fchmod(fd.get(), mode) != 0)
+        return lastError();
+    if (resolved->exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Keep the owner where the host lets us; a plain user cannot give files away.
+        [[maybe_unused]] int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
+    }
+    if (::close(fd.release()) != 0)
+        return lastError();
+    const int replaced = resolved->exists ? ::rename(temporary.path().c_str(), target.c_str())
+                                          : ::renameat2(AT_FDCWD, temporary.path().c_str(),
+                                                        AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (replaced != 0)
+        return lastError();
+    temporary.keep();
+    if (UniqueFd directory(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        directory)
+        ::fsync(directory.get());
+    return {};
+}
+
+std::expected<void, DosError> DosFileSystem::setCurrentDirectory(std::string_view path) {
+    if (path.empty() || tooLong(path))
+        return failure(DosError::PathNotFound);
+    start();
+    const char letter = DosPath::driveOf(path);
+    std::vector<Component> components;
+    std::string host;
+    if (letter != 0 && path.size() == 2) {
+        const Drive* drive = table_.find(letter);
+        if (!drive || !isDriveReady(letter))
+            return failure(DosError::InvalidDrive);
+        components = stateOf(letter).current;
+        host = drive->hostRoot;
+        for (const auto& component : components)
+            host = joinHost(host, component.host);
+    } else {
+        auto resolved = resolve(path, LastName::MustExist, Names::WithDos);
+        if (!resolved) {
+            return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
+                                                                      : resolved.error());
+        }
+        components = std::move(resolved->components);
+        host = std::move(resolved->host);
+    }
+    struct stat status {};
+    if (::stat(host.c_str(), &status) != 0)
+        return lastError(MissingEntry::Path);
+    if (!S_ISDIR(status.st_mode))
+        return failure(DosError::PathNotFound);
+    if (::chdir(host.c_str()) != 0)
+        return lastError(MissingEntry::Path);
+    const char drive = letter != 0 ? letter : currentDrive_;
+    stateOf(drive).current = std::move(components);
+    currentDrive_ = drive;
+    return {};
+}
+
+std::expected<Text, DosError> DosFileSystem::currentDirectory(char drive) {
+    start();
+    const char letter = drive == 0 ? currentDrive_ : lowerLetter(drive);
+    if (!table_.find(letter))
+        return failure(DosError::InvalidDrive);
+    Text path(1, static_cast<char>(letter - 'a' + 'A'));
+    path += ":\\";
+    const auto& components = stateOf(letter).current;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i > 0)
+            path += '\\';
+        path += components[i].dos;
+    }
+    return path;
+}
+
+char DosFileSystem::currentDrive() {
+    start();
+    return currentDrive_;
+}
+
+std::expected<std::vector<DirectoryEntry>, DosError>
+DosFileSystem::listDirectory(std::string_view directory, std::string_view pattern) {
+    auto resolved = resolve(directory, LastName::MustExist, Names::HostOnly);
+    if (!resolved) {
+        return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
+                                                                  : resolved.error());
+    }
+    auto stream = openDirectory(resolved->host);
+    if (!stream)
+        return std::unexpected(stream.error());
+    auto entries = readEntries(stream->get());
+    if (!entries)
+        return std::unexpected(entries.error());
+    std::vector<std::string> hostNames;
+    hostNames.reserve(entries->size());
+    for (auto& entry : *entries)
+        hostNames.push_back(std::move(entry.name));
+    // One status call per entry is most of the cost of a large folder; the calls are
+    // independent, so big folders spread them over a few threads. For "*.*" they run while the
+    // DOS names are worked out.
+    const bool everything = pattern == "*.*" || pattern == "*";
+    std::vector<Text> dosNames;
+    std::vector<std::size_t> matching;
+    matching.reserve(hostNames.size());
+    if (!everything) {
+        dosNames = DosNames::assign(hostNames);
+        for (std::size_t i = 0; i < hostNames.size(); ++i)
+            if (matchesPattern(dosNames[i], pattern))
+                matching.push_back(i);
+    } else {
+        for (std::size_t i = 0; i < hostNames.size(); ++i)
+            matching.push_back(i);
+    }
+
+    const int directoryFd = ::dirfd(stream->get());
+    constexpr std::uint16_t Gone = 0xFFFF;
+    std::vector<std::uint16_t> words(matching.size(), Gone);
+    auto statRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::string& name = hostNames[matching[k]];
+            struct stat status {};
+            if (::fstatat(directoryFd, name.c_str(), &status, 0) == 0)
+                words[k] = attributeWord(name, status);
+            else if (::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                words[k] = danglingWord(name);
+        }
+    };
+    constexpr std::size_t PerThread = 4096;
+    const std::size_t threads =
+        std::clamp<std::size_t>(matching.size() / PerThread, 1,
+                                std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
+    {
+        std::vector<std::jthread> workers;
+        if (threads == 1) {
+            statRange(0, matching.size());
+        } else {
+            const std::size_t share = (matching.size() + threads - 1) / threads;
+            for (std::size_t t = 0; t < threads; ++t)
+                workers.emplace_back(statRange, std::min(t * share, matching.size()),
+                                     std::min((t + 1) * share, matching.size()));
+        }
+        if (everything)
+            dosNames = DosNames::assign(hostNames);
+    } // the workers are joined here
+
+    // Sorted as compareIgnoringCase orders, on keys folded once rather than at every step.
+    std::vector<Text> keys(matching.size());
+    std::vector<std::size_t> order;
+    order.reserve(matching.size());
+    for (std::size_t k = 0; k < matching.size(); ++k) {
+        if (words[k] == Gone)
+            continue; // gone while listed
+        keys[k] = CodePage932::toUpper(dosNames[matching[k]]);
+        order.push_back(k);
+    }
+    std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<DirectoryEntry> listing;
+    listing.reserve(order.size());
+    for (std::size_t k : order)
+        listing.push_back({std::move(dosNames[matching[k]]), words[k]});
+    return listing;
+}
+
+bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
+    auto first = resolve(a, LastName::MustExist, Names::HostOnly);
+    auto second = resolve(b, LastName::MustExist, Names::HostOnly);
+    if (!first || !second)
+        return false;
+    struct stat one {
+    }, two{};
+    return ::stat(first->host.c_str(), &one) == 0 && ::stat(second->host.c_str(), &two) == 0 &&
+           one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+std::vector<Drive> DosFileSystem::drives() {
+    return table_.drives();
+}
+
+// A drive is ready while its root is a directory on the device it was first seen on.
+bool DosFileSystem::isDriveReady(char drive) {
+    const Drive* found = table_.find(drive);
+    if (!found)
+        return false;
+    struct stat status {};
+    if (::stat(found->hostRoot.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    DriveState& state = stateOf(found->letter);
+    if (!state.deviceRecorded) {
+        state.deviceRecorded = true;
+        state.device = status.st_dev;
+    }
+    return state.device == status.st_dev;
+}
+
+Text DosFileSystem::expandPath(std::string_view path) {
+    return DosPath::expand(path, currentDrive(), [this](char letter) -> std::optional<Text> {
+        auto current = currentDirectory(letter);
+        if (!current)
+            return std::nullopt;
+        return *current;
+    });
+}
+
+std::expected<std::string, DosError> DosFileSystem::hostPath(std::string_view path) {
+    auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    return resolved->host;
+}
+
+bool DosFileSystem::matchesPattern(std::string_view name, std::string_view pattern) {
+    if (globMatch(name, pattern))
+        return true;
+    return CodePage932::findFirst(name, '.') == std::string_view::npos &&
+           globMatch(Text(name) + ".", pattern);
+}
+
+} // namespace platform

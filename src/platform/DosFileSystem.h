@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/DriveTable.h"
+#include "platform/FileServices.h"
+#include "platform/UniqueFd.h"
+
+#include <sys/types.h>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// The DOS file services of the host: drive letters over host folders, 8.3 names and aliases
+// over host names, DOS sharing and read-only rules kept by the program itself (they hold for
+// root too). The drive holding the start directory is the current drive, with that directory;
+// every other drive starts at its root. Nothing is read from the host until first use.
+class DosFileSystem : public FileServices {
+public:
+    DosFileSystem(DriveTable drives, std::string startDirectory);
+    ~DosFileSystem() override = default;
+    DosFileSystem(const DosFileSystem&) = delete;
+    DosFileSystem& operator=(const DosFileSystem&) = delete;
+
+    std::expected<std::uint16_t, DosError> attributes(std::string_view path) override;
+    std::expected<FileHandle, DosError> openForReading(std::string_view path,
+                                                       ShareMode share) override;
+    std::expected<FileHandle, DosError> create(std::string_view path) override;
+    std::expected<std::int32_t, DosError> _hread(FileHandle handle, void* buffer,
+                                                 std::int32_t count) override;
+    std::expected<std::int32_t, DosError> _hwrite(FileHandle handle, const void* buffer,
+                                                  std::int32_t count) override;
+    std::expected<std::int64_t, DosError> length(FileHandle handle) override;
+    std::expected<void, DosError> _lclose(FileHandle handle) override;
+    std::expected<void, DosError> rename(std::string_view from, std::string_view to) override;
+    std::expected<void, DosError> deleteFile(std::string_view path) override;
+    std::expected<void, DosError> replaceContents(std::string_view path,
+                                                  std::string_view bytes) override;
+    std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
+    std::expected<Text, DosError> currentDirectory(char drive = 0) override;
+    char currentDrive() override;
+    std::expected<std::vector<DirectoryEntry>, DosError>
+    listDirectory(std::string_view directory, std::string_view pattern) override;
+    bool isSameFile(std::string_view a, std::string_view b) override;
+    std::vector<Drive> drives() override;
+    bool isDriveReady(char drive) override;
+    Text expandPath(std::string_view path) override;
+    std::expected<std::string, DosError> hostPath(std::string_view path) override;
+
+    // True when a DOS name matches a listing pattern ("*" any run, "?" one character, case
+    // ignored; a name without "." also matches as if it ended in ".").
+    static bool matchesPattern(std::string_view name, std::string_view pattern);
+
+private:
+    // One name on the way from a drive's root: the host's spelling and the DOS one (the latter
+    // filled only where asked for).
+    struct Component {
+        std::string host;
+        Text dos;
+    };
+    struct DriveState {
+        std::vector<Component> current;
+        bool deviceRecorded = false;
+        dev_t device = 0;
+    };
+    enum class LastName { MustExist, MayBeMissing };
+    enum class Names { HostOnly, WithDos };
+    struct Resolved {
+        const Drive* drive = nullptr;
+        std::vector<Component> components;
+        std::string host;
+        bool exists = false;
+    };
+    enum class Access { Reading, Writing };
+    struct OpenFile {
+        UniqueFd fd;
+        dev_t device = 0;
+        ino_t inode = 0;
+        ShareMode share = ShareMode::DenyNone;
+        Access access = Access::Reading;
+    };
+
+    void start();
+    DriveState& stateOf(char letter);
+    std::expected<Resolved, DosError> resolve(std::string_view path, LastName last, Names names);
+    std::expected<void, DosError> refuseWriting(const std::string& host);
+    bool isHeldDenyingWrite(dev_t device, ino_t inode) const;
+    std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
+    OpenFile* find(FileHandle handle);
+
+    DriveTable table_;
+    std::string startDirectory_;
+    bool started_ = false;
+    char currentDrive_ = 'c';
+    std::array<DriveState, 26> states_{};
+    std::unordered_map<FileHandle, OpenFile> open_;
+};
+
+} // namespace platform

@@ -1,0 +1,198 @@
+#include "platform/DosNames.h"
+
+#include "platform/CodePage932.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace platform {
+
+namespace {
+
+bool isForbidden(unsigned char byte) {
+    constexpr std::string_view forbidden = "\"*+,/:;<=>?[\\]|";
+    return byte < 0x20 || byte == 0x7F || byte == ' ' ||
+           forbidden.find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+// Characters an alias borrows from the host name: plain ASCII letters, digits, "_" and "-".
+std::optional<char> aliasCharacter(char c) {
+    if (c >= 'a' && c <= 'z')
+        return static_cast<char>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+        return c;
+    return std::nullopt;
+}
+
+std::string borrowed(std::string_view text, std::size_t count) {
+    std::string out;
+    for (char c : text) {
+        if (out.size() == count)
+            break;
+        if (auto a = aliasCharacter(c))
+            out += *a;
+    }
+    return out;
+}
+
+// FNV-1a, 64 bits: fixed, so aliases do not change between runs or builds.
+std::uint64_t stableHash(std::string_view text, unsigned attempt) {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](unsigned char byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (char c : text)
+        mix(static_cast<unsigned char>(c));
+    for (unsigned a = attempt; a != 0; a >>= 8)
+        mix(static_cast<unsigned char>(a & 0xFF));
+    mix(0);
+    return hash ^ (hash >> 29);
+}
+
+std::string asciiFolded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+} // namespace
+
+bool DosNames::isValidShortName(std::string_view name) {
+    std::size_t base = 0, extension = 0;
+    bool dot = false;
+    for (std::size_t i = 0; i < name.size();) {
+        auto byte = static_cast<unsigned char>(name[i]);
+        std::size_t length = CodePage932::isLeadByte(byte) ? 2 : 1;
+        if (length == 2 && i + 1 >= name.size())
+            return false; // half a character
+        if (length == 1 && byte == '.') {
+            if (dot)
+                return false;
+            dot = true;
+        } else if (length == 1 && isForbidden(byte)) {
+            return false;
+        } else {
+            (dot ? extension : base) += length;
+        }
+        i += length;
+    }
+    return base >= 1 && base <= 8 && (!dot || (extension >= 1 && extension <= 3));
+}
+
+Text DosNames::alias(std::string_view hostName, unsigned attempt) {
+    std::string_view stem = hostName;
+    while (stem.starts_with('.'))
+        stem.remove_prefix(1);
+    std::string_view extension;
+    if (auto dot = stem.rfind('.'); dot != std::string_view::npos) {
+        extension = stem.substr(dot + 1);
+        stem = stem.substr(0, dot);
+    }
+    constexpr std::string_view digits = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    std::uint64_t hash = stableHash(hostName, attempt);
+    Text result = borrowed(stem, 2) + "~";
+    for (int i = 0; i < 5; ++i, hash >>= 5)
+        result += digits[hash & 31];
+    std::string tail = borrowed(extension, 3);
+    if (!tail.empty())
+        result += "." + tail;
+    return result;
+}
+
+std::vector<Text> DosNames::assign(const std::vector<std::string>& hostNames) {
+    const std::size_t count = hostNames.size();
+    std::vector<Text> dosNames(count);
+    std::vector<Text> folded(count); // kept candidates in upper case; stays put for the views
+    std::vector<bool> kept(count, false);
+
+    // Of the valid names equal with case ignored, the first byte for byte keeps its name.
+    std::unordered_map<std::string_view, std::size_t> keeper;
+    keeper.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto converted = CodePage932::fromUtf8(hostNames[i]);
+        if (!converted || !isValidShortName(*converted))
+            continue;
+        dosNames[i] = std::move(*converted);
+        folded[i] = CodePage932::toUpper(dosNames[i]);
+        auto [it, fresh] = keeper.try_emplace(folded[i], i);
+        if (!fresh && hostNames[i] < hostNames[it->second])
+            it->second = i;
+    }
+    std::unordered_set<std::string_view> keptNames;
+    keptNames.reserve(keeper.size());
+    for (const auto& [name, index] : keeper) {
+        kept[index] = true;
+        keptNames.insert(name);
+    }
+
+    // First attempts for everyone. Of the entries whose first alias is the same, the first by
+    // host name keeps it; only the others, and those clashing with a kept name, try again, so an
+    // alias does not depend on the other entries unless it clashes.
+    std::vector<Text> first(count);
+    std::unordered_map<std::string_view, std::size_t> owner;
+    owner.reserve(count);
+    std::vector<std::size_t> retrying;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (kept[i])
+            continue;
+        first[i] = alias(hostNames[i]);
+        if (keptNames.contains(first[i])) {
+            retrying.push_back(i);
+            continue;
+        }
+        auto [it, fresh] = owner.try_emplace(first[i], i);
+        if (fresh)
+            continue;
+        std::size_t loser = i;
+        if (hostNames[loser] < hostNames[it->second])
+            std::swap(it->second, loser);
+        retrying.push_back(loser);
+    }
+    for (const auto& [name, index] : owner)
+        dosNames[index] = first[index];
+
+    std::ranges::sort(retrying,
+                      [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
+    std::unordered_set<std::string> retried;
+    for (std::size_t index : retrying) {
+        for (unsigned attempt = 1;; ++attempt) {
+            Text candidate = alias(hostNames[index], attempt);
+            if (!keptNames.contains(candidate) && !owner.contains(candidate) &&
+                retried.insert(candidate).second) {
+                dosNames[index] = std::move(candidate);
+                break;
+            }
+        }
+    }
+    return dosNames;
+}
+
+long DosNames::find(std::string_view typedName, const std::vector<std::string>& hostNames,
+                    const std::vector<Text>& dosNames) {
+    const std::string hostSpelling = CodePage932::toUtf8(typedName);
+    for (std::size_t i = 0; i < hostNames.size(); ++i)
+        if (hostNames[i] == hostSpelling)
+            return static_cast<long>(i);
+    for (std::size_t i = 0; i < dosNames.size(); ++i)
+        if (CodePage932::equalsIgnoringCase(dosNames[i], typedName))
+            return static_cast<long>(i);
+    const std::string folded = asciiFolded(hostSpelling);
+    long found = -1;
+    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+        if (asciiFolded(hostNames[i]) != folded)
+            continue;
+        if (found >= 0)
+            return -1; // could mean two entries
+        found = static_cast<long>(i);
+    }
+    return found;
+}
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/FileServices.h"
+
+#include "platform/DosFileSystem.h"
+#include "platform/DriveTable.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+FileServices* replacement = nullptr;
+
+std::string startDirectory() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
+}
+
+} // namespace
+
+FileServices& fileServices() {
+    if (replacement)
+        return *replacement;
+    static DosFileSystem host(DriveTable::readHost(), startDirectory());
+    return host;
+}
+
+void setFileServices(FileServices* services) {
+    replacement = services;
+}
+
+} // namespace platform

@@ -1,0 +1,510 @@
+#include "DosFixture.h"
+
+#include "platform/DosNames.h"
+#include "platform/FileAttributes.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <functional>
+
+namespace A = platform::FileAttributes;
+using platform::ShareMode;
+
+namespace {
+
+struct AttributeCase {
+    const char* name;
+    std::string path;
+    int code;           // 0 when the query succeeds
+    std::uint16_t word; // the attribute word then
+};
+
+class Attributes : public DosFixture {};
+
+TEST_F(Attributes, FollowTheHostAndHoldForRoot) {
+    tree.addFile("plain.txt", "x");
+    tree.addFile("locked.txt", "x");
+    tree.setReadOnly("locked.txt");
+    tree.addFile(".hidden", "x");
+    tree.addFolder("folder");
+    tree.addFifo("pipe");
+    tree.addLink("dangling", "nowhere");
+    tree.addLink("tofolder", "folder");
+    tree.addLink("tolocked", "locked.txt");
+
+    const std::vector<AttributeCase> cases = {
+        {"regular file", "D:\\plain.txt", 0, A::Archive},
+        {"read-only file, even as root", "D:\\locked.txt", 0, A::Archive | A::ReadOnly},
+        {"hidden by its dot", "D:\\.hidden", 0, A::Archive | A::Hidden},
+        {"directory", "D:\\folder", 0, A::Directory},
+        {"root of the drive", "D:\\", 0, A::Directory},
+        {"FIFO is system", "D:\\pipe", 0, A::System},
+        {"dangling link is system", "D:\\dangling", 0, A::System},
+        {"link to a directory followed", "D:\\tofolder", 0, A::Directory},
+        {"link to a read-only file followed", "D:\\tolocked", 0, A::Archive | A::ReadOnly},
+        {"missing file", "D:\\missing.txt", 2, 0},
+        {"missing folder", "D:\\missing\\plain.txt", 3, 0},
+        {"no such drive", "Q:\\plain.txt", 15, 0},
+        {"empty path", "", 2, 0},
+    };
+    for (const auto& row : cases) {
+        auto word = dos.attributes(row.path);
+        EXPECT_EQ(codeOf(word), row.code) << row.name;
+        if (word) {
+            EXPECT_EQ(*word, row.word) << row.name;
+        }
+    }
+}
+
+TEST_F(Attributes, ListingGivesNamesAndAttributesByPattern) {
+    tree.addFile("a.txt");
+    tree.addFile("B.TXT");
+    tree.addFile("readme");
+    tree.addFile("x.c");
+    tree.addFolder("sub");
+    tree.addLink("gone", "nowhere");
+    struct PatternCase {
+        const char* name;
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const std::vector<PatternCase> cases = {
+        {"every name", "*.*", {"a.txt", "B.TXT", "gone", "readme", "sub", "x.c"}},
+        {"extension with case ignored", "*.TxT", {"a.txt", "B.TXT"}},
+        {"one character", "?.C", {"x.c"}},
+        {"no extension", "*.", {"gone", "readme", "sub"}},
+        {"prefix", "RE*", {"readme"}},
+        {"nothing", "*.zip", {}},
+    };
+    for (const auto& row : cases) {
+        auto listing = dos.listDirectory("D:\\", row.pattern);
+        ASSERT_TRUE(listing) << row.name;
+        std::vector<std::string> names;
+        for (const auto& entry : *listing)
+            names.push_back(entry.name);
+        EXPECT_EQ(names, row.names) << row.name;
+    }
+    auto listing = *dos.listDirectory("D:\\", "*.*");
+    EXPECT_EQ(listing[0].attributes, A::Archive);
+    EXPECT_EQ(listing[2].attributes, A::System);
+    EXPECT_EQ(listing[4].attributes, A::Directory);
+    EXPECT_EQ(codeOf(dos.listDirectory("D:\\missing", "*.*")), 3);
+    EXPECT_EQ(codeOf(dos.listDirectory("D:\\a.txt", "*.*")), 3);
+}
+
+struct ShareCase {
+    const char* name;
+    std::string path; // another spelling of D:\data.txt
+};
+
+class Sharing : public DosFixture {};
+
+TEST_F(Sharing, AFileHeldWithWritingDeniedCannotBeWrittenByAnyName) {
+    tree.addFolder("sub");
+    tree.addFile("data.txt", "original");
+    tree.addHardLink("twin.txt", "data.txt");
+    tree.addLink("link.txt", "data.txt");
+    auto held = dos.openForReading("D:\\data.txt", ShareMode::DenyWrite);
+    ASSERT_TRUE(held);
+
+    const std::vector<ShareCase> cases = {
+        {"the same path", "D:\\data.txt"},
+        {"another case", "d:\\DATA.TXT"},
+        {"relative", "data.txt"},
+        {"dots on the way", "D:\\sub\\..\\.\\data.txt"},
+        {"hard link", "D:\\twin.txt"},
+        {"symbolic link", "D:\\link.txt"},
+        {"the directory joined with the name", "D:\\\\data.txt"},
+        {"another drive's path", "C:" +
+                                     [&] {
+                                         std::string host = tree.path("data.txt");
+                                         std::replace(host.begin(), host.end(), '/', '\\');
+                                         return host;
+                                     }()},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(codeOf(dos.create(row.path)), 5) << row.name;
+        EXPECT_EQ(codeOf(dos.replaceContents(row.path, "new")), 5) << row.name;
+        EXPECT_EQ(codeOf(dos.deleteFile(row.path)), 5) << row.name;
+        EXPECT_TRUE(dos.isSameFile(row.path, "D:\\data.txt")) << row.name;
+    }
+    EXPECT_EQ(tree.read("data.txt"), "original");
+
+    // A second reader does not disturb; after the close the file can be written again.
+    auto reader = dos.openForReading("D:\\twin.txt", ShareMode::DenyNone);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(codeOf(dos._lclose(*reader)), 0);
+    EXPECT_EQ(codeOf(dos._lclose(*held)), 0);
+    auto writer = dos.create("D:\\twin.txt");
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(codeOf(dos._hwrite(*writer, "new", 3)), 0);
+    EXPECT_EQ(codeOf(dos._lclose(*writer)), 0);
+    EXPECT_EQ(tree.read("data.txt"), "new");
+}
+
+TEST_F(Sharing, OpenWithoutLockAndDenyingWhileWritten) {
+    tree.addFile("data.txt", "original");
+    auto reader = dos.openForReading("D:\\data.txt", ShareMode::DenyNone);
+    ASSERT_TRUE(reader);
+    auto writer = dos.create("D:\\data.txt");
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(codeOf(dos.openForReading("D:\\data.txt", ShareMode::DenyWrite)), 5);
+    (void)dos._lclose(*writer);
+    (void)dos._lclose(*reader);
+    EXPECT_EQ(tree.read("data.txt"), "");
+}
+
+struct CreateCase {
+    const char* name;
+    std::function<void(TemporaryTree&)> prepare;
+    std::string path;
+    int code;
+    std::vector<std::string> namesAfter; // the root's host names afterwards
+};
+
+class Create : public DosFixture {};
+
+TEST_F(Create, MakesOrCutsAndRefusesWhatItMustNot) {
+    const std::vector<CreateCase> cases = {
+        {"new file spelt as given", [](TemporaryTree&) {}, "D:\\New.Txt", 0, {"New.Txt"}},
+        {"existing file cut, its own name kept",
+         [](TemporaryTree& t) { t.addFile("b.txt", "old"); },
+         "D:\\B.TXT",
+         0,
+         {"b.txt"}},
+        {"existing file found by full name",
+         [](TemporaryTree& t) { t.addFile("Long name.txt", "old"); },
+         "D:\\Long name.txt",
+         0,
+         {"Long name.txt"}},
+        {"read-only file, even as root",
+         [](TemporaryTree& t) {
+             t.addFile("ro.txt", "old");
+             t.setReadOnly("ro.txt");
+         },
+         "D:\\ro.txt",
+         5,
+         {"ro.txt"}},
+        {"directory", [](TemporaryTree& t) { t.addFolder("dir"); }, "D:\\dir", 5, {"dir"}},
+        {"FIFO, without blocking",
+         [](TemporaryTree& t) { t.addFifo("pipe"); },
+         "D:\\pipe",
+         5,
+         {"pipe"}},
+        {"dangling link creates nothing",
+         [](TemporaryTree& t) { t.addLink("dangle", "target"); },
+         "D:\\dangle",
+         5,
+         {"dangle"}},
+        {"not a valid 8.3 name", [](TemporaryTree&) {}, "D:\\Long new name.txt", 3, {}},
+        {"trailing backslash", [](TemporaryTree&) {}, "D:\\new\\", 3, {}},
+        {"missing folder", [](TemporaryTree&) {}, "D:\\nodir\\new.txt", 3, {}},
+        {"root of the drive", [](TemporaryTree&) {}, "D:\\", 5, {}},
+        {"no such drive", [](TemporaryTree&) {}, "Q:\\new.txt", 15, {}},
+    };
+    for (const auto& row : cases) {
+        TemporaryTree own;
+        platform::DosFileSystem services{drivesFor(own), own.root()};
+        row.prepare(own);
+        auto handle = services.create(row.path);
+        EXPECT_EQ(codeOf(handle), row.code) << row.name;
+        if (handle) {
+            EXPECT_EQ(codeOf(services._hwrite(*handle, "abc", 3)), 0) << row.name;
+            EXPECT_EQ(codeOf(services._lclose(*handle)), 0) << row.name;
+        }
+        EXPECT_EQ(own.names(), row.namesAfter) << row.name;
+        if (row.code == 0) {
+            EXPECT_EQ(own.read(row.namesAfter[0]), "abc") << row.name;
+        }
+        if (row.namesAfter.size() == 1 && row.namesAfter[0] == "ro.txt") {
+            EXPECT_EQ(own.read("ro.txt"), "old") << row.name;
+        }
+    }
+}
+
+TEST_F(Create, NewFilesGetTheUsualModeAndReadsLoopToTheEnd) {
+    const mode_t mask = ::umask(022);
+    auto handle = dos.create("D:\\big.bin");
+    ::umask(mask);
+    ASSERT_TRUE(handle);
+    std::string bytes(8193, 'z');
+    EXPECT_EQ(*dos._hwrite(*handle, bytes.data(), 8193), 8193);
+    EXPECT_EQ(codeOf(dos._lclose(*handle)), 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(tree.path("big.bin").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+
+    auto reader = dos.openForReading("D:\\BIG.BIN", ShareMode::DenyWrite);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(*dos.length(*reader), 8193);
+    std::string buffer(8192, '\0');
+    EXPECT_EQ(*dos._hread(*reader, buffer.data(), 8192), 8192);
+    EXPECT_EQ(*dos._hread(*reader, buffer.data(), 8192), 1);
+    EXPECT_EQ(*dos._hread(*reader, buffer.data(), 8192), 0);
+    EXPECT_EQ(codeOf(dos._hwrite(*reader, "x", 1)), 5);
+    EXPECT_EQ(codeOf(dos._lclose(*reader)), 0);
+    EXPECT_EQ(codeOf(dos._lclose(*reader)), 6);
+    EXPECT_EQ(codeOf(dos._hread(12345, buffer.data(), 1)), 6);
+}
+
+TEST_F(Create, ReadingRefusesDirectoriesAndFifosWithoutBlocking) {
+    tree.addFolder("dir");
+    tree.addFifo("pipe");
+    EXPECT_EQ(codeOf(dos.openForReading("D:\\dir", ShareMode::DenyNone)), 5);
+    EXPECT_EQ(codeOf(dos.openForReading("D:\\pipe", ShareMode::DenyWrite)), 5);
+    EXPECT_EQ(codeOf(dos.openForReading("", ShareMode::DenyNone)), 2);
+}
+
+struct RenameCase {
+    const char* name;
+    std::string from, to;
+    int code;
+    std::vector<std::string> namesAfter;
+};
+
+class Rename : public DosFixture {};
+
+TEST_F(Rename, NeverReplacesAndNeverCrossesDrives) {
+    const std::vector<RenameCase> cases = {
+        {"to a new name", "D:\\a.txt", "D:\\c.txt", 0, {"b.txt", "c.txt", "ro.txt", "sub"}},
+        {"into a folder", "D:\\a.txt", "D:\\sub\\a.txt", 0, {"b.txt", "ro.txt", "sub"}},
+        {"read-only file may be renamed",
+         "D:\\ro.txt",
+         "D:\\ro2.txt",
+         0,
+         {"a.txt", "b.txt", "ro2.txt", "sub"}},
+        {"onto an existing file", "D:\\a.txt", "D:\\b.txt", 5, {"a.txt", "b.txt", "ro.txt", "sub"}},
+        {"onto a case twin in the DOS view",
+         "D:\\a.txt",
+         "D:\\B.TXT",
+         5,
+         {"a.txt", "b.txt", "ro.txt", "sub"}},
+        {"onto a folder", "D:\\a.txt", "D:\\sub", 5, {"a.txt", "b.txt", "ro.txt", "sub"}},
+        {"to another drive (the same host folder through C:)",
+         "D:\\a.txt",
+         "",
+         17,
+         {"a.txt", "b.txt", "ro.txt", "sub"}},
+        {"not a valid 8.3 name",
+         "D:\\a.txt",
+         "D:\\a long name.txt",
+         3,
+         {"a.txt", "b.txt", "ro.txt", "sub"}},
+        {"missing source", "D:\\none.txt", "D:\\c.txt", 2, {"a.txt", "b.txt", "ro.txt", "sub"}},
+    };
+    for (const auto& row : cases) {
+        TemporaryTree own;
+        own.addFile("a.txt", "a");
+        own.addFile("b.txt", "b");
+        own.addFile("ro.txt", "r");
+        own.setReadOnly("ro.txt");
+        own.addFolder("sub");
+        platform::DosFileSystem services{platform::DriveTable(std::vector<platform::Drive>{
+                                             {'c', platform::DriveKind::Fixed, "/", {}, {}},
+                                             {'d', platform::DriveKind::Fixed, own.root(), {}, {}},
+                                         }),
+                                         own.root()};
+        std::string to = row.to;
+        if (row.code == 17) {
+            to = own.path("moved.txt");
+            std::replace(to.begin(), to.end(), '/', '\\');
+            to = "C:" + to;
+        }
+        EXPECT_EQ(codeOf(services.rename(row.from, to)), row.code) << row.name;
+        EXPECT_EQ(own.names(), row.namesAfter) << row.name;
+        if (row.code != 0) {
+            EXPECT_EQ(own.read("b.txt"), "b") << row.name;
+        }
+    }
+}
+
+struct DeleteCase {
+    const char* name;
+    std::string path;
+    int code;
+};
+
+class Delete : public DosFixture {};
+
+TEST_F(Delete, RefusesReadOnlyFilesAndDirectories) {
+    tree.addFile("plain.txt");
+    tree.addFile("ro.txt", "keep");
+    tree.setReadOnly("ro.txt");
+    tree.addFolder("dir");
+    tree.addLink("dangle", "nowhere");
+    const std::vector<DeleteCase> cases = {
+        {"plain file", "D:\\plain.txt", 0},
+        {"read-only file, even as root", "D:\\ro.txt", 5},
+        {"directory", "D:\\dir", 5},
+        {"dangling link", "D:\\dangle", 0},
+        {"missing file", "D:\\none.txt", 2},
+        {"missing folder", "D:\\none\\x.txt", 3},
+        {"root", "D:\\", 5},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(codeOf(dos.deleteFile(row.path)), row.code) << row.name;
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"dir", "ro.txt"}));
+    EXPECT_EQ(tree.read("ro.txt"), "keep");
+}
+
+class ReplaceContents : public DosFixture {};
+
+TEST_F(ReplaceContents, WritesBesideThenReplacesKeepingPermissions) {
+    tree.addFile("notes.txt", "old");
+    ::chmod(tree.path("notes.txt").c_str(), 0640);
+    tree.addFile("real.txt", "old");
+    tree.addLink("via.txt", "real.txt");
+    tree.addFile("ro.txt", "old");
+    tree.setReadOnly("ro.txt");
+
+    EXPECT_EQ(codeOf(dos.replaceContents("D:\\NOTES.TXT", "new text")), 0);
+    EXPECT_EQ(tree.read("notes.txt"), "new text");
+    struct stat status {};
+    ASSERT_EQ(::stat(tree.path("notes.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+    EXPECT_EQ(codeOf(dos.replaceContents("D:\\via.txt", "through")), 0);
+    EXPECT_EQ(tree.read("real.txt"), "through");
+    ASSERT_EQ(::lstat(tree.path("via.txt").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+
+    EXPECT_EQ(codeOf(dos.replaceContents("D:\\ro.txt", "new")), 5);
+    EXPECT_EQ(tree.read("ro.txt"), "old");
+    EXPECT_EQ(codeOf(dos.replaceContents("D:\\fresh.txt", "")), 0);
+    EXPECT_EQ(codeOf(dos.replaceContents("D:\\Not short.txt", "x")), 3);
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"fresh.txt", "notes.txt", "real.txt",
+                                                      "ro.txt", "via.txt"}));
+}
+
+// In a child limited to 1000 bytes per file, so that writes run out of room.
+TEST_F(ReplaceContents, AFullDiskIsReportedAndTheOldContentSurvives) {
+    tree.addFile("old.txt", "old content");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string big(4096, 'x');
+        int result = 0;
+        auto handle = dos.create("D:\\new.txt");
+        if (handle) {
+            auto written = dos._hwrite(*handle, big.data(), 4096);
+            if (!written && written.error() == platform::DosError::DiskFull)
+                result |= 1;
+            (void)dos._lclose(*handle);
+        }
+        auto replaced = dos.replaceContents("D:\\old.txt", big);
+        if (!replaced && replaced.error() == platform::DosError::DiskFull)
+            result |= 2;
+        ::_exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 1) << "_hwrite did not report a full disk";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "replaceContents did not report a full disk";
+    EXPECT_EQ(tree.read("old.txt"), "old content");
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+class PathLength : public DosFixture {};
+
+TEST_F(PathLength, SeventyNineBytesAcceptedEightyRefusedNeverCut) {
+    std::string folders, dosPath = "D:";
+    for (int i = 0; i < 8; ++i) {
+        folders += "aaaaaaaa/";
+        dosPath += "\\AAAAAAAA";
+    }
+    tree.addFile(folders + "ab.t", "79");
+    tree.addFile(folders + "ab.tx", "80");
+    const std::string accepted = dosPath + "\\AB.T";
+    const std::string refused = dosPath + "\\AB.TX";
+    ASSERT_EQ(accepted.size(), 79u);
+    ASSERT_EQ(refused.size(), 80u);
+    EXPECT_EQ(readThrough(accepted), "79");
+    EXPECT_EQ(readThrough(refused), "error 3");
+    EXPECT_EQ(codeOf(dos.attributes(refused)), 3);
+    EXPECT_EQ(codeOf(dos.create(refused)), 3);
+    EXPECT_EQ(codeOf(dos.deleteFile(refused)), 3);
+    EXPECT_EQ(codeOf(dos.rename(accepted, refused)), 3);
+    EXPECT_EQ(tree.read(folders + "ab.t"), "79");
+}
+
+class CurrentDirectory : public DosFixture {};
+
+TEST_F(CurrentDirectory, FollowsEachDriveAndTheProcess) {
+    tree.addFile("Documents/inner.txt", "inner");
+    tree.addFile("file.txt", "file");
+    EXPECT_EQ(dos.currentDrive(), 'd');
+    EXPECT_EQ(*dos.currentDirectory(), "D:\\");
+    EXPECT_EQ(*dos.currentDirectory('c'), "C:\\");
+    EXPECT_EQ(codeOf(dos.currentDirectory('q')), 15);
+
+    ASSERT_EQ(codeOf(dos.setCurrentDirectory("D:\\Documents")), 0);
+    const std::string alias = platform::DosNames::alias("Documents");
+    EXPECT_EQ(*dos.currentDirectory(), "D:\\" + alias);
+    char buffer[PATH_MAX];
+    ASSERT_TRUE(::getcwd(buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), tree.path("Documents"));
+    EXPECT_EQ(readThrough("inner.txt"), "inner");
+    EXPECT_EQ(readThrough("..\\file.txt"), "file");
+
+    struct FailureCase {
+        const char* name;
+        std::string path;
+        int code;
+    };
+    const std::vector<FailureCase> failures = {
+        {"missing folder", "D:\\missing", 3},
+        {"a file", "D:\\file.txt", 3},
+        {"no such drive", "Q:\\", 15},
+        {"empty", "", 3},
+    };
+    for (const auto& row : failures)
+        EXPECT_EQ(codeOf(dos.setCurrentDirectory(row.path)), row.code) << row.name;
+    EXPECT_EQ(*dos.currentDirectory(), "D:\\" + alias);
+
+    ASSERT_EQ(codeOf(dos.setCurrentDirectory("C:")), 0);
+    EXPECT_EQ(dos.currentDrive(), 'c');
+    ASSERT_TRUE(::getcwd(buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), "/");
+    ASSERT_EQ(codeOf(dos.setCurrentDirectory("d:")), 0);
+    EXPECT_EQ(*dos.currentDirectory(), "D:\\" + alias);
+    EXPECT_EQ(dos.expandPath("x"), "D:\\" + alias + "\\X");
+}
+
+TEST_F(CurrentDirectory, StartsInTheStartDirectoryUnderItsDosNames) {
+    tree.addFolder("Start Here/sub");
+    platform::DosFileSystem started{drivesFor(tree), tree.path("Start Here/sub")};
+    EXPECT_EQ(started.currentDrive(), 'd');
+    EXPECT_EQ(*started.currentDirectory(),
+              "D:\\" + platform::DosNames::alias("Start Here") + "\\sub");
+}
+
+class Drives : public DosFixture {};
+
+TEST_F(Drives, AVanishedVolumeIsNotReady) {
+    tree.addFile("vol/file.txt", "x");
+    platform::DosFileSystem services{
+        platform::DriveTable(std::vector<platform::Drive>{
+            {'c', platform::DriveKind::Fixed, "/", {}, {}},
+            {'e', platform::DriveKind::Removable, tree.path("vol"), {}, {}},
+        }),
+        "/"};
+    EXPECT_TRUE(services.isDriveReady('e'));
+    ASSERT_EQ(services.drives().size(), 2u);
+    EXPECT_EQ(services.drives()[1].letter, 'e');
+    tree.remove("vol");
+    EXPECT_FALSE(services.isDriveReady('E'));
+    EXPECT_FALSE(services.isDriveReady('q'));
+    EXPECT_EQ(codeOf(services.attributes("E:\\file.txt")), 15);
+    EXPECT_EQ(codeOf(services.setCurrentDirectory("E:")), 15);
+    EXPECT_EQ(codeOf(services.listDirectory("E:\\", "*.*")), 15);
+    EXPECT_EQ(services.currentDrive(), 'c');
+}
+
+} // namespace

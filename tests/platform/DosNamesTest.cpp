@@ -1,0 +1,171 @@
+#include "DosFixture.h"
+
+#include "platform/CodePage932.h"
+#include "platform/DosNames.h"
+
+#include <algorithm>
+#include <set>
+
+using platform::DosNames;
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    std::string text;
+    bool valid;
+};
+
+TEST(ShortNames, AreOneToEightThenOneToThree) {
+    const std::vector<NameCase> cases = {
+        {"upper case", "README.TXT", true},
+        {"lower case", "readme.txt", true},
+        {"one byte", "A", true},
+        {"full length", "ABCDEFGH.IJK", true},
+        {"tilde", "AB~12.TXT", true},
+        {"double-byte with 0x5C second byte", "\x95\x5C.TXT", true},
+        {"half-width katakana", "\xB6\xC5", true},
+        {"base too long", "ABCDEFGHI", false},
+        {"extension too long", "A.ABCD", false},
+        {"two dots", "A.B.C", false},
+        {"nothing before the dot", ".BASHRC", false},
+        {"nothing after the dot", "A.", false},
+        {"space", "A B", false},
+        {"plus", "A+B", false},
+        {"brackets", "A[1]", false},
+        {"semicolon", "A;1", false},
+        {"control byte", "A\x01", false},
+        {"half a character", "A\x95", false},
+        {"empty", "", false},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(DosNames::isValidShortName(row.text), row.valid) << row.name;
+}
+
+class Aliases : public DosFixture {};
+
+TEST_F(Aliases, KeepShortNamesAndAliasTheRest) {
+    tree.addFile("readme.txt");
+    tree.addFile("Documents and Settings.txt");
+    tree.addFile("caf\xC3\xA9.txt");              // "café.txt": no é in code page 932
+    tree.addFile("\xE6\x97\xA5\xE6\x9C\xAC.txt"); // "日本.txt": converts, valid 8.3
+    tree.addFile(".profile");
+
+    // Literal values: aliases must not change between runs or builds.
+    EXPECT_EQ(dosNames(), (std::vector<std::string>{
+                              "CA~D78AE.TXT",
+                              "DO~JOP4T.TXT",
+                              "PR~OJ22S",
+                              "readme.txt",
+                              "\x93\xFA\x96\x7B.txt",
+                          }));
+}
+
+TEST_F(Aliases, StayWhenOtherFilesComeAndGo) {
+    tree.addFile("Quarterly report.txt");
+    const auto before = dosNames();
+    for (int i = 0; i < 40; ++i)
+        tree.addFile("Quarterly report " + std::to_string(i) + ".txt");
+    auto during = dosNames();
+    EXPECT_TRUE(std::ranges::find(during, before[0]) != during.end());
+    for (int i = 0; i < 40; i += 2)
+        tree.remove("Quarterly report " + std::to_string(i) + ".txt");
+    platform::DosFileSystem again{drivesFor(tree), tree.root()};
+    auto listing = again.listDirectory("D:\\", "QU~*.*");
+    ASSERT_TRUE(listing);
+    EXPECT_TRUE(std::ranges::any_of(*listing, [&](auto& e) { return e.name == before[0]; }));
+    EXPECT_EQ(readThrough("D:\\" + before[0]), "");
+}
+
+TEST_F(Aliases, AreUniqueAndLeadBackToTheirOwnEntry) {
+    for (int i = 0; i < 300; ++i)
+        tree.addFile("report number " + std::to_string(i) + ".text", std::to_string(i));
+    auto names = dosNames();
+    ASSERT_EQ(names.size(), 300u);
+    std::set<std::string> folded;
+    for (const auto& name : names) {
+        EXPECT_TRUE(DosNames::isValidShortName(name)) << name;
+        EXPECT_NE(name.find('~'), std::string::npos) << name;
+        EXPECT_EQ(platform::CodePage932::toUpper(name), name);
+        folded.insert(name);
+    }
+    EXPECT_EQ(folded.size(), names.size());
+    std::set<std::string> contents;
+    for (const auto& name : names)
+        contents.insert(readThrough("D:\\" + name));
+    EXPECT_EQ(contents.size(), 300u);
+}
+
+TEST_F(Aliases, CaseTwinsLeaveTheNameToTheFirstByteForByte) {
+    tree.addFile("b.txt", "lower");
+    tree.addFile("B.TXT", "upper");
+    auto names = dosNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "B.TXT");
+    EXPECT_EQ(names[1], DosNames::alias("b.txt"));
+    EXPECT_EQ(readThrough("D:\\b.txt"), "lower"); // the exact host spelling
+    EXPECT_EQ(readThrough("D:\\B.Txt"), "upper"); // the DOS name, case ignored
+    EXPECT_EQ(readThrough("D:\\" + names[1]), "lower");
+}
+
+TEST_F(Aliases, ClashWithAShortNameOnTheHostGoesToTheNextAttempt) {
+    const std::string taken = DosNames::alias("Long name.txt");
+    tree.addFile(taken, "short");
+    tree.addFile("Long name.txt", "long");
+    auto names = dosNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(readThrough("D:\\" + taken), "short");
+    const std::string other = names[0] == taken ? names[1] : names[0];
+    EXPECT_EQ(other, DosNames::alias("Long name.txt", 1));
+    EXPECT_EQ(readThrough("D:\\" + other), "long");
+}
+
+struct ResolutionCase {
+    const char* name;
+    std::string path;
+    std::string result; // content, or "error N"
+};
+
+class Resolution : public DosFixture {};
+
+TEST_F(Resolution, ByAliasByFullNameAndNeverAmbiguously) {
+    tree.addFile("Documents/Letter to Bob.txt", "letter");
+    tree.addFile("Same Name.txt", "first");
+    tree.addFile("same name.TXT", "second");
+    tree.addFile("Only One.md", "only");
+    tree.addFile("sub/inner.txt", "inner");
+    const std::string folder = DosNames::alias("Documents");
+    const std::string letter = DosNames::alias("Letter to Bob.txt");
+
+    const std::vector<ResolutionCase> cases = {
+        {"aliases all the way", "D:\\" + folder + "\\" + letter, "letter"},
+        {"alias in lower case", "d:\\" + platform::CodePage932::toLower(folder) + "\\" + letter,
+         "letter"},
+        {"full host names", "D:\\Documents\\Letter to Bob.txt", "letter"},
+        {"full host name with case ignored when unique", "D:\\documents\\LETTER TO BOB.TXT",
+         "letter"},
+        {"exact spelling wins over case folding", "D:\\same name.TXT", "second"},
+        {"a name meaning two entries finds none", "D:\\SAME NAME.TXT", "error 2"},
+        {"unique by case ignored", "D:\\only one.MD", "only"},
+        {"doubled backslashes skipped", "D:\\\\sub\\\\inner.txt", "inner"},
+        {"dot and dot dot", "D:\\sub\\.\\..\\sub\\inner.txt", "inner"},
+        {"dot dot never above the root", "D:\\..\\..\\sub\\inner.txt", "inner"},
+        {"relative to the current directory", "sub\\inner.txt", "inner"},
+        {"missing folder on the way", "D:\\nothere\\inner.txt", "error 3"},
+        {"missing last name", "D:\\sub\\nothere.txt", "error 2"},
+        {"a file taken for a folder", "D:\\sub\\inner.txt\\x", "error 3"},
+        {"a slash is no separator", "D:\\sub/inner.txt", "error 3"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(readThrough(row.path), row.result) << row.name;
+}
+
+TEST_F(Resolution, HostPathOfANewNameIsItsUtf8Spelling) {
+    tree.addFolder("Documents");
+    EXPECT_EQ(*dos.hostPath("D:\\Documents\\NEW.TXT"), tree.path("Documents/NEW.TXT"));
+    EXPECT_EQ(*dos.hostPath("D:\\\x93\xFA\x96\x7B.txt"), tree.path("\xE6\x97\xA5\xE6\x9C\xAC.txt"));
+    EXPECT_EQ(*dos.hostPath("D:\\" + DosNames::alias("Documents")), tree.path("Documents"));
+    EXPECT_EQ(codeOf(dos.hostPath("D:\\Not a short name.txt")), 3);
+}
+
+} // namespace
