@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-qpa-plugins libgl-dev
   fonts-ipafont-gothic fonts-liberation2
-  xvfb xauth
+  xvfb xauth xdotool
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -1,0 +1,290 @@
+#include "app/TForm1.h"
+
+#include "app/MainWindowState.h"
+#include "app/WindowNotices.h"
+#include "browser/TDirectoryListBox.h"
+#include "browser/TDriveComboBox.h"
+#include "browser/TFileListBox.h"
+#include "browser/TFilterComboBox.h"
+#include "editor/TMemo.h"
+#include "toolkit/TBitBtn.h"
+#include "toolkit/TEdit.h"
+#include "toolkit/TGroupBox.h"
+#include "toolkit/TLabel.h"
+#include "toolkit/TSpeedButton.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The gating rule of every click handler: in help mode the handler shows its notice and does
+// nothing else.
+bool explainedInHelpMode(WindowNotice notice) {
+    if (MainWindowState::HelpMode != 1)
+        return false;
+    WindowNotices::Show(notice);
+    return true;
+}
+
+} // namespace
+
+// ---- The window's own events ---------------------------------------------------------------
+
+void TForm1::FormCreate(QObject*) {
+    MainWindowState::HelpMode = 0;
+    MainWindowState::FileListTouched = 0;
+    MainWindowState::PendingOperation = 0;
+    FNB->SetVisible(false);
+    editor2->SetVisible(false);
+}
+
+void TForm1::FormResize(QObject*) {
+    if (MainWindowState::FileListTouched == 1)
+        WindowNotices::Show(WindowNotice::FormResize);
+}
+
+void TForm1::FormClick(QObject*) {
+    if (explainedInHelpMode(WindowNotice::FormClick))
+        return;
+}
+
+// ---- Help mode and the window's group ------------------------------------------------------
+
+void TForm1::BitBtn1Click(QObject*) {
+    if (MainWindowState::HelpMode == 0) {
+        MainWindowState::HelpMode = 1;
+        WindowNotices::Show(WindowNotice::HelpModeOn);
+    } else {
+        MainWindowState::HelpMode = 0;
+        WindowNotices::Show(WindowNotice::NormalModeOn);
+    }
+}
+
+void TForm1::BitBtn2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::BitBtn2Click))
+        return;
+    Close();
+}
+
+void TForm1::Label1Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Label1Click))
+        return;
+}
+
+void TForm1::Label2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Label2Click))
+        return;
+}
+
+void TForm1::Label3Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Label3Click))
+        return;
+}
+
+void TForm1::Label4Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Label4Click))
+        return;
+}
+
+void TForm1::Label5Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Label5Click))
+        return;
+}
+
+void TForm1::GroupBox2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::GroupBox2Click))
+        return;
+}
+
+// ---- The browser ---------------------------------------------------------------------------
+
+void TForm1::DriveComboBox1Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::DriveComboBox1Click))
+        return;
+}
+
+void TForm1::DriveComboBox1Change(QObject*) {
+    // Normal and help mode alike: the browser fills this (the directory list follows the drive).
+}
+
+void TForm1::DirectoryListBox1Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::DirectoryListBox1Click))
+        return;
+}
+
+void TForm1::DirectoryListBox1Change(QObject*) {
+    // Normal and help mode alike: the browser fills this (the file list follows the directory).
+}
+
+void TForm1::FilterComboBox1Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::FilterComboBox1Click))
+        return;
+}
+
+void TForm1::FilterComboBox1Change(QObject*) {
+    // Normal and help mode alike: the browser fills this (the file list follows the mask).
+}
+
+void TForm1::FileListBox1Click(QObject*) {
+    MainWindowState::FileListTouched = 1;
+    if (explainedInHelpMode(WindowNotice::FileListBox1Click))
+        return;
+}
+
+void TForm1::FileListBox1Change(QObject*) {
+    // Normal and help mode alike: the browser fills this (the chosen path reaches the fields).
+}
+
+// ---- The file operations -------------------------------------------------------------------
+
+void TForm1::SpeedButton1Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::SpeedButton1Click))
+        return;
+    // Normal mode: the file operations fill this (arm the copy).
+}
+
+void TForm1::SpeedButton2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::SpeedButton2Click))
+        return;
+    // Normal mode: the file operations fill this (arm the delete).
+}
+
+void TForm1::SpeedButton3Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::SpeedButton3Click))
+        return;
+    // Normal mode: the file operations fill this (arm the move).
+}
+
+void TForm1::SpeedButton4Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::SpeedButton4Click))
+        return;
+    // Normal mode: the file operations fill this (launch the From file).
+}
+
+void TForm1::BitBtn4Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::BitBtn4Click))
+        return;
+    // Normal mode: the file operations fill this (carry out the armed operation).
+}
+
+void TForm1::BitBtn5Click(QObject*) {
+    if (MainWindowState::HelpMode == 1) {
+        // Help mode explains and still closes the panel, without reading the list again.
+        WindowNotices::Show(WindowNotice::BitBtn5Click);
+        FNB->SetVisible(false);
+        return;
+    }
+    // Normal mode: the file operations fill this (read the list again, hide the panel).
+}
+
+void TForm1::Label9Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Label9Click))
+        return;
+    WindowNotices::Show(WindowNotice::Label9NormalMode);
+}
+
+// ---- The editors ---------------------------------------------------------------------------
+
+void TForm1::editorClick(QObject*) {
+    // Not gated: the signature shows in both modes.
+    WindowNotices::Show(WindowNotice::editorClick);
+}
+
+void TForm1::Label10Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Label10Click))
+        return;
+}
+
+void TForm1::Edit1Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Edit1Click))
+        return;
+}
+
+void TForm1::Memo1Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::Memo1Click))
+        return;
+}
+
+void TForm1::readClick(QObject*) {
+    if (explainedInHelpMode(WindowNotice::readClick))
+        return;
+    // Normal mode: the editors fill this (read Edit1's file into Memo1).
+}
+
+void TForm1::saveClick(QObject*) {
+    if (explainedInHelpMode(WindowNotice::saveClick))
+        return;
+    // Normal mode: the editors fill this (save Memo1 to Edit1's file).
+}
+
+void TForm1::cutClick(QObject*) {
+    if (explainedInHelpMode(WindowNotice::cutClick))
+        return;
+    // Normal mode: the editors fill this (Memo1 to the clipboard, cut).
+}
+
+void TForm1::copyClick(QObject*) {
+    if (explainedInHelpMode(WindowNotice::copyClick))
+        return;
+    // Normal mode: the editors fill this (Memo1 to the clipboard, copied).
+}
+
+void TForm1::pasteClick(QObject*) {
+    if (explainedInHelpMode(WindowNotice::pasteClick))
+        return;
+    // Normal mode: the editors fill this (the clipboard into Memo1).
+}
+
+void TForm1::clearClick(QObject*) {
+    if (explainedInHelpMode(WindowNotice::clearClick))
+        return;
+    // Normal mode: the editors fill this (empty Memo1).
+}
+
+void TForm1::edonClick(QObject*) {
+    if (explainedInHelpMode(WindowNotice::edonClick))
+        return;
+    // Normal mode: the editors fill this (show the second editor).
+}
+
+void TForm1::read2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::read2Click))
+        return;
+    // Normal mode: the editors fill this (read Edit4's file into Memo2).
+}
+
+void TForm1::save2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::save2Click))
+        return;
+    // Normal mode: the editors fill this (save Memo2 to Edit4's file).
+}
+
+void TForm1::cut2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::cut2Click))
+        return;
+    // Normal mode: the editors fill this (Memo2 to the clipboard, cut).
+}
+
+void TForm1::copy2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::copy2Click))
+        return;
+    // Normal mode: the editors fill this (Memo2 to the clipboard, copied).
+}
+
+void TForm1::paste2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::paste2Click))
+        return;
+    // Normal mode: the editors fill this (the clipboard into Memo2).
+}
+
+void TForm1::clear2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::clear2Click))
+        return;
+    // Normal mode: the editors fill this (empty Memo2).
+}
+
+void TForm1::edon2Click(QObject*) {
+    if (explainedInHelpMode(WindowNotice::edon2Click))
+        return;
+    // Normal mode: the editors fill this (hide the second editor).
+}

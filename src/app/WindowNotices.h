@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/WindowNotice.h"
+#include "platform/Text.h"
+
+// The texts of the main window's notices (code page 932, at most 63 bytes each).
+class WindowNotices {
+public:
+    static platform::Text Text(WindowNotice notice);
+
+    // Shows the notice (ShowNotice).
+    static void Show(WindowNotice notice);
+};

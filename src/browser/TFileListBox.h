@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QListWidget>
+
+// The window's place for this list: a list box that reports its click and change events. What
+// it lists comes with the browser.
+class TFileListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TFileListBox(QWidget* parent = nullptr);
+
+    // Reads the list again.
+    void Update();
+
+signals:
+    // A click in the list (the control's click event).
+    void Click();
+    // The chosen entry changed (its change event).
+    void Change();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};

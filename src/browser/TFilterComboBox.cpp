@@ -1,0 +1,7 @@
+#include "browser/TFilterComboBox.h"
+
+TFilterComboBox::TFilterComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this] { emit Click(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit Change(); });
+}

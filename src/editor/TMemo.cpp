@@ -1,0 +1,84 @@
+#include "editor/TMemo.h"
+
+#include "toolkit/QtText.h"
+#include "toolkit/Visibility.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabChangesFocus(true);
+}
+
+platform::Text TMemo::Text() const {
+    const QString text = toPlainText();
+    platform::Text bytes;
+    const auto lines = text.split(QChar('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            bytes += "\r\n";
+        bytes += QtText::ToText(lines[i]);
+    }
+    return bytes;
+}
+
+void TMemo::SetText(std::string_view cp932) {
+    QString text = QtText::ToQt(cp932);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    setPlainText(text);
+}
+
+void TMemo::SetVisible(bool visible) {
+    Visibility::Write(*this, visible);
+}
+
+bool TMemo::Visible() const {
+    return Visibility::Read(*this);
+}
+
+void TMemo::mousePressEvent(QMouseEvent* event) {
+    QPlainTextEdit::mousePressEvent(event);
+    event->accept();
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        emit Click();
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (source == nullptr || !source->hasText())
+        return;
+    insertPlainText(QtText::Representable(source->text()));
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(QtText::Representable(event->commitString()), event->replacementStart(),
+                         event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&kept);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    if (typed.isEmpty() || QtText::Representable(typed) == typed) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent kept(event->type(), event->key(), event->modifiers(), QtText::Representable(typed),
+                   event->isAutoRepeat(), static_cast<ushort>(event->count()));
+    QPlainTextEdit::keyPressEvent(&kept);
+}

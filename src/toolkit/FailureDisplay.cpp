@@ -1,0 +1,55 @@
+#include "toolkit/FailureDisplay.h"
+
+#include "platform/CodePage932.h"
+#include "toolkit/ApplicationTitle.h"
+#include "toolkit/EOutOfMemory.h"
+#include "toolkit/Exception.h"
+#include "toolkit/NoticeDisplay.h"
+#include "toolkit/QtText.h"
+
+#include <new>
+
+using platform::CodePage932;
+
+namespace {
+
+// A foreign exception's text is host text (UTF-8 as a rule); it is shown as far as code page
+// 932 can hold it.
+platform::Text fromHost(const char* what) {
+    return QtText::ToText(QString::fromUtf8(what));
+}
+
+platform::Text messageOf(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& error) {
+        return error.Message();
+    } catch (const std::bad_alloc&) {
+        return EOutOfMemory().Message();
+    } catch (const std::exception& error) {
+        return fromHost(error.what());
+    } catch (...) {
+        return CodePage932::encode(u"予期しないエラーが発生しました");
+    }
+}
+
+} // namespace
+
+platform::Text FailureDisplay::TextFor(std::exception_ptr failure) {
+    return platform::Text(CodePage932::cut(messageOf(failure), platform::MaxTextLength)) +
+           CodePage932::encode(u"。");
+}
+
+void FailureDisplay::Run(const std::function<void()>& handler) noexcept {
+    try {
+        handler();
+    } catch (...) {
+        // Showing the box can itself run out of memory; then nothing more can be done than to
+        // go on with the next event.
+        try {
+            NoticeDisplay::Show({NoticeKind::Failure, ApplicationTitle::Title(),
+                                 TextFor(std::current_exception())});
+        } catch (...) {
+        }
+    }
+}

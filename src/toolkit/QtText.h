@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Text.h"
+
+#include <QString>
+
+#include <string_view>
+
+// The one crossing between the program's texts (code page 932 bytes) and Qt's strings. Every
+// caption, field text, memo text and notice goes through here, so nothing is lost on the way.
+class QtText {
+public:
+    // The text as Qt draws it; lossless, so ToText(ToQt(t)) == t for t without a zero byte.
+    static QString ToQt(std::string_view text);
+
+    // The bytes a Qt string stands for; a character code page 932 cannot hold becomes "?".
+    static platform::Text ToText(const QString& text);
+
+    // The same string with every character code page 932 cannot hold replaced by "?", so that
+    // what a control shows is what it holds.
+    static QString Representable(const QString& text);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Text.h"
+
+#include <QLineEdit>
+
+#include <string_view>
+
+// A single-line text field of fixed size. What it holds is code page 932: a character typed or
+// pasted that code page 932 cannot hold becomes "?" as it goes in.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    // The current text, at most 255 bytes, cut on a character boundary.
+    platform::Text Text() const;
+
+    // Replaces the text; skipped when it equals the current one (the caret stays).
+    void SetText(std::string_view text);
+
+    void SetVisible(bool visible);
+    bool Visible() const;
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void keepRepresentable(const QString& text);
+};

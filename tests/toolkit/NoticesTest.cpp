@@ -1,0 +1,155 @@
+// Notices, the failure display, the application title and the start-up error box.
+#include "platform/CodePage932.h"
+#include "toolkit/ApplicationTitle.h"
+#include "toolkit/EFOpenError.h"
+#include "toolkit/EOutOfMemory.h"
+#include "toolkit/FailureDisplay.h"
+#include "toolkit/NoticeDisplay.h"
+#include "toolkit/NoticeRecorder.h"
+#include "toolkit/TApplication.h"
+#include "toolkit/TForm.h"
+#include "toolkit/TLabel.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+using platform::CodePage932;
+
+namespace {
+
+std::string cp932(std::u16string_view text) {
+    return CodePage932::encode(text);
+}
+
+TEST(ShowNoticeTest, ShowsTheTextWithoutIconUnderTheExecutablesName) {
+    NoticeRecorder recorder;
+    ShowNotice(cp932(u"きゃあ～～"));
+    ASSERT_EQ(recorder.Notices().size(), 1u);
+    const Notice& notice = recorder.Notices()[0];
+    EXPECT_EQ(notice.kind, NoticeKind::Information);
+    EXPECT_EQ(notice.text, cp932(u"きゃあ～～"));
+    EXPECT_EQ(notice.caption, ApplicationTitle::NoticeCaption());
+}
+
+TEST(ShowNoticeTest, ALongerTextIsCutTo255BytesOnACharacterBoundary) {
+    NoticeRecorder recorder;
+    ShowNotice(std::string(254, 'x') + cp932(u"字") + "tail");
+    ASSERT_EQ(recorder.Notices().size(), 1u);
+    EXPECT_EQ(recorder.Notices()[0].text, std::string(254, 'x'));
+}
+
+TEST(ShowNoticeTest, ARecorderPutsBackTheSinkBeforeIt) {
+    NoticeRecorder outer;
+    {
+        NoticeRecorder inner;
+        ShowNotice("inner");
+        EXPECT_EQ(inner.Texts(), std::vector<std::string>{"inner"});
+    }
+    ShowNotice("outer");
+    EXPECT_EQ(outer.Texts(), std::vector<std::string>{"outer"});
+}
+
+struct TitleCase {
+    const char* name;
+    const char* executable;
+    std::string caption;
+    std::string title;
+};
+
+class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(ApplicationTitleTest, FollowsTheExecutablesFileName) {
+    EXPECT_EQ(ApplicationTitle::NoticeCaptionFor(GetParam().executable), GetParam().caption);
+    EXPECT_EQ(ApplicationTitle::TitleFor(GetParam().executable), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ApplicationTitleTest,
+    testing::Values(TitleCase{"TheProgram", "/usr/local/bin/veko74", "veko74", "veko74"},
+                    TitleCase{"UpperCaseWithExtension", "/opt/VEKO74.EXE", "VEKO74.EXE", "Veko74"},
+                    TitleCase{"FirstLetterUnchanged", "/x/veKO74.bin", "veKO74.bin", "veko74"},
+                    TitleCase{"NoDirectory", "Tool", "Tool", "Tool"},
+                    TitleCase{"OnlyTheLastDotEndsTheName", "/x/a.b.c", "a.b.c", "a.b"},
+                    TitleCase{"JapaneseName", "/x/テスト.EXE", "\x83\x65\x83\x58\x83\x67.EXE",
+                              "\x83\x65\x83\x58\x83\x67"},
+                    TitleCase{
+                        "TitleAtMost63Bytes",
+                        "/x/ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN",
+                        "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN",
+                        "Abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    std::function<void()> raise;
+    std::string shown;
+};
+
+class FailureDisplayTest : public testing::TestWithParam<FailureCase> {};
+
+// A window whose handler raises after its first step.
+struct RaisingForm : QObject {
+    std::function<void()> raise;
+    bool firstStep = false;
+    bool restOfHandler = false;
+    void Handler(QObject*) {
+        firstStep = true;
+        raise();
+        restOfHandler = true;
+    }
+};
+
+TEST_P(FailureDisplayTest, AHandlerThatRaisesShowsTheMessageWithAStopAndSkipsTheRest) {
+    NoticeRecorder recorder;
+    TLabel label;
+    label.resize(40, 20);
+    RaisingForm form;
+    form.raise = GetParam().raise;
+    FailureDisplay::Bind(&label, &TLabel::Click, &form, &RaisingForm::Handler);
+
+    QTest::mouseClick(&label, Qt::LeftButton);
+
+    EXPECT_TRUE(form.firstStep);
+    EXPECT_FALSE(form.restOfHandler);
+    ASSERT_EQ(recorder.Notices().size(), 1u);
+    EXPECT_EQ(recorder.Notices()[0].kind, NoticeKind::Failure);
+    EXPECT_EQ(recorder.Notices()[0].caption, ApplicationTitle::Title());
+    EXPECT_EQ(recorder.Notices()[0].text, GetParam().shown);
+
+    // The program goes on: the next click runs the handler again.
+    form.raise = [] {};
+    QTest::mouseClick(&label, Qt::LeftButton);
+    EXPECT_TRUE(form.restOfHandler);
+    EXPECT_EQ(recorder.Notices().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureDisplayTest,
+    testing::Values(
+        FailureCase{"ProgramsOwnException", [] { throw EFOpenError::forFile("C:\\A.TXT"); },
+                    cp932(u"ファイル C:\\A.TXT は開けません。")},
+        FailureCase{"OutOfMemory", [] { throw std::bad_alloc(); }, cp932(u"メモリが足りません。")},
+        FailureCase{"ForeignStandardException", [] { throw std::runtime_error("disk gone"); },
+                    "disk gone" + cp932(u"。")},
+        FailureCase{"SomethingElse", [] { throw 42; }, cp932(u"予期しないエラーが発生しました。")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApplicationErrorTest, AMainWindowThatCannotBeBuiltEndsWithCodeOneAndNamesTheError) {
+    NoticeRecorder recorder;
+    // Returning at all shows that no message loop ran.
+    const int code = TApplication::Run([]() -> std::unique_ptr<TForm> { throw EOutOfMemory(); });
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(recorder.Notices().size(), 1u);
+    const Notice& box = recorder.Notices()[0];
+    EXPECT_EQ(box.kind, NoticeKind::ApplicationError);
+    EXPECT_EQ(box.caption, cp932(u"アプリケーション エラー"));
+    EXPECT_NE(box.text.find("EOutOfMemory"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(ApplicationTitle::NoticeCaption()), std::string::npos);
+    EXPECT_NE(box.text.find(cp932(u"メモリが足りません。")), std::string::npos);
+}
+
+} // namespace
