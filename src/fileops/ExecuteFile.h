@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+// The show command that shows the started window as it is.
+inline constexpr std::int16_t SW_SHOW = 5;
+
 // Hands a file to the desktop: a program is started, a document opened with the program the
 // desktop associates with it, with the parameters and the directory as its working directory.
 // Never waits for it and raises nothing; the result follows the shell's convention (above 32
