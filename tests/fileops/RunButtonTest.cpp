@@ -1,4 +1,4 @@
-#include "browser/TDirectoryListBox.h"
+#include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -7,6 +7,7 @@
 #include "toolkit/TSpeedButton.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,7 +28,7 @@ bool appears(const TemporaryTree& tree, const std::string& name) {
 // A script that notes, in a file of the tree, what it was started with.
 std::string recordingScript(const TemporaryTree& tree, const std::string& record) {
     return "#!/bin/sh\n"
-           "{ pwd; echo \"$#\"; printf '%s\\n' \"$@\"; } > '" +
+           "{ pwd; echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '" +
            tree.path(record + ".TMP") + "'\nmv '" + tree.path(record + ".TMP") + "' '" +
            tree.path(record) + "'\n";
 }
@@ -60,6 +61,8 @@ TEST_F(RunButton, StartsTheChosenProgramInTheDirectoryShownWithNoArguments) {
     makeExecutable(tree, "RUN.SH");
     chooseFile("RUN.SH");
     const auto caption = window->Label9->Caption();
+    // The process's own directory is elsewhere: only the directory shown may count.
+    ASSERT_EQ(::chdir("/"), 0);
     recorder.Clear();
 
     click(window->SpeedButton4);
