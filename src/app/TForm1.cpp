@@ -106,7 +106,7 @@ void TForm1::DriveComboBox1Click(QObject*) {
 }
 
 void TForm1::DriveComboBox1Change(QObject*) {
-    // Normal and help mode alike: the browser fills this (the directory list follows the drive).
+    DirectoryListBox1->SetDrive(DriveComboBox1->Drive());
 }
 
 void TForm1::DirectoryListBox1Click(QObject*) {
@@ -115,7 +115,7 @@ void TForm1::DirectoryListBox1Click(QObject*) {
 }
 
 void TForm1::DirectoryListBox1Change(QObject*) {
-    // Normal and help mode alike: the browser fills this (the file list follows the directory).
+    FileListBox1->SetDirectory(DirectoryListBox1->Directory());
 }
 
 void TForm1::FilterComboBox1Click(QObject*) {
@@ -124,7 +124,7 @@ void TForm1::FilterComboBox1Click(QObject*) {
 }
 
 void TForm1::FilterComboBox1Change(QObject*) {
-    // Normal and help mode alike: the browser fills this (the file list follows the mask).
+    FileListBox1->SetMask(FilterComboBox1->Mask());
 }
 
 void TForm1::FileListBox1Click(QObject*) {
@@ -134,7 +134,12 @@ void TForm1::FileListBox1Click(QObject*) {
 }
 
 void TForm1::FileListBox1Change(QObject*) {
-    // Normal and help mode alike: the browser fills this (the chosen path reaches the fields).
+    // From the first call on the filter chooser sets the file list's mask by itself.
+    FilterComboBox1->SetFileList(FileListBox1);
+    Edit1->SetText(FileListBox1->FileName());
+    Edit2->SetText(FileListBox1->FileName());
+    Edit3->SetText("");
+    Edit4->SetText(FileListBox1->FileName());
 }
 
 // ---- The file operations -------------------------------------------------------------------
