@@ -63,6 +63,7 @@ TEST_F(CopyDestination, LandsWhereTheExpandedDestinationSays) {
         {"long name cut to 8 and 3", "LongDestination.text", "LONGDEST.TEX"},
         {"existing directory", "SUB", "SUB/SRC.TXT"},
         {"existing directory, absolute", dos("SUB2"), "SUB2/SRC.TXT"},
+        {"existing directory typed with a \\ at its end", "SUB2\\", "SUB2/SRC.TXT"},
         {"existing file replaced", "OLD.TXT", "OLD.TXT"},
     };
     tree.addFolder("SUB");
