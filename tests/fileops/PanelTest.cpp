@@ -1,3 +1,4 @@
+#include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
 #include "toolkit/TBitBtn.h"
@@ -179,6 +180,31 @@ TEST_F(Panel, FailedOkKeepsThePanelAndItsFields) {
         EXPECT_EQ(tree.read("SRC.TXT"), "source");
         click(window->BitBtn5);
     }
+}
+
+// When the directory shown has gone, the list cannot be read again: the operation has been
+// carried out, but OK and Not leave the panel open with its fields.
+TEST_F(Panel, FailedRefreshKeepsThePanelOpen) {
+    tree.addFile("SRC.TXT", "source");
+    tree.addFolder("SUB");
+    window->DirectoryListBox1->SetDirectory(dos("SUB"));
+    click(window->SpeedButton1);
+    type(window->Edit2, dos("SRC.TXT"));
+    type(window->Edit3, dos("COPY.TXT"));
+    tree.remove("SUB");
+    recorder.Clear();
+
+    click(window->BitBtn4);
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"COPY.TXT"});
+    EXPECT_EQ(recorder.Notices(), failure(cp932(u"不正なファイル名です")));
+    EXPECT_TRUE(window->FNB->Visible());
+    EXPECT_EQ(window->Edit2->Text(), dos("SRC.TXT"));
+    EXPECT_EQ(window->Edit3->Text(), dos("COPY.TXT"));
+    recorder.Clear();
+
+    click(window->BitBtn5);
+    EXPECT_EQ(recorder.Notices(), failure(cp932(u"不正なファイル名です")));
+    EXPECT_TRUE(window->FNB->Visible());
 }
 
 // Help mode switched on from the keyboard while the panel covers the Help button: OK only
