@@ -67,7 +67,19 @@ TEST_F(Panel, OkCarriesOutTheArmedOperationThenRefreshesAndCloses) {
             window->FNB->SetVisible(true);
         };
     };
+    const auto pressWithFrom = [&](TSpeedButton* TForm1::*button, std::string fromFile) {
+        return [&, button, fromFile] {
+            click(window.get()->*button);
+            type(window->Edit2, fromFile);
+        };
+    };
     const Row rows[] = {
+        {"delete of a missing file shows nothing",
+         pressWithFrom(&TForm1::SpeedButton2, dos("NONE.TXT")),
+         "",
+         false,
+         {"SRC.TXT", "SUB"},
+         {}},
         {"copy into a folder",
          press(&TForm1::SpeedButton1),
          "SUB",
