@@ -7,6 +7,8 @@
 #include "browser/TFileListBox.h"
 #include "browser/TFilterComboBox.h"
 #include "editor/TMemo.h"
+#include "fileops/ExecuteFile.h"
+#include "fileops/FileTransfer.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -104,7 +106,7 @@ void TForm1::DriveComboBox1Click(QObject*) {
 }
 
 void TForm1::DriveComboBox1Change(QObject*) {
-    // Normal and help mode alike: the browser fills this (the directory list follows the drive).
+    DirectoryListBox1->SetDrive(DriveComboBox1->Drive());
 }
 
 void TForm1::DirectoryListBox1Click(QObject*) {
@@ -113,7 +115,7 @@ void TForm1::DirectoryListBox1Click(QObject*) {
 }
 
 void TForm1::DirectoryListBox1Change(QObject*) {
-    // Normal and help mode alike: the browser fills this (the file list follows the directory).
+    FileListBox1->SetDirectory(DirectoryListBox1->Directory());
 }
 
 void TForm1::FilterComboBox1Click(QObject*) {
@@ -122,7 +124,7 @@ void TForm1::FilterComboBox1Click(QObject*) {
 }
 
 void TForm1::FilterComboBox1Change(QObject*) {
-    // Normal and help mode alike: the browser fills this (the file list follows the mask).
+    FileListBox1->SetMask(FilterComboBox1->Mask());
 }
 
 void TForm1::FileListBox1Click(QObject*) {
@@ -132,39 +134,84 @@ void TForm1::FileListBox1Click(QObject*) {
 }
 
 void TForm1::FileListBox1Change(QObject*) {
-    // Normal and help mode alike: the browser fills this (the chosen path reaches the fields).
+    // From the first call on the filter chooser sets the file list's mask by itself.
+    FilterComboBox1->SetFileList(FileListBox1);
+    Edit1->SetText(FileListBox1->FileName());
+    Edit2->SetText(FileListBox1->FileName());
+    Edit3->SetText("");
+    Edit4->SetText(FileListBox1->FileName());
 }
 
 // ---- The file operations -------------------------------------------------------------------
 
+namespace {
+
+// Arms an operation: the panel shown (it stays shown when it already was), then the code, then
+// the word in the panel's label. Nothing is read and no file is touched.
+void armOperation(TForm1& form, std::int16_t operation, std::string_view word) {
+    form.FNB->SetVisible(true);
+    MainWindowState::PendingOperation = operation;
+    form.Label9->SetCaption(word);
+}
+
+} // namespace
+
 void TForm1::SpeedButton1Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::SpeedButton1Click))
         return;
-    // Normal mode: the file operations fill this (arm the copy).
+    armOperation(*this, opCopy, "Copy");
 }
 
 void TForm1::SpeedButton2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::SpeedButton2Click))
         return;
-    // Normal mode: the file operations fill this (arm the delete).
+    armOperation(*this, opDelete, "Del");
 }
 
 void TForm1::SpeedButton3Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::SpeedButton3Click))
         return;
-    // Normal mode: the file operations fill this (arm the move).
+    armOperation(*this, opMove, "Move");
 }
 
 void TForm1::SpeedButton4Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::SpeedButton4Click))
         return;
-    // Normal mode: the file operations fill this (launch the From file).
+    const platform::Text file = Edit2->Text();
+    const platform::Text directory = DirectoryListBox1->Directory();
+    // Whether the desktop could start it is not reported.
+    static_cast<void>(ExecuteFile(Handle(), file, " ", directory, SW_SHOW));
+    MainWindowState::PendingOperation = opRun;
 }
 
 void TForm1::BitBtn4Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::BitBtn4Click))
         return;
-    // Normal mode: the file operations fill this (carry out the armed operation).
+    // A failure leaves here at once: the panel stays open with its fields for another try.
+    switch (MainWindowState::PendingOperation) {
+    case opCopy: {
+        const platform::Text fromFile = Edit2->Text();
+        const platform::Text toFile = Edit3->Text();
+        CopyOrRenameFile(fromFile, toFile);
+        break;
+    }
+    case opDelete:
+        // No question asked, and a file that stays is not reported.
+        Edit3->SetVisible(false);
+        static_cast<void>(DeleteFile(Edit2->Text()));
+        Edit3->SetVisible(true);
+        break;
+    case opMove: {
+        const platform::Text fromFile = Edit2->Text();
+        const platform::Text toFile = Edit3->Text();
+        MoveFile(fromFile, toFile);
+        break;
+    }
+    default:
+        break;
+    }
+    FileListBox1->Update();
+    FNB->SetVisible(false);
 }
 
 void TForm1::BitBtn5Click(QObject*) {
@@ -174,7 +221,8 @@ void TForm1::BitBtn5Click(QObject*) {
         FNB->SetVisible(false);
         return;
     }
-    // Normal mode: the file operations fill this (read the list again, hide the panel).
+    FileListBox1->Update();
+    FNB->SetVisible(false);
 }
 
 void TForm1::Label9Click(QObject*) {

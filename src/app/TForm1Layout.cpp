@@ -210,6 +210,11 @@ void TForm1::CreateControls() {
         list<TDirectoryListBox>(this, "DirectoryListBox1", 136, 32, 121, 113, s13, Purple);
     FilterComboBox1 = combo<TFilterComboBox>(this, "FilterComboBox1", 264, 32, 121, 26, s13, Navy);
     DriveComboBox1 = combo<TDriveComboBox>(this, "DriveComboBox1", 8, 32, 121, 24, s13, Black);
+    // The file list follows the directory list; the filter chooser offers sixteen masks.
+    DirectoryListBox1->SetFileList(FileListBox1);
+    FilterComboBox1->SetFilter("all|*.*|doc|*.doc|htm|*.htm|pas|*.pas|txt|*.txt|c|*.c|bas|*.bas|"
+                               "log|*.log|ini|*.ini|exe|*.exe|com|*.com|lzh|*.lzh|mac|*.mac|"
+                               "bmp|*.bmp|gif|*.gif|wav|*.wav");
 
     GroupBox1 = groupBox(this, "GroupBox1", 528, 32, 97, 113, u"veKO74", s13, Navy, Fuchsia);
     BitBtn1 = bitBtn(GroupBox1, "BitBtn1", 8, 32, 81, 33, u"Help", s13, Navy, bkHelp);

@@ -1,23 +1,93 @@
 #pragma once
 
-#include <QListWidget>
+#include "platform/Text.h"
 
-// The window's place for this list: a list box that reports its click and change events. What
-// it lists comes with the browser.
+#include <QListWidget>
+#include <QPointer>
+
+#include <set>
+#include <string_view>
+#include <vector>
+
+class TDirectoryListBox;
+
+// The kinds of entry a file list can be asked for.
+enum TFileAttr { ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal };
+using TFileType = std::set<TFileAttr>;
+
+// The ordinary files of one directory whose names match a mask, sorted with letter case ignored;
+// at most one is selected. Every reading leaves nothing selected and runs the change event; a
+// user's choice runs the click event, and the change event when the selection moved.
 class TFileListBox : public QListWidget {
     Q_OBJECT
+
 public:
     explicit TFileListBox(QWidget* parent = nullptr);
 
-    // Reads the list again.
+    // The listed directory with its drive, as the system reports it: "C:\" for a root, no
+    // trailing "\" below it. At creation the process's current directory.
+    const platform::Text& Directory() const { return directory_; }
+
+    // Lists another directory. A linked directory list is given the path and this list follows
+    // it; otherwise the path is entered here. An empty path or the directory listed (letter case
+    // ignored) changes nothing. Raises EInOutError when the directory cannot be entered; then
+    // nothing changes.
+    void SetDirectory(std::string_view path);
+
+    // One or more patterns separated by ";". At creation "*.*".
+    const platform::Text& Mask() const { return mask_; }
+
+    // A mask that differs byte for byte becomes the mask and the list is read again.
+    void SetMask(std::string_view mask);
+
+    // Ordinary files only: hidden and system files, directories and volume labels are left out.
+    TFileType FileType() const { return {ftNormal}; }
+
+    // The listed names in the order shown.
+    const std::vector<platform::Text>& Items() const { return names_; }
+
+    // The selected entry, -1 for none.
+    int ItemIndex() const;
+
+    // The selected file's full path (the listed directory, "\" unless it ends with one, the
+    // name); the empty text when nothing is selected.
+    platform::Text FileName() const;
+
+    // Reads the list again, leaving nothing selected, and runs the change event. Raises
+    // EInOutError when the directory cannot be entered; the list then keeps its entries and no
+    // change runs. Nothing happens before the list is first shown.
     void Update();
 
+    // The directory list this list follows, if one is linked to it.
+    TDirectoryListBox* DirList() const;
+
+    // The directory list's side of its link: from now on directory changes go through it.
+    void followDirectoryList(TDirectoryListBox* list);
+
+    // The directory list's side of its link: the directory it entered becomes this list's and
+    // the list is read again.
+    void takeDirectory(const platform::Text& directory);
+
 signals:
-    // A click in the list (the control's click event).
     void Click();
-    // The chosen entry changed (its change event).
     void Change();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void readFileList();
+    void chosenByUser();
+
+    platform::Text directory_;
+    platform::Text mask_ = "*.*";
+    std::vector<platform::Text> names_;
+    int recordedSelection_ = -1;
+    bool shown_ = false;
+    QPointer<TDirectoryListBox> dirList_;
 };

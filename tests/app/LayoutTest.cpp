@@ -32,7 +32,8 @@ struct ControlRow {
     const char* name;
     const char* container;
     QRect geometry;
-    std::u16string text; // caption, field text or memo text
+    std::u16string text; // caption, field text or memo text after start-up (the file list's
+                         // first reading empties the four name fields)
     const char* face;
     int pixelSize;
     bool bold;
@@ -65,7 +66,7 @@ const std::vector<ControlRow> layout{
     {"clear", "editor", {552, 176, 65, 33}, u"clear", S, 13, false, Purple, ButtonFace, 10, true},
     {"read", "editor", {344, 16, 89, 33}, u"read", S, 13, false, Navy, ButtonFace, 11, true},
     {"save", "editor", {440, 16, 97, 33}, u"save", S, 13, false, Red, ButtonFace, 12, true},
-    {"Edit1", "editor", {56, 16, 281, 25}, u"*.*", S, 21, false, Black, WindowWhite, 13, true},
+    {"Edit1", "editor", {56, 16, 281, 25}, u"", S, 21, false, Black, WindowWhite, 13, true},
     {"edon", "editor", {544, 16, 73, 33}, u"editor2", S, 13, false, Black, ButtonFace, 14, true},
     {"GroupBox2", "Form1", {8, 152, 625, 73}, u"Filer", S, 13, false, Cream, Maroon, -1, true},
     {"SpeedButton1", "GroupBox2", {312, 16, 113, 49}, u"copy", S, 13, false, Black, ButtonFace, -1, true},
@@ -76,13 +77,13 @@ const std::vector<ControlRow> layout{
     {"Label7", "FNB", {16, 32, 50, 25}, u"From", T, 21, true, Yellow, Maroon, -1, false},
     {"Label8", "FNB", {16, 80, 24, 25}, u"To", T, 21, true, Aqua, Maroon, -1, false},
     {"Label9", "FNB", {272, 144, 145, 41}, u"(..)", T, 32, true, Aqua, Maroon, -1, false},
-    {"Edit2", "FNB", {80, 24, 537, 33}, u"Edit2", S, 13, false, Black, WindowWhite, 15, false},
-    {"Edit3", "FNB", {80, 72, 537, 33}, u"Edit3", S, 13, false, Black, WindowWhite, 16, false},
+    {"Edit2", "FNB", {80, 24, 537, 33}, u"", S, 13, false, Black, WindowWhite, 15, false},
+    {"Edit3", "FNB", {80, 72, 537, 33}, u"", S, 13, false, Black, WindowWhite, 16, false},
     {"BitBtn4", "FNB", {448, 144, 81, 33}, u"OK", S, 13, false, Black, ButtonFace, 17, false},
     {"BitBtn5", "FNB", {144, 144, 81, 33}, u"Not", S, 13, false, Black, ButtonFace, 18, false},
     {"editor2", "Form1", {8, 8, 625, 217}, u"Editor", S, 13, false, Teal, DarkBlue, -1, false},
     {"Label10", "editor2", {8, 16, 49, 25}, u"File", T, 21, true, Teal, DarkBlue, -1, false},
-    {"Edit4", "editor2", {56, 16, 281, 25}, u"*.*", S, 21, false, Teal, WindowWhite, 19, false},
+    {"Edit4", "editor2", {56, 16, 281, 25}, u"", S, 21, false, Teal, WindowWhite, 19, false},
     {"Memo2", "editor2", {8, 56, 537, 153}, u"Memo2", S, 21, false, Blue, WindowWhite, 20, false},
     {"save2", "editor2", {440, 16, 97, 33}, u"save", S, 13, false, Red, ButtonFace, 21, false},
     {"cut2", "editor2", {552, 56, 65, 33}, u"cut", S, 13, false, Teal, ButtonFace, 22, false},

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Drive.h"
+
+#include <QPixmap>
+
+namespace browser {
+
+// The pictures of the directory list and the drive chooser, 16 by 16 pixels in the 16 colours of
+// the original display, drawn from pixel maps in code.
+class BrowserPictures {
+public:
+    static QPixmap openFolder();    // the root and the directories above the current one
+    static QPixmap currentFolder(); // the current directory
+    static QPixmap closedFolder();  // a subdirectory of the current one
+    static QPixmap drive(platform::DriveKind kind); // FLOPPY, HARD, NETWORK, CDROM or RAM
+};
+
+} // namespace browser

@@ -1,0 +1,40 @@
+#include "browser/CurrentDirectory.h"
+
+#include "platform/FileServices.h"
+#include "toolkit/EInOutError.h"
+
+namespace browser {
+
+namespace {
+
+void returnTo(std::string_view shown) {
+    if (!shown.empty())
+        (void)platform::fileServices().setCurrentDirectory(shown);
+}
+
+} // namespace
+
+platform::Text CurrentDirectory::enter(std::string_view shown, std::string_view path) {
+    platform::FileServices& services = platform::fileServices();
+    // Relative paths start from the directory shown. Its failure is not the user's target: a
+    // directory that vanished while shown must not keep the user from going elsewhere, and a
+    // relative path then fails on its own.
+    returnTo(shown);
+    if (auto entered = services.setCurrentDirectory(path); !entered) {
+        returnTo(shown);
+        throw EInOutError(entered.error());
+    }
+    auto directory = services.currentDirectory();
+    if (!directory) {
+        returnTo(shown);
+        throw EInOutError(directory.error());
+    }
+    return *directory;
+}
+
+void CurrentDirectory::reenter(std::string_view shown) {
+    if (auto entered = platform::fileServices().setCurrentDirectory(shown); !entered)
+        throw EInOutError(entered.error());
+}
+
+} // namespace browser

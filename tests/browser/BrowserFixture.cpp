@@ -1,0 +1,82 @@
+#include "browser/BrowserFixture.h"
+
+#include "platform/CodePage932.h"
+#include "platform/DosFileSystem.h"
+#include "platform/DriveTable.h"
+#include "platform/FileServices.h"
+
+platform::Text cp932(std::u16string_view text) {
+    return platform::CodePage932::encode(text);
+}
+
+BrowserFixture::BrowserFixture() {
+    drives = {
+        {'c', platform::DriveKind::Fixed, "/", "", ""},
+        {'d', platform::DriveKind::Fixed, treeD_.root(), "WORK", ""},
+        {'e', platform::DriveKind::Fixed, treeE_.root(), "", ""},
+    };
+}
+
+BrowserFixture::~BrowserFixture() {
+    platform::setFileServices(nullptr);
+}
+
+std::string BrowserFixture::host(char drive, std::string_view relative) const {
+    const TemporaryTree& root = drive == 'd' ? treeD_ : treeE_;
+    return relative.empty() ? root.root() : root.path(relative);
+}
+
+void BrowserFixture::makeFile(char drive, std::string_view relative, std::string_view content) {
+    tree(drive).addFile(relative, content);
+}
+
+void BrowserFixture::makeDirectory(char drive, std::string_view relative) {
+    tree(drive).addFolder(relative);
+}
+
+void BrowserFixture::makeLink(char drive, std::string_view relative, std::string_view target) {
+    tree(drive).addLink(relative, target);
+}
+
+void BrowserFixture::makeFifo(char drive, std::string_view relative) {
+    tree(drive).addFifo(relative);
+}
+
+void BrowserFixture::makeReadOnly(char drive, std::string_view relative) {
+    tree(drive).setReadOnly(relative);
+}
+
+void BrowserFixture::remove(char drive, std::string_view relative) {
+    tree(drive).remove(relative);
+}
+
+void BrowserFixture::start(char drive, std::string_view relative) {
+    services_ = std::make_unique<platform::DosFileSystem>(platform::DriveTable(drives),
+                                                          host(drive, relative));
+    platform::setFileServices(services_.get());
+}
+
+platform::FileServices& BrowserFixture::services() {
+    return *services_;
+}
+
+platform::Text BrowserFixture::currentDirectory() {
+    return services_->currentDirectory().value_or("(none)");
+}
+
+void showControl(QWidget& control) {
+    control.resize(240, 600);
+    control.show();
+}
+
+std::vector<platform::Text> FailureLog::messages() const {
+    std::vector<platform::Text> texts;
+    for (const Notice& notice : recorder_.Notices())
+        if (notice.kind == NoticeKind::Failure)
+            texts.push_back(notice.text);
+    return texts;
+}
+
+platform::Text errorBoxText(std::u16string_view message) {
+    return cp932(message) + cp932(u"。");
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/CodePage932.h"
+#include "platform/Drive.h"
+#include "platform/FileServices.h"
+#include "platform/Text.h"
+#include "support/TemporaryTree.h"
+#include "toolkit/NoticeRecorder.h"
+
+#include <QObject>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Drives of the tests' own over real temporary folders: d: (label "WORK") and e: (no label),
+// with the program's file services over them put in place of the host's. The process starts in
+// the folder given to start(), so each test builds its tree first.
+class BrowserFixture : public testing::Test {
+protected:
+    BrowserFixture();
+    ~BrowserFixture() override;
+
+    // Host path of a name below a drive's root ('d' or 'e').
+    std::string host(char drive, std::string_view relative = {}) const;
+
+    void makeFile(char drive, std::string_view relative, std::string_view content = "x");
+    void makeDirectory(char drive, std::string_view relative);
+    void makeLink(char drive, std::string_view relative, std::string_view target);
+    void makeFifo(char drive, std::string_view relative);
+    void makeReadOnly(char drive, std::string_view relative);
+    void remove(char drive, std::string_view relative);
+
+    // Builds the file services over the drives, with the process in that DOS directory of the
+    // drive (relative, "" for its root), and puts them in place. Call before making controls.
+    void start(char drive, std::string_view relative = {});
+
+    // The drives the services were built on; tests may add to them before start().
+    std::vector<platform::Drive> drives;
+
+    platform::FileServices& services();
+    // The process's current directory as the file services report it.
+    platform::Text currentDirectory();
+
+private:
+    TemporaryTree& tree(char drive) { return drive == 'd' ? treeD_ : treeE_; }
+
+    TemporaryTree treeD_;
+    TemporaryTree treeE_;
+    std::unique_ptr<platform::FileServices> services_;
+};
+
+// Code page 932 bytes of a text written in the source.
+platform::Text cp932(std::u16string_view text);
+
+// The events of the controls it watches, in the order they ran, named as the window's handlers.
+class EventLog {
+public:
+    template <class Control> void watch(Control& control, const std::string& name) {
+        QObject::connect(&control, &Control::Click,
+                         [this, name] { events.push_back(name + "Click"); });
+        QObject::connect(&control, &Control::Change,
+                         [this, name] { events.push_back(name + "Change"); });
+    }
+    std::vector<std::string> take() { return std::exchange(events, {}); }
+
+    std::vector<std::string> events;
+};
+
+// Shows a control on its own, large enough for every entry, so that it builds its entries.
+void showControl(QWidget& control);
+
+// The error boxes shown while it lives, by their text (the message followed by "。").
+class FailureLog {
+public:
+    std::vector<platform::Text> messages() const;
+
+private:
+    NoticeRecorder recorder_;
+};
+
+// The text of the error box for a message.
+platform::Text errorBoxText(std::u16string_view message);
