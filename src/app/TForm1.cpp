@@ -8,6 +8,8 @@
 #include "browser/TFilterComboBox.h"
 #include "editor/EditorCommands.h"
 #include "editor/TMemo.h"
+#include "fileops/ExecuteFile.h"
+#include "fileops/FileTransfer.h"
 #include "platform/CodePage932.h"
 #include "toolkit/NoticeDisplay.h"
 #include "toolkit/TBitBtn.h"
@@ -145,34 +147,74 @@ void TForm1::FileListBox1Change(QObject*) {
 
 // ---- The file operations -------------------------------------------------------------------
 
+namespace {
+
+// Arms an operation: the panel shown (it stays shown when it already was), then the code, then
+// the word in the panel's label. Nothing is read and no file is touched.
+void armOperation(TForm1& form, std::int16_t operation, std::string_view word) {
+    form.FNB->SetVisible(true);
+    MainWindowState::PendingOperation = operation;
+    form.Label9->SetCaption(word);
+}
+
+} // namespace
+
 void TForm1::SpeedButton1Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::SpeedButton1Click))
         return;
-    // Normal mode: the file operations fill this (arm the copy).
+    armOperation(*this, opCopy, "Copy");
 }
 
 void TForm1::SpeedButton2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::SpeedButton2Click))
         return;
-    // Normal mode: the file operations fill this (arm the delete).
+    armOperation(*this, opDelete, "Del");
 }
 
 void TForm1::SpeedButton3Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::SpeedButton3Click))
         return;
-    // Normal mode: the file operations fill this (arm the move).
+    armOperation(*this, opMove, "Move");
 }
 
 void TForm1::SpeedButton4Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::SpeedButton4Click))
         return;
-    // Normal mode: the file operations fill this (launch the From file).
+    const platform::Text file = Edit2->Text();
+    const platform::Text directory = DirectoryListBox1->Directory();
+    // Whether the desktop could start it is not reported.
+    static_cast<void>(ExecuteFile(Handle(), file, " ", directory, SW_SHOW));
+    MainWindowState::PendingOperation = opRun;
 }
 
 void TForm1::BitBtn4Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::BitBtn4Click))
         return;
-    // Normal mode: the file operations fill this (carry out the armed operation).
+    // A failure leaves here at once: the panel stays open with its fields for another try.
+    switch (MainWindowState::PendingOperation) {
+    case opCopy: {
+        const platform::Text fromFile = Edit2->Text();
+        const platform::Text toFile = Edit3->Text();
+        CopyOrRenameFile(fromFile, toFile);
+        break;
+    }
+    case opDelete:
+        // No question asked, and a file that stays is not reported.
+        Edit3->SetVisible(false);
+        static_cast<void>(DeleteFile(Edit2->Text()));
+        Edit3->SetVisible(true);
+        break;
+    case opMove: {
+        const platform::Text fromFile = Edit2->Text();
+        const platform::Text toFile = Edit3->Text();
+        MoveFile(fromFile, toFile);
+        break;
+    }
+    default:
+        break;
+    }
+    FileListBox1->Update();
+    FNB->SetVisible(false);
 }
 
 void TForm1::BitBtn5Click(QObject*) {
@@ -182,7 +224,8 @@ void TForm1::BitBtn5Click(QObject*) {
         FNB->SetVisible(false);
         return;
     }
-    // Normal mode: the file operations fill this (read the list again, hide the panel).
+    FileListBox1->Update();
+    FNB->SetVisible(false);
 }
 
 void TForm1::Label9Click(QObject*) {

@@ -751,7 +751,9 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
     for (std::size_t k = 0; k < matching.size(); ++k) {
         if (words[k] == Gone)
             continue; // gone while listed
-        keys[k] = CodePage932::toUpper(dosNames[matching[k]]);
+        // Folded to lower case as compareIgnoringCase folds, so "_" sorts before letters here
+        // as it does wherever names are compared.
+        keys[k] = CodePage932::toLower(dosNames[matching[k]]);
         order.push_back(k);
     }
     std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });

@@ -1,5 +1,6 @@
 #include "DosFixture.h"
 
+#include "platform/CodePage932.h"
 #include "platform/DosNames.h"
 #include "platform/FileAttributes.h"
 
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace A = platform::FileAttributes;
@@ -95,6 +97,20 @@ TEST_F(Attributes, ListingGivesNamesAndAttributesByPattern) {
     EXPECT_EQ(codeOf(dos.listDirectory("D:\\a.txt", "*.*")), 3);
 }
 
+// The lists show a listing in the order the case-ignoring comparison gives: letters folded to
+// lower case, so "^" and "_" come before every letter, and the rest byte for byte.
+TEST_F(Attributes, ListingIsInTheOrderOfTheCaseIgnoringComparison) {
+    for (const char* name : {"ABB.TXT", "a^b.txt", "A_B.TXT", "aab.txt", "Ab.txt"})
+        tree.addFile(name);
+    const std::vector<std::string> expected = {"a^b.txt", "A_B.TXT", "aab.txt", "Ab.txt",
+                                               "ABB.TXT"};
+    EXPECT_EQ(dosNames(), expected);
+    const auto names = dosNames();
+    EXPECT_TRUE(std::ranges::is_sorted(names, [](const std::string& a, const std::string& b) {
+        return platform::CodePage932::compareIgnoringCase(a, b) < 0;
+    }));
+}
+
 struct ShareCase {
     const char* name;
     std::string path; // another spelling of D:\data.txt
@@ -143,6 +159,32 @@ TEST_F(Sharing, AFileHeldWithWritingDeniedCannotBeWrittenByAnyName) {
     EXPECT_EQ(codeOf(dos._hwrite(*writer, "new", 3)), 0);
     EXPECT_EQ(codeOf(dos._lclose(*writer)), 0);
     EXPECT_EQ(tree.read("data.txt"), "new");
+}
+
+// A long name is held under its alias as well as under the name typed in full.
+TEST_F(Sharing, ALongNamedFileHeldIsRefusedByAliasFullNameAndDriveRelativePath) {
+    tree.addFile("Long held name.txt", "original");
+    const auto names = dosNames();
+    ASSERT_EQ(names.size(), 1u);
+    const std::string alias = names[0];
+    ASSERT_NE(alias, "Long held name.txt");
+    auto held = dos.openForReading("D:\\" + alias, ShareMode::DenyWrite);
+    ASSERT_TRUE(held);
+
+    const std::vector<ShareCase> cases = {
+        {"the alias in another case", "d:\\" + platform::CodePage932::toLower(alias)},
+        {"the name in full", "D:\\Long held name.txt"},
+        {"the name in full, case ignored", "D:\\LONG HELD NAME.TXT"},
+        {"drive-relative alias", "D:" + alias},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(codeOf(dos.create(row.path)), 5) << row.name;
+        EXPECT_EQ(codeOf(dos.replaceContents(row.path, "new")), 5) << row.name;
+        EXPECT_EQ(codeOf(dos.deleteFile(row.path)), 5) << row.name;
+    }
+    EXPECT_EQ(tree.read("Long held name.txt"), "original");
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"Long held name.txt"});
+    (void)dos._lclose(*held);
 }
 
 TEST_F(Sharing, OpenWithoutLockAndDenyingWhileWritten) {
@@ -319,6 +361,30 @@ TEST_F(Rename, NeverReplacesAndNeverCrossesDrives) {
             EXPECT_EQ(own.read("b.txt"), "b") << row.name;
         }
     }
+}
+
+// C: holds the whole host tree, so one drive can span two host file systems; a rename between
+// them fails and leaves the file where it was, as a rename across drives does.
+TEST_F(Rename, NeverCrossesHostFileSystemsWithinOneDrive) {
+    char other[] = "/dev/shm/v7XXXXXX";
+    struct stat shm {
+    }, here{};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(tree.root().c_str(), &here) != 0 ||
+        shm.st_dev == here.st_dev || !::mkdtemp(other))
+        GTEST_SKIP() << "no second host file system under C:";
+    auto dosPathOf = [](std::string host) {
+        std::replace(host.begin(), host.end(), '/', '\\');
+        return "C:" + host;
+    };
+    tree.addFile("a.txt", "stays");
+    EXPECT_EQ(
+        codeOf(dos.rename(dosPathOf(tree.path("a.txt")), dosPathOf(std::string(other) + "/a.txt"))),
+        17);
+    EXPECT_EQ(tree.read("a.txt"), "stays");
+    struct stat moved {};
+    EXPECT_NE(::stat((std::string(other) + "/a.txt").c_str(), &moved), 0);
+    ::unlink((std::string(other) + "/a.txt").c_str());
+    ::rmdir(other);
 }
 
 struct DeleteCase {

@@ -1,0 +1,134 @@
+// CopyFile beside cp on one 512 MiB file that sits in the page cache. The two take turns, round
+// after round, so that both see the same state of the machine; the figure that counts is the
+// median of the per-round ratios of their throughputs.
+#include "fileops/FileTransfer.h"
+#include "platform/FileServices.h"
+#include "toolkit/Exception.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t FileSize = std::size_t{512} << 20;
+constexpr int Rounds = 7;
+
+double seconds(auto start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void writeSource(const std::string& path) {
+    std::vector<unsigned char> block(std::size_t{1} << 20);
+    std::mt19937_64 random(74);
+    for (auto& byte : block)
+        byte = static_cast<unsigned char>(random());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    for (std::size_t written = 0; written < FileSize; written += block.size()) {
+        block[written % block.size()] ^= 0x5a; // no two blocks alike
+        std::fwrite(block.data(), 1, block.size(), file);
+    }
+    std::fclose(file);
+}
+
+// Reads the file once so that every round finds it in the page cache.
+void warm(const std::string& path) {
+    std::vector<char> block(std::size_t{1} << 20);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    while (std::fread(block.data(), 1, block.size(), file) > 0) {
+    }
+    std::fclose(file);
+}
+
+double timeCp(const std::string& from, const std::string& to) {
+    const char* argv[] = {"cp", from.c_str(), to.c_str(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawnp(&child, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        std::perror("cp");
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double elapsed = seconds(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "cp failed\n");
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+double timeCopyFile(const std::string& from, const std::string& to) {
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        CopyFile(from, to);
+    } catch (const Exception& failure) {
+        std::fprintf(stderr, "CopyFile failed: %s\n", failure.Message().c_str());
+        std::exit(1);
+    }
+    return seconds(start);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    char directory[] = "/tmp/vXXXXXX"; // a valid 8.3 name
+    if (!mkdtemp(directory)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string host = directory;
+    const std::string source = host + "/SOURCE.BIN";
+    const std::string byCp = host + "/CP.BIN";
+    const std::string byCopyFile = host + "/COPY.BIN";
+    // The program's view of the same folder: c: is the host's root.
+    const std::string dos = "C:\\tmp\\" + host.substr(5);
+
+    writeSource(source);
+    warm(source);
+
+    const double mebibytes = static_cast<double>(FileSize) / (1 << 20);
+    std::vector<double> ratios;
+    std::printf("round  CopyFile MiB/s      cp MiB/s   ratio\n");
+    for (int round = 0; round < Rounds; ++round) {
+        double copyFileTime = 0;
+        double cpTime = 0;
+        if (round % 2 == 0) {
+            copyFileTime = timeCopyFile(dos + "\\SOURCE.BIN", dos + "\\COPY.BIN");
+            cpTime = timeCp(source, byCp);
+        } else {
+            cpTime = timeCp(source, byCp);
+            copyFileTime = timeCopyFile(dos + "\\SOURCE.BIN", dos + "\\COPY.BIN");
+        }
+        unlink(byCp.c_str());
+        unlink(byCopyFile.c_str());
+        const double ratio = cpTime / copyFileTime;
+        ratios.push_back(ratio);
+        std::printf("%5d  %14.0f  %12.0f  %6.2f\n", round + 1, mebibytes / copyFileTime,
+                    mebibytes / cpTime, ratio);
+    }
+    std::printf("median ratio of throughputs (CopyFile / cp): %.2f (goal: at least 0.80)\n",
+                median(ratios));
+
+    unlink(source.c_str());
+    rmdir(directory);
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The file work of the From/To panel. Paths are code page 932 texts as the user typed them;
+// relative ones are taken against the current directory, which is the directory the browser
+// shows. Every failure is raised as an exception whose message names the file; nothing here
+// catches one.
+
+// The size of the copy buffer and the count asked for by every read.
+inline constexpr std::int32_t ChunkSize = 8192;
+
+// True when the path can be queried and every bit of mask is set in its attribute word.
+bool FileHasAttributes(std::string_view path, std::uint16_t mask);
+
+// Copies the bytes of fromFile to toFile, or into the directory toFile names under the source's
+// file name. The destination is a new ordinary file; an existing one is replaced. Raises
+// EOutOfMemory, EFOpenError (fromFile), EFCreateError (the destination as resolved), EFReadError
+// or EFWriteError; after a failed read or write no incomplete destination is left behind, and
+// a copy that returns has written every byte.
+void CopyFile(std::string_view fromFile, std::string_view toFile);
+
+// Renames fromFile to toFile where it can, else copies it there and deletes the source (only
+// after a complete copy). Raises EFCantMove (fromFile) when the rename failed and the source is
+// read-only, and whatever CopyFile raises.
+void MoveFile(std::string_view fromFile, std::string_view toFile);
+
+// MoveFile without the delete: a rename leaves the file under the new name only; the source
+// keeps its name only when the bytes were copied.
+void CopyOrRenameFile(std::string_view fromFile, std::string_view toFile);
+
+// Deletes a file; false for a missing or read-only file, a directory or an invalid path.
+bool DeleteFile(std::string_view path);

@@ -1,0 +1,74 @@
+#include "fileops/PanelFixture.h"
+
+#include "browser/TFileListBox.h"
+#include "toolkit/TEdit.h"
+#include "toolkit/TLabel.h"
+
+#include <algorithm>
+
+namespace {
+
+platform::DriveTable hostRootAsC() {
+    return platform::DriveTable(std::vector<platform::Drive>{
+        platform::Drive{'c', platform::DriveKind::Fixed, "/", {}, {}}});
+}
+
+} // namespace
+
+PanelFixture::PanelFixture() : host(hostRootAsC(), tree.root()) {}
+
+void PanelFixture::SetUp() {
+    platform::setFileServices(&host);
+    MainWindowFixture::SetUp();
+}
+
+void PanelFixture::TearDown() {
+    MainWindowFixture::TearDown();
+    platform::setFileServices(nullptr);
+}
+
+std::string PanelFixture::dos(std::string_view relative) const {
+    std::string path = "C:" + tree.root();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (!relative.empty())
+        path += "\\" + std::string(relative);
+    return path;
+}
+
+std::string PanelFixture::expanded(std::string_view relative) const {
+    return platform::CodePage932::toUpper(dos(relative));
+}
+
+void PanelFixture::chooseFile(std::string_view name) {
+    TFileListBox* list = window->FileListBox1;
+    list->Update();
+    const auto& items = list->Items();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const std::string& item) {
+        return platform::CodePage932::equalsIgnoringCase(item, name);
+    });
+    ASSERT_NE(found, items.end()) << "not listed: " << name;
+    QListWidgetItem* item = list->item(static_cast<int>(found - items.begin()));
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    ASSERT_EQ(list->ItemIndex(), found - items.begin());
+}
+
+void PanelFixture::type(QWidget* field, std::string_view text) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+}
+
+std::vector<std::string> PanelFixture::fields() const {
+    return {window->Edit1->Text(), window->Edit2->Text(), window->Edit3->Text(),
+            window->Edit4->Text()};
+}
+
+std::vector<Notice> PanelFixture::failure(const std::string& message) const {
+    return {Notice{NoticeKind::Failure, "test_fileops", message + cp932(u"。")}};
+}
+
+std::vector<Notice> PanelFixture::notice(std::u16string_view text) const {
+    return {Notice{NoticeKind::Information, "test_fileops", cp932(text)}};
+}

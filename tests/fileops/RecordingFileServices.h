@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/FileServices.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// File services that hand every call to the real ones and note what the copy did: how often it
+// read and wrote, which handles it closed in which order, and which handles are still open. A
+// test may have the nth read, the nth write or the close of the created file fail, as a broken
+// disk would, to see what the routine makes of it.
+class RecordingFileServices : public platform::FileServices {
+public:
+    explicit RecordingFileServices(platform::FileServices& inner) : inner_(inner) {}
+
+    int reads = 0;
+    int writes = 0;
+    std::vector<std::string> closes; // "source" or "destination", in the order closed
+    std::map<platform::FileHandle, std::string> open; // handles not closed yet, with their role
+
+    std::optional<int> failRead;   // the 1-based read that fails
+    std::optional<int> shortWrite; // the 1-based write that writes one byte less and says so
+    bool failDestinationClose = false;
+
+    std::expected<std::uint16_t, platform::DosError> attributes(std::string_view path) override {
+        return inner_.attributes(path);
+    }
+    std::expected<platform::FileHandle, platform::DosError>
+    openForReading(std::string_view path, platform::ShareMode share) override {
+        auto handle = inner_.openForReading(path, share);
+        if (handle)
+            open[*handle] = "source";
+        return handle;
+    }
+    std::expected<platform::FileHandle, platform::DosError> create(std::string_view path) override {
+        auto handle = inner_.create(path);
+        if (handle)
+            open[*handle] = "destination";
+        return handle;
+    }
+    std::expected<std::int32_t, platform::DosError>
+    _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override {
+        ++reads;
+        if (failRead && *failRead == reads)
+            return std::unexpected(platform::DosError::AccessDenied);
+        return inner_._hread(handle, buffer, count);
+    }
+    std::expected<std::int32_t, platform::DosError>
+    _hwrite(platform::FileHandle handle, const void* buffer, std::int32_t count) override {
+        ++writes;
+        if (shortWrite && *shortWrite == writes)
+            return inner_._hwrite(handle, buffer, count - 1);
+        return inner_._hwrite(handle, buffer, count);
+    }
+    std::expected<std::int64_t, platform::DosError> length(platform::FileHandle handle) override {
+        return inner_.length(handle);
+    }
+    std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override {
+        const auto role = open.find(handle);
+        const std::string name = role == open.end() ? "unknown" : role->second;
+        if (role != open.end())
+            open.erase(role);
+        closes.push_back(name);
+        auto closed = inner_._lclose(handle);
+        if (closed && failDestinationClose && name == "destination")
+            return std::unexpected(platform::DosError::DiskFull);
+        return closed;
+    }
+    std::expected<void, platform::DosError> rename(std::string_view from,
+                                                   std::string_view to) override {
+        return inner_.rename(from, to);
+    }
+    std::expected<void, platform::DosError> deleteFile(std::string_view path) override {
+        return inner_.deleteFile(path);
+    }
+    std::expected<void, platform::DosError> replaceContents(std::string_view path,
+                                                            std::string_view bytes) override {
+        return inner_.replaceContents(path, bytes);
+    }
+    std::expected<void, platform::DosError> setCurrentDirectory(std::string_view path) override {
+        return inner_.setCurrentDirectory(path);
+    }
+    std::expected<platform::Text, platform::DosError> currentDirectory(char drive) override {
+        return inner_.currentDirectory(drive);
+    }
+    char currentDrive() override { return inner_.currentDrive(); }
+    std::expected<std::vector<platform::DirectoryEntry>, platform::DosError>
+    listDirectory(std::string_view directory, std::string_view pattern) override {
+        return inner_.listDirectory(directory, pattern);
+    }
+    bool isSameFile(std::string_view a, std::string_view b) override {
+        return inner_.isSameFile(a, b);
+    }
+    std::vector<platform::Drive> drives() override { return inner_.drives(); }
+    bool isDriveReady(char drive) override { return inner_.isDriveReady(drive); }
+    platform::Text expandPath(std::string_view path) override { return inner_.expandPath(path); }
+    std::expected<std::string, platform::DosError> hostPath(std::string_view path) override {
+        return inner_.hostPath(path);
+    }
+
+private:
+    platform::FileServices& inner_;
+};

@@ -1,0 +1,142 @@
+#include "browser/TFileListBox.h"
+#include "fileops/PanelFixture.h"
+#include "toolkit/TBitBtn.h"
+#include "toolkit/TEdit.h"
+#include "toolkit/TGroupBox.h"
+#include "toolkit/TLabel.h"
+#include "toolkit/TSpeedButton.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// A started program runs by itself; its trace appears once it has run. Gives up after a while.
+bool appears(const TemporaryTree& tree, const std::string& name) {
+    for (int tries = 0; tries < 200; ++tries) {
+        if (tree.exists(name))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+// A script that notes, in a file of the tree, what it was started with.
+std::string recordingScript(const TemporaryTree& tree, const std::string& record) {
+    return "#!/bin/sh\n"
+           "{ pwd; echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '" +
+           tree.path(record + ".TMP") + "'\nmv '" + tree.path(record + ".TMP") + "' '" +
+           tree.path(record) + "'\n";
+}
+
+void makeExecutable(const TemporaryTree& tree, const std::string& name) {
+    ASSERT_EQ(::chmod(tree.path(name).c_str(), 0755), 0);
+}
+
+class RunButton : public PanelFixture {
+protected:
+    void SetUp() override {
+        // The desktop's opener is a script of ours, found first on PATH.
+        tree.addFile("bin/xdg-open", recordingScript(tree, "OPENED.TXT"));
+        makeExecutable(tree, "bin/xdg-open");
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "";
+        ::setenv("PATH", (tree.path("bin") + ":" + savedPath).c_str(), 1);
+        PanelFixture::SetUp();
+    }
+    void TearDown() override {
+        PanelFixture::TearDown();
+        ::setenv("PATH", savedPath.c_str(), 1);
+    }
+
+    std::string savedPath;
+};
+
+TEST_F(RunButton, StartsTheChosenProgramInTheDirectoryShownWithNoArguments) {
+    tree.addFile("RUN.SH", recordingScript(tree, "RAN.TXT"));
+    makeExecutable(tree, "RUN.SH");
+    chooseFile("RUN.SH");
+    const auto caption = window->Label9->Caption();
+    // The process's own directory is elsewhere: only the directory shown may count.
+    ASSERT_EQ(::chdir("/"), 0);
+    recorder.Clear();
+
+    click(window->SpeedButton4);
+
+    ASSERT_TRUE(appears(tree, "RAN.TXT"));
+    EXPECT_EQ(tree.read("RAN.TXT"), tree.root() + "\n0\n");
+    EXPECT_FALSE(tree.exists("OPENED.TXT"));
+    EXPECT_TRUE(recorder.Notices().empty());
+    EXPECT_EQ(MainWindowState::PendingOperation, 5);
+    EXPECT_FALSE(window->FNB->Visible());
+    EXPECT_EQ(window->Label9->Caption(), caption);
+}
+
+TEST_F(RunButton, OpensADocumentWithTheDesktopsOpener) {
+    tree.addFile("DOC.TXT", "a document");
+    chooseFile("DOC.TXT");
+    recorder.Clear();
+
+    click(window->SpeedButton4);
+
+    ASSERT_TRUE(appears(tree, "OPENED.TXT"));
+    EXPECT_EQ(tree.read("OPENED.TXT"), tree.root() + "\n1\n" + tree.path("DOC.TXT") + "\n");
+    EXPECT_TRUE(recorder.Notices().empty());
+    EXPECT_EQ(MainWindowState::PendingOperation, 5);
+}
+
+// What cannot be started starts nothing and shows nothing; the code is 5 all the same.
+TEST_F(RunButton, WhatCannotBeStartedStartsNothingAndShowsNothing) {
+    tree.addFile("RUN.SH", recordingScript(tree, "RAN.TXT"));
+    makeExecutable(tree, "RUN.SH");
+    std::string far = dos();
+    while (far.size() < 74)
+        far += "\\.";
+    far += "\\RUN.SH";
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+    } rows[] = {
+        {"nothing chosen after a refresh", [&] { window->FileListBox1->Update(); }},
+        {"a path over 79 bytes", [&] { window->Edit2->SetText(far); }},
+        {"a missing file", [&] { window->Edit2->SetText(dos("NONE.SH")); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MainWindowState::PendingOperation = 1;
+        row.prepare();
+        recorder.Clear();
+
+        click(window->SpeedButton4);
+
+        EXPECT_EQ(MainWindowState::PendingOperation, 5);
+        EXPECT_TRUE(recorder.Notices().empty());
+        EXPECT_FALSE(window->FNB->Visible());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(tree.exists("RAN.TXT"));
+    EXPECT_FALSE(tree.exists("OPENED.TXT"));
+}
+
+TEST_F(RunButton, HelpModeOnlyShowsTheNotice) {
+    tree.addFile("RUN.SH", recordingScript(tree, "RAN.TXT"));
+    makeExecutable(tree, "RUN.SH");
+    chooseFile("RUN.SH");
+    click(window->BitBtn1);
+    ASSERT_EQ(MainWindowState::HelpMode, 1);
+    recorder.Clear();
+
+    click(window->SpeedButton4);
+
+    EXPECT_EQ(recorder.Notices(),
+              notice(u"リンクは　ExecuteFile(Edit2.text,\" \",Directory,SW_SHOW)"));
+    EXPECT_EQ(MainWindowState::PendingOperation, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(tree.exists("RAN.TXT"));
+}
+
+} // namespace
