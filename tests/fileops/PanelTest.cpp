@@ -194,6 +194,49 @@ TEST_F(Panel, FailedOkKeepsThePanelAndItsFields) {
     }
 }
 
+// A relative To path starts from the directory the browser shows, not from the one the program
+// started in; a create failure names the absolute path in upper case.
+TEST_F(Panel, RelativeToPathStartsFromTheDirectoryShown) {
+    const struct {
+        const char* name;
+        TSpeedButton* TForm1::*button;
+        std::string toFile;
+        std::string message; // "" for none
+        std::vector<std::string> rootAfter;
+        std::vector<std::string> subAfter;
+    } rows[] = {
+        {"bare name", &TForm1::SpeedButton3, "new.txt", "", {"SUB"}, {"NEW.TXT"}},
+        {"name above", &TForm1::SpeedButton3, "..\\up.txt", "", {"SUB", "UP.TXT"}, {}},
+        {"folder above", &TForm1::SpeedButton1, "..", "", {"SRC.TXT", "SUB"}, {"SRC.TXT"}},
+        {"missing folder",
+         &TForm1::SpeedButton1,
+         "nodir\\x.txt",
+         cp932(u"ファイル ") + expanded("SUB\\NODIR\\X.TXT") + cp932(u" を作成できません"),
+         {"SUB"},
+         {"SRC.TXT"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const auto& name : tree.names())
+            tree.remove(name);
+        tree.addFile("SUB/SRC.TXT", "source");
+        window->DirectoryListBox1->SetDirectory(dos());
+        window->DirectoryListBox1->SetDirectory(dos("SUB"));
+        chooseFile("SRC.TXT");
+        click(window.get()->*row.button);
+        type(window->Edit3, row.toFile);
+        recorder.Clear();
+
+        click(window->BitBtn4);
+
+        EXPECT_EQ(recorder.Notices(),
+                  row.message.empty() ? std::vector<Notice>{} : failure(row.message));
+        EXPECT_EQ(tree.names(), row.rootAfter);
+        EXPECT_EQ(tree.names("SUB"), row.subAfter);
+        click(window->BitBtn5);
+    }
+}
+
 // When the directory shown has gone, the list cannot be read again: the operation has been
 // carried out, but OK and Not leave the panel open with its fields.
 TEST_F(Panel, FailedRefreshKeepsThePanelOpen) {

@@ -134,6 +134,36 @@ TEST_F(TransferFailure, NamesTheFileAndChangesNothing) {
     EXPECT_EQ(tree.names(deepDirectory), std::vector<std::string>{"SRC"});
 }
 
+// A From text as long as a field holds gives a message of at most 255 bytes, never ending in
+// half a character.
+TEST_F(TransferFailure, LongMessageIsCutTo255Bytes) {
+    const std::string prefix = cp932(u"ファイル ");
+    const auto from = [](std::string middle) {
+        std::string text = "C:\\" + middle;
+        text.resize(255, 'B');
+        return text;
+    };
+    const std::string wide = cp932(u"データ");
+    const struct {
+        const char* name;
+        std::string fromFile;
+        std::string message;
+    } rows[] = {
+        {"single-byte", from(std::string(252, 'A')),
+         prefix + from(std::string(252, 'A')).substr(0, 246)},
+        {"double-byte at the cut", from(std::string(242, 'A') + wide),
+         prefix + from(std::string(242, 'A') + wide).substr(0, 245)},
+    };
+    for (const auto& routine : routines) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(routine.name) + ": " + row.name);
+            ASSERT_EQ(row.fromFile.size(), 255u);
+            EXPECT_EQ(failureOf([&] { routine.run(row.fromFile, "OUT.TXT"); }), row.message);
+            EXPECT_FALSE(tree.exists("OUT.TXT"));
+        }
+    }
+}
+
 TEST_F(TransferFailure, NoBufferIsOutOfMemoryBeforeAnythingIsOpened) {
     tree.addFile("SRC.TXT", "source bytes");
     tree.addFile("OLD.TXT", "old");
