@@ -119,12 +119,14 @@ TEST_F(Panel, OkCarriesOutTheArmedOperationThenRefreshesAndCloses) {
         chooseFile("SRC.TXT");
         row.arm();
         type(window->Edit3, row.toFile);
+        const std::int16_t armed = MainWindowState::PendingOperation;
         recorder.Clear();
 
         click(window->BitBtn4);
 
         EXPECT_TRUE(recorder.Notices().empty());
         EXPECT_FALSE(window->FNB->Visible());
+        EXPECT_EQ(MainWindowState::PendingOperation, armed);
         EXPECT_EQ(fields(), Empty4);
         EXPECT_TRUE(window->Edit3->Visible());
         EXPECT_EQ(tree.names(), row.rootAfter);

@@ -101,6 +101,8 @@ TEST_F(TransferFailure, NamesTheFileAndChangesNothing) {
          createError(expanded("NODIR\\OUT.TXT")), "", "", "NODIR"},
         {"destination read-only", dos("SRC.TXT"), "ro.txt", createError(expanded("RO.TXT")),
          "RO.TXT", "read-only content", ""},
+        {"destination is a FIFO", dos("SRC.TXT"), "pipe", createError(expanded("PIPE")), "", "",
+         ""},
         {"destination over 79 bytes", dos("SRC.TXT"), dos(dosOf(victim)) + "\\OUT.TXT",
          createError(expanded(dosOf(victim))), victim, "precious", ""},
         {"directory rule over 79 bytes", dos("SRC.TXT"), dos(dosOf(deepDirectory)),
