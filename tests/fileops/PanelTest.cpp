@@ -1,6 +1,7 @@
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
+#include "fileops/RecordingFileServices.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -139,6 +140,40 @@ TEST_F(Panel, OkCarriesOutTheArmedOperationThenRefreshesAndCloses) {
                                 }),
                   std::count(row.rootAfter.begin(), row.rootAfter.end(), "SRC.TXT"));
     }
+}
+
+// While the delete runs the To field is hidden, since the delete does not use it; it comes
+// back afterwards, also when the file could not be deleted.
+TEST_F(Panel, DeleteHidesTheToFieldWhileItRuns) {
+    struct WatchedDelete : RecordingFileServices {
+        using RecordingFileServices::RecordingFileServices;
+        std::function<void()> onDelete;
+        std::expected<void, platform::DosError> deleteFile(std::string_view path) override {
+            onDelete();
+            return RecordingFileServices::deleteFile(path);
+        }
+    } services{host};
+    std::vector<bool> toFieldVisible;
+    services.onDelete = [&] { toFieldVisible.push_back(window->Edit3->Visible()); };
+    platform::setFileServices(&services);
+    tree.addFile("SRC.TXT", "source");
+    tree.addFile("RO.TXT", "read-only");
+    tree.setReadOnly("RO.TXT");
+    for (const char* name : {"SRC.TXT", "RO.TXT"}) {
+        SCOPED_TRACE(name);
+        toFieldVisible.clear();
+        chooseFile(name);
+        click(window->SpeedButton2);
+        type(window->Edit3, "kept");
+
+        click(window->BitBtn4);
+
+        EXPECT_EQ(toFieldVisible, std::vector<bool>{false});
+        EXPECT_TRUE(window->Edit3->Visible());
+        EXPECT_FALSE(window->FNB->Visible());
+    }
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"RO.TXT"});
+    platform::setFileServices(&host);
 }
 
 TEST_F(Panel, NotClosesAndEmptiesTheFieldsWithoutActing) {
