@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <exception>
 #include <expected>
 
 using platform::CodePage932;
@@ -71,7 +72,19 @@ void TDirectoryListBox::SetDrive(char letter) {
     const Text drive = CodePage932::toLower(std::string_view(&letter, 1));
     if (drive.front() == Drive())
         return;
-    SetDirectory(drive + ":");
+    try {
+        SetDirectory(drive + ":");
+    } catch (const EInOutError&) {
+        // The directory kept for the drive can vanish while another drive is shown; its root
+        // still opens, or the drive would stay out of reach for the rest of the run. A drive
+        // that cannot be entered at all reports its own failure.
+        const std::exception_ptr failure = std::current_exception();
+        try {
+            SetDirectory(drive + ":\\");
+        } catch (const EInOutError&) {
+            std::rethrow_exception(failure);
+        }
+    }
 }
 
 TFileListBox* TDirectoryListBox::FileList() const {

@@ -34,6 +34,7 @@ public:
     char Drive() const;
 
     // A letter other than Drive (case ignored) opens that drive's current directory.
+    // When that directory cannot be entered but the root can, the drive opens at its root.
     void SetDrive(char letter);
 
     // The file list that follows this list.

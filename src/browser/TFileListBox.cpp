@@ -167,7 +167,16 @@ void TFileListBox::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    FailureDisplay::Run([this] { readFileList(); });
+    FailureDisplay::Run([this] {
+        try {
+            readFileList();
+        } catch (const EInOutError&) {
+            // Nothing is raised at the first showing: the list stays empty with nothing
+            // selected, and the change still runs, so the fields never keep the layout's texts.
+            recordedSelection_ = -1;
+            emit Change();
+        }
+    });
 }
 
 void TFileListBox::mousePressEvent(QMouseEvent* event) {

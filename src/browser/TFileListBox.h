@@ -55,7 +55,8 @@ public:
 
     // Reads the list again, leaving nothing selected, and runs the change event. Raises
     // EInOutError when the directory cannot be entered; the list then keeps its entries and no
-    // change runs. Nothing happens before the list is first shown.
+    // change runs. Nothing happens before the list is first shown; a first showing that cannot
+    // read the directory raises nothing and runs the change on an empty list.
     void Update();
 
     // The directory list this list follows, if one is linked to it.

@@ -87,6 +87,21 @@ TEST_F(BrowserWindowTest, StartUpEmptiesTheFourFieldsSelectsAllAndListsTheStartD
     EXPECT_EQ(MainWindowState::FileListTouched, 0);
 }
 
+TEST_F(BrowserWindowTest, StartingInADirectoryTooDeepToEnterShowsNoBoxAndEmptiesTheFields) {
+    // Nine levels of eight letters: "D:\\" and the path come to more than 79 bytes.
+    std::string deep;
+    for (int level = 1; level <= 9; ++level)
+        deep += (deep.empty() ? "" : "/") + std::string("level00") + char('0' + level);
+    makeFile('d', deep + "/deep.txt");
+    open('d', deep);
+
+    EXPECT_TRUE(recorder.Notices().empty());
+    EXPECT_EQ(fields(), (Names{"", "", "", ""})) << "the layout's texts are never seen";
+    EXPECT_TRUE(window->FileListBox1->Items().empty());
+    EXPECT_EQ(window->FilterComboBox1->FileList(), window->FileListBox1);
+    EXPECT_EQ(window->DirectoryListBox1->Items().size(), 10u) << "the path without subdirectories";
+}
+
 TEST_F(BrowserWindowTest, ChoosingAFileHandsItsFullPathToTheFields) {
     makeFile('d', "a.txt");
     makeFile('d', "Sub/in.txt");

@@ -5,10 +5,13 @@
 #include "browser/IndentedItemDelegate.h"
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
+#include "platform/CodePage932.h"
+#include "toolkit/FailureDisplay.h"
 
 #include <QImage>
 
 using browser::BrowserPictures;
+using platform::CodePage932;
 using platform::Text;
 using Names = std::vector<Text>;
 using Events = std::vector<std::string>;
@@ -265,6 +268,48 @@ TEST_F(DirectoryListBoxTest, DriveOpensThatDrivesOwnCurrentDirectory) {
     // The file list hands an assignment to its directory list, which already shows it.
     files->SetDirectory(directories->Directory());
     EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(DirectoryListBoxTest, ADriveWhoseOwnDirectoryVanishedOpensAtItsRoot) {
+    makeTree();
+    makeFile('e', "root.txt");
+    drives.push_back({'f', platform::DriveKind::Fixed, host('e', "volume"), "", ""});
+    struct Row {
+        const char* name;
+        char drive;
+        const char* removed;
+        Text directory;
+        Names listed;
+        Names failures;
+    };
+    const Row rows[] = {
+        {"its own directory vanished", 'e', "kept", "e:\\", {"root.txt"}, {}},
+        {"its volume is gone",
+         'f',
+         "volume",
+         "d:\\one",
+         {"o.txt"},
+         {errorBoxText(u"無効なドライブです")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeDirectory('e', "kept");
+        makeDirectory('e', "volume");
+        start('d', "one");
+        ASSERT_TRUE(services().setCurrentDirectory("E:\\kept"));
+        ASSERT_TRUE(services().setCurrentDirectory("F:\\"));
+        ASSERT_TRUE(services().setCurrentDirectory("D:\\one"));
+        showLinked();
+        FailureLog failures;
+        remove('e', row.removed);
+
+        FailureDisplay::Run([&] { directories->SetDrive(row.drive); });
+
+        EXPECT_EQ(failures.messages(), row.failures);
+        EXPECT_EQ(directories->Directory(), row.directory);
+        EXPECT_EQ(files->Items(), row.listed);
+        EXPECT_EQ(CodePage932::toLower(currentDirectory()), row.directory);
+    }
 }
 
 } // namespace
