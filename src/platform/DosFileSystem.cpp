@@ -465,20 +465,32 @@ std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, v
     if (count < 0)
         return failure(InvalidParameter);
     auto* bytes = static_cast<char*>(buffer);
-    std::int32_t total = 0;
-    while (total < count) {
-        ssize_t got =
-            ::read(file->fd.get(), bytes + total, static_cast<std::size_t>(count - total));
+    const auto wanted = static_cast<std::size_t>(count);
+    HandleBuffer& ahead = file->buffer;
+    std::size_t total = ahead.take(bytes, wanted);
+    while (total < wanted) {
+        // A large request gains nothing from the detour through the buffer.
+        const bool direct = wanted - total >= ahead.capacity();
+        char* into = direct ? bytes + total : ahead.block();
+        const std::size_t asked = direct ? wanted - total : ahead.capacity();
+        ssize_t got = ::read(file->fd.get(), into, asked);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            // Reported now even when part of the request is in hand: a short count would read
+            // as the end of the file.
             return lastError();
         }
         if (got == 0)
             break;
-        total += static_cast<std::int32_t>(got);
+        if (direct) {
+            total += static_cast<std::size_t>(got);
+        } else {
+            ahead.filled(static_cast<std::size_t>(got));
+            total += ahead.take(bytes + total, wanted - total);
+        }
     }
-    return total;
+    return static_cast<std::int32_t>(total);
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hwrite(FileHandle handle, const void* buffer,
@@ -512,7 +524,7 @@ std::expected<void, DosError> DosFileSystem::_lclose(FileHandle handle) {
     if (it == open_.end())
         return failure(InvalidHandle);
     int fd = it->second.fd.release();
-    open_.erase(it);
+    open_.erase(it); // the buffer goes with it
     // The descriptor is gone whatever close says; EINTR is no failure of the data.
     if (::close(fd) != 0 && errno != EINTR)
         return lastError();

@@ -2,6 +2,7 @@
 
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
+#include "platform/HandleBuffer.h"
 #include "platform/UniqueFd.h"
 
 #include <sys/types.h>
@@ -49,6 +50,10 @@ public:
     Text expandPath(std::string_view path) override;
     std::expected<std::string, DosError> hostPath(std::string_view path) override;
 
+    // Reads of a handle opened for reading are served from a buffer of this many bytes, filled
+    // by one host read at a time; a read of at least this many bytes goes to the host directly.
+    static constexpr std::size_t ReadAheadSize = std::size_t{256} << 10;
+
     // True when a DOS name matches a listing pattern ("*" any run, "?" one character, case
     // ignored; a name without "." also matches as if it ended in ".").
     static bool matchesPattern(std::string_view name, std::string_view pattern);
@@ -80,6 +85,7 @@ private:
         ino_t inode = 0;
         ShareMode share = ShareMode::DenyNone;
         Access access = Access::Reading;
+        HandleBuffer buffer{ReadAheadSize};
     };
 
     void start();
