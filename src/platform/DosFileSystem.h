@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,9 @@ namespace platform {
 class DosFileSystem : public FileServices {
 public:
     DosFileSystem(DriveTable drives, std::string startDirectory);
-    ~DosFileSystem() override = default;
+    // Whatever a handle left open still buffers is written out (nobody is left to hear of a
+    // failure).
+    ~DosFileSystem() override;
     DosFileSystem(const DosFileSystem&) = delete;
     DosFileSystem& operator=(const DosFileSystem&) = delete;
 
@@ -50,9 +53,14 @@ public:
     Text expandPath(std::string_view path) override;
     std::expected<std::string, DosError> hostPath(std::string_view path) override;
 
-    // Reads of a handle opened for reading are served from a buffer of this many bytes, filled
-    // by one host read at a time; a read of at least this many bytes goes to the host directly.
-    static constexpr std::size_t ReadAheadSize = std::size_t{256} << 10;
+    // Each handle's buffer: reads of a handle opened for reading are served from it, filled by
+    // one host read at a time; writes of a handle made by create() gather in it until it is
+    // full, another handle opens or cuts the same file, length() asks or _lclose() comes. A
+    // request of at least this many bytes goes to the host directly, and so do writes that
+    // could reach the host's file size limit, so that the _hwrite concerned reports it. A
+    // failed write-out is reported by the call that caused it and by every later _hwrite,
+    // length and the _lclose of that handle.
+    static constexpr std::size_t BufferSize = std::size_t{256} << 10;
 
     // True when a DOS name matches a listing pattern ("*" any run, "?" one character, case
     // ignored; a name without "." also matches as if it ended in ".").
@@ -85,7 +93,9 @@ private:
         ino_t inode = 0;
         ShareMode share = ShareMode::DenyNone;
         Access access = Access::Reading;
-        HandleBuffer buffer{ReadAheadSize};
+        HandleBuffer buffer{BufferSize};
+        std::int64_t written = 0;            // bytes handed to the host, the handle's offset
+        std::optional<DosError> failedWrite; // a write-out failed: the file lacks bytes
     };
 
     void start();
@@ -95,6 +105,8 @@ private:
     bool isHeldDenyingWrite(dev_t device, ino_t inode) const;
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
     OpenFile* find(FileHandle handle);
+    std::expected<void, DosError> writeOut(OpenFile& file);
+    void writeOutWritersOf(dev_t device, ino_t inode);
 
     DriveTable table_;
     std::string startDirectory_;
