@@ -6,9 +6,12 @@
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
 #include "browser/TFilterComboBox.h"
+#include "editor/EditorCommands.h"
 #include "editor/TMemo.h"
 #include "fileops/ExecuteFile.h"
 #include "fileops/FileTransfer.h"
+#include "platform/CodePage932.h"
+#include "toolkit/NoticeDisplay.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -233,6 +236,16 @@ void TForm1::Label9Click(QObject*) {
 
 // ---- The editors ---------------------------------------------------------------------------
 
+namespace {
+
+// Shown once a save has written every byte.
+const platform::Text& savedNotice() {
+    static const platform::Text text = platform::CodePage932::encode(u"セーブしちゃいました");
+    return text;
+}
+
+} // namespace
+
 void TForm1::editorClick(QObject*) {
     // Not gated: the signature shows in both modes.
     WindowNotices::Show(WindowNotice::editorClick);
@@ -256,83 +269,89 @@ void TForm1::Memo1Click(QObject*) {
 void TForm1::readClick(QObject*) {
     if (explainedInHelpMode(WindowNotice::readClick))
         return;
-    // Normal mode: the editors fill this (read Edit1's file into Memo1).
+    MainWindowState::EditorFileName = Edit1->Text();
+    editor::readWithBackup(*Memo1, MainWindowState::EditorFileName);
 }
 
 void TForm1::saveClick(QObject*) {
     if (explainedInHelpMode(WindowNotice::saveClick))
         return;
-    // Normal mode: the editors fill this (save Memo1 to Edit1's file).
+    MainWindowState::EditorFileName = Edit1->Text();
+    Memo1->Lines.SaveToFile(MainWindowState::EditorFileName);
+    ShowNotice(savedNotice());
 }
 
 void TForm1::cutClick(QObject*) {
     if (explainedInHelpMode(WindowNotice::cutClick))
         return;
-    // Normal mode: the editors fill this (Memo1 to the clipboard, cut).
+    Memo1->CutToClipboard();
 }
 
 void TForm1::copyClick(QObject*) {
     if (explainedInHelpMode(WindowNotice::copyClick))
         return;
-    // Normal mode: the editors fill this (Memo1 to the clipboard, copied).
+    Memo1->CopyToClipboard();
 }
 
 void TForm1::pasteClick(QObject*) {
     if (explainedInHelpMode(WindowNotice::pasteClick))
         return;
-    // Normal mode: the editors fill this (the clipboard into Memo1).
+    Memo1->PasteFromClipboard();
 }
 
 void TForm1::clearClick(QObject*) {
     if (explainedInHelpMode(WindowNotice::clearClick))
         return;
-    // Normal mode: the editors fill this (empty Memo1).
+    Memo1->Clear();
 }
 
 void TForm1::edonClick(QObject*) {
     if (explainedInHelpMode(WindowNotice::edonClick))
         return;
-    // Normal mode: the editors fill this (show the second editor).
+    editor2->SetVisible(true);
 }
 
 void TForm1::read2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::read2Click))
         return;
-    // Normal mode: the editors fill this (read Edit4's file into Memo2).
+    MainWindowState::EditorFileName = Edit4->Text();
+    editor::readWithBackup(*Memo2, MainWindowState::EditorFileName);
 }
 
 void TForm1::save2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::save2Click))
         return;
-    // Normal mode: the editors fill this (save Memo2 to Edit4's file).
+    MainWindowState::EditorFileName = Edit4->Text();
+    Memo2->Lines.SaveToFile(MainWindowState::EditorFileName);
+    ShowNotice(savedNotice());
 }
 
 void TForm1::cut2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::cut2Click))
         return;
-    // Normal mode: the editors fill this (Memo2 to the clipboard, cut).
+    Memo2->CutToClipboard();
 }
 
 void TForm1::copy2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::copy2Click))
         return;
-    // Normal mode: the editors fill this (Memo2 to the clipboard, copied).
+    Memo2->CopyToClipboard();
 }
 
 void TForm1::paste2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::paste2Click))
         return;
-    // Normal mode: the editors fill this (the clipboard into Memo2).
+    Memo2->PasteFromClipboard();
 }
 
 void TForm1::clear2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::clear2Click))
         return;
-    // Normal mode: the editors fill this (empty Memo2).
+    Memo2->Clear();
 }
 
 void TForm1::edon2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::edon2Click))
         return;
-    // Normal mode: the editors fill this (hide the second editor).
+    editor2->SetVisible(false);
 }

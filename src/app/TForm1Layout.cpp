@@ -255,7 +255,7 @@ void TForm1::CreateControls() {
     editor2 = groupBox(this, "editor2", 8, 8, 625, 217, u"Editor", s13, Teal, DarkBlue);
     Label10 = label(editor2, "Label10", 8, 16, 49, 25, u"File", t21bold, Teal);
     Edit4 = edit(editor2, "Edit4", 56, 16, 281, 25, u"*.*", s21, Teal);
-    Memo2 = memo(editor2, "Memo2", 8, 56, 537, 153, u"Memo2", s21, Blue);
+    Memo2 = memo(editor2, "Memo2", 8, 56, 537, 153, u"Memo2\r\n", s21, Blue);
     save2 = bitBtn(editor2, "save2", 440, 16, 97, 33, u"save", s13, Red);
     cut2 = bitBtn(editor2, "cut2", 552, 56, 65, 33, u"cut", s13, Teal);
     read2 = bitBtn(editor2, "read2", 344, 16, 89, 33, u"read2", s13, Blue);

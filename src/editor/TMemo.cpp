@@ -3,11 +3,35 @@
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextCursor>
+
+namespace {
+
+// A text from outside (the clipboard, a drop) as the memo may hold it: what code page 932
+// cannot hold becomes "?", and CR LF, CR and LF each become one line break (the widget would
+// otherwise take CR LF for two).
+QString Insertable(const QString& text) {
+    QString held = QtText::Representable(text);
+    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    held.replace(QChar('\r'), QChar('\n'));
+    return held;
+}
+
+// The selection as plain text: the widget marks its line breaks with the paragraph separator.
+QString SelectedPlainText(const QTextCursor& cursor) {
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
+    return text;
+}
+
+} // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -43,6 +67,35 @@ bool TMemo::Visible() const {
     return Visibility::Read(*this);
 }
 
+void TMemo::CutToClipboard() {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    QGuiApplication::clipboard()->setText(SelectedPlainText(cursor));
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+}
+
+void TMemo::CopyToClipboard() {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    QGuiApplication::clipboard()->setText(SelectedPlainText(cursor));
+}
+
+void TMemo::PasteFromClipboard() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->hasText() || data->text().isEmpty())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.insertText(Insertable(data->text()));
+    setTextCursor(cursor);
+}
+
+void TMemo::Clear() {
+    clear();
+}
+
 void TMemo::mousePressEvent(QMouseEvent* event) {
     QPlainTextEdit::mousePressEvent(event);
     event->accept();
@@ -58,7 +111,7 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
 void TMemo::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText())
         return;
-    insertPlainText(QtText::Representable(source->text()));
+    insertPlainText(Insertable(source->text()));
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/TMemoLines.h"
 #include "platform/Text.h"
 
 #include <QPlainTextEdit>
@@ -7,8 +8,9 @@
 #include <string_view>
 
 // A memo: a multi-line text field with both scroll bars. Enter starts a new line, Tab moves the
-// focus on. Its text is code page 932 with CR LF line ends; a character typed or pasted that
-// code page 932 cannot hold becomes "?" as it goes in.
+// focus on. Its text is code page 932 with CR LF line ends, through the lossless codec, so what
+// it shows is what it holds; a character typed, pasted or dropped that code page 932 cannot hold
+// becomes "?" as it goes in.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -22,6 +24,20 @@ public:
 
     void SetVisible(bool visible);
     bool Visible() const;
+
+    // The whole text to and from files.
+    TMemoLines Lines{*this};
+
+    // The selection to the system clipboard as plain text, then removed from the memo. Without
+    // a selection nothing happens and the clipboard keeps what it holds.
+    void CutToClipboard();
+    // The selection to the system clipboard as plain text. Without a selection nothing happens.
+    void CopyToClipboard();
+    // The clipboard's plain text in place of the selection, or at the caret without one. When
+    // the clipboard holds no text nothing happens.
+    void PasteFromClipboard();
+    // Empties the whole text, whatever is selected. The clipboard is not touched.
+    void Clear();
 
 signals:
     // A mouse click in the text.

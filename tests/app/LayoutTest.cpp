@@ -84,7 +84,7 @@ const std::vector<ControlRow> layout{
     {"editor2", "Form1", {8, 8, 625, 217}, u"Editor", S, 13, false, Teal, DarkBlue, -1, false},
     {"Label10", "editor2", {8, 16, 49, 25}, u"File", T, 21, true, Teal, DarkBlue, -1, false},
     {"Edit4", "editor2", {56, 16, 281, 25}, u"", S, 21, false, Teal, WindowWhite, 19, false},
-    {"Memo2", "editor2", {8, 56, 537, 153}, u"Memo2", S, 21, false, Blue, WindowWhite, 20, false},
+    {"Memo2", "editor2", {8, 56, 537, 153}, u"Memo2\r\n", S, 21, false, Blue, WindowWhite, 20, false},
     {"save2", "editor2", {440, 16, 97, 33}, u"save", S, 13, false, Red, ButtonFace, 21, false},
     {"cut2", "editor2", {552, 56, 65, 33}, u"cut", S, 13, false, Teal, ButtonFace, 22, false},
     {"read2", "editor2", {344, 16, 89, 33}, u"read2", S, 13, false, Blue, ButtonFace, 23, false},

@@ -1,0 +1,79 @@
+#include "editor/MemoFile.h"
+
+#include "editor/BackupName.h"
+#include "editor/OpenFile.h"
+#include "editor/WorkBuffer.h"
+#include "platform/FileServices.h"
+#include "toolkit/EFCreateError.h"
+#include "toolkit/EFOpenError.h"
+#include "toolkit/EFReadError.h"
+#include "toolkit/EFWriteError.h"
+#include "toolkit/EOutOfResources.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace editor {
+
+using platform::DosError;
+
+namespace {
+
+// Errors by which the file services refuse to make a file at all; anything else happened while
+// the bytes were written.
+bool isCreateRefusal(DosError error) {
+    switch (error) {
+    case DosError::FileNotFound:
+    case DosError::PathNotFound:
+    case DosError::TooManyOpenFiles:
+    case DosError::AccessDenied:
+    case DosError::InvalidDrive:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+platform::Text MemoFile::load(std::string_view name) {
+    auto& files = platform::fileServices();
+    const auto opened = files.openForReading(name, platform::ShareMode::DenyNone);
+    if (!opened)
+        throw EFOpenError::forFile(name);
+    const OpenFile file(*opened);
+
+    const auto size = files.length(file.handle());
+    if (!size)
+        throw EFReadError::forFile(name);
+    if (*size > MaxFileSize)
+        throw EOutOfResources();
+
+    WorkBuffer buffer(static_cast<std::size_t>(*size));
+    const auto read = files._hread(file.handle(), buffer.readArea(),
+                                   static_cast<std::int32_t>(buffer.readAreaSize()));
+    if (!read)
+        throw EFReadError::forFile(name);
+    // A file that shrank since its length was taken gives fewer bytes; never more than asked.
+    const auto bytesRead =
+        std::min(static_cast<std::size_t>(std::max(*read, 0)), buffer.readAreaSize());
+    return platform::Text(buffer.convert(bytesRead));
+}
+
+void MemoFile::save(std::string_view name, std::string_view text) {
+    const auto written = platform::fileServices().replaceContents(name, text);
+    if (written)
+        return;
+    if (isCreateRefusal(written.error()))
+        throw EFCreateError::forFile(name);
+    throw EFWriteError::forFile(name);
+}
+
+void MemoFile::writeBackup(std::string_view readName, std::string_view text) {
+    const platform::Text backup = backupName(readName);
+    if (platform::fileServices().isSameFile(readName, backup))
+        return;
+    save(backup, text);
+}
+
+} // namespace editor

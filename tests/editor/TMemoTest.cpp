@@ -1,0 +1,200 @@
+// The memo as the editors use it: its bytes, its reads from files, and the system clipboard.
+#include "editor/TMemo.h"
+#include "editor/EditorFiles.h"
+#include "editor/Failure.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <functional>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+// Selects from..to (byte offsets are not character offsets: these are widget positions).
+void select(TMemo& memo, int from, int to) {
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+}
+
+QClipboard& clipboard() {
+    return *QGuiApplication::clipboard();
+}
+
+platform::Text clipboardBytes() {
+    const QString text = clipboard().text();
+    return platform::CodePage932::encode(
+        {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())});
+}
+
+TEST(TMemoText, HoldsEveryByteButZeroWithCrLfBreaks) {
+    std::string bytes = "\x93\xFA\x96\x7B\r\n";
+    for (int value = 1; value < 256; ++value)
+        if (value != '\r' && value != '\n')
+            bytes += static_cast<char>(value);
+    bytes += "\r\n\r\nlast";
+    TMemo memo;
+    memo.SetText(bytes);
+    EXPECT_EQ(memo.Text(), bytes);
+    EXPECT_EQ(memo.document()->blockCount(), 4);
+}
+
+TEST(TMemoLines, ReadReplacesTheTextOrLeavesAnEqualTextUntouched) {
+    EditorFiles files;
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    files.addFile("A.TXT", lines);
+    TMemo memo;
+    memo.resize(200, 100);
+    memo.SetText("former");
+
+    memo.Lines.LoadFromFile(files.dos("A.TXT"));
+    std::string expected;
+    for (int i = 0; i < 200; ++i)
+        expected += "line " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(memo.Text(), expected);
+
+    select(memo, 12, 30);
+    memo.verticalScrollBar()->setValue(40);
+    memo.Lines.LoadFromFile(files.dos("A.TXT"));
+    EXPECT_EQ(memo.textCursor().anchor(), 12);
+    EXPECT_EQ(memo.textCursor().position(), 30);
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 40);
+
+    files.addFile("A.TXT", "changed\n");
+    memo.Lines.LoadFromFile(files.dos("A.TXT"));
+    EXPECT_EQ(memo.Text(), "changed\r\n");
+}
+
+TEST(TMemoLines, FailedReadLeavesTextAndSelection) {
+    EditorFiles files;
+    files.addFile("BIG.TXT", std::string(32759, 'b'));
+    TMemo memo;
+    memo.SetText("kept\r\ntext");
+    select(memo, 1, 7);
+
+    EXPECT_EQ(failureOf([&] { memo.Lines.LoadFromFile(files.dos("BIG.TXT")); }), tooLongFailure());
+    EXPECT_EQ(failureOf([&] { memo.Lines.LoadFromFile(files.dos("NONE.TXT")); }),
+              openFailure(files.dos("NONE.TXT")));
+    EXPECT_EQ(memo.Text(), "kept\r\ntext");
+    EXPECT_EQ(memo.textCursor().anchor(), 1);
+    EXPECT_EQ(memo.textCursor().position(), 7);
+}
+
+TEST(TMemoLines, SaveWritesTheMemosBytes) {
+    EditorFiles files;
+    TMemo memo;
+    memo.SetText("Memo2\r\n");
+    memo.Lines.SaveToFile(files.dos("M2.TXT"));
+    EXPECT_EQ(files.read("M2.TXT"), "Memo2\r\n");
+
+    memo.Clear();
+    memo.Lines.SaveToFile(files.dos("M2.TXT"));
+    EXPECT_EQ(files.read("M2.TXT"), "");
+}
+
+// Each row starts from the memo text "abc" CR LF "def", a selection and a clipboard, runs one
+// operation and shows the memo and the clipboard afterwards.
+struct ClipboardRow {
+    const char* name;
+    int selectFrom, selectTo; // widget positions; equal for a bare caret
+    std::function<void()> prepareClipboard;
+    std::function<void(TMemo&)> operation;
+    std::string memo;
+    std::string clipboard; // code page 932 bytes of the clipboard's text afterwards
+};
+
+void PrintTo(const ClipboardRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TMemoClipboardTest : public testing::TestWithParam<ClipboardRow> {};
+
+TEST_P(TMemoClipboardTest, ChangesMemoAndClipboardAsTheUserSees) {
+    TMemo memo;
+    memo.SetText("abc\r\ndef");
+    GetParam().prepareClipboard();
+    select(memo, GetParam().selectFrom, GetParam().selectTo);
+
+    GetParam().operation(memo);
+
+    EXPECT_EQ(memo.Text(), GetParam().memo);
+    EXPECT_EQ(clipboardBytes(), GetParam().clipboard);
+}
+
+void holds(const QString& text) {
+    clipboard().setText(text);
+}
+
+void holdsNoText() {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("application/octet-stream"), QByteArray("bytes"));
+    clipboard().setMimeData(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TMemoClipboardTest,
+    testing::Values(ClipboardRow{"CopySelection", 2, 5, [] { holds("old"); },
+                                 [](TMemo& m) { m.CopyToClipboard(); }, "abc\r\ndef", "c\nd"},
+                    ClipboardRow{"CopyWithoutSelection", 2, 2, [] { holds("old"); },
+                                 [](TMemo& m) { m.CopyToClipboard(); }, "abc\r\ndef", "old"},
+                    ClipboardRow{"CutSelection", 2, 5, [] { holds("old"); },
+                                 [](TMemo& m) { m.CutToClipboard(); }, "abef", "c\nd"},
+                    ClipboardRow{"CutWithoutSelection", 2, 2, [] { holds("old"); },
+                                 [](TMemo& m) { m.CutToClipboard(); }, "abc\r\ndef", "old"},
+                    ClipboardRow{"PasteOverSelection", 1, 5, [] { holds("XY"); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "aXYef", "XY"},
+                    ClipboardRow{"PasteAtCaret", 3, 3, [] { holds("XY"); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "abcXY\r\ndef", "XY"},
+                    ClipboardRow{"PasteWithoutText", 1, 6, [] { holdsNoText(); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "abc\r\ndef", ""},
+                    ClipboardRow{"PasteLineBreaksOfEveryKind", 0, 0, [] { holds("x\r\ny\nz\rw"); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); },
+                                 "x\r\ny\r\nz\r\nwabc\r\ndef", "x\r\ny\nz\rw"},
+                    ClipboardRow{"PasteJapanese", 0, 0, [] { holds(QString::fromUtf8("日本")); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); },
+                                 "\x93\xFA\x96\x7B"
+                                 "abc\r\ndef",
+                                 "\x93\xFA\x96\x7B"},
+                    ClipboardRow{"PasteWhatCodePageCannotHold", 0, 0,
+                                 [] { holds(QString::fromUtf8("\xC3\xA9|\xF0\x9F\x98\x80|")); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "?|?|abc\r\ndef",
+                                 "?|?|"},
+                    ClipboardRow{"ClearWithPartSelected", 1, 2, [] { holds("old"); },
+                                 [](TMemo& m) { m.Clear(); }, "", "old"}),
+    [](const testing::TestParamInfo<ClipboardRow>& info) { return info.param.name; });
+
+TEST(TMemoClipboard, BytesWithoutACharacterPassBetweenMemosUnchanged) {
+    TMemo from;
+    TMemo to;
+    from.SetText("\xA0\x80\xFD\x81");
+    select(from, 0, 4);
+    from.CopyToClipboard();
+    to.PasteFromClipboard();
+    EXPECT_EQ(to.Text(), "\xA0\x80\xFD\x81");
+}
+
+TEST(TMemoTyping, KeysCodePageCannotHoldBecomeQuestionMarks) {
+    TMemo memo;
+    for (const QString& text :
+         {QStringLiteral("a"), QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xE3\x81\x82")}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(&memo, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(&memo, &enter);
+    EXPECT_EQ(memo.Text(), "a?\x82\xA0\r\n");
+}
+
+} // namespace
