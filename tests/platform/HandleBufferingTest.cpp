@@ -211,4 +211,122 @@ TEST_F(HandleBuffering, AReadFailureAfterBufferedBytesIsReportedNotTakenForTheEn
     }
 }
 
+TEST_F(HandleBuffering, WritesReachTheFileByTheClose) {
+    const std::string content = randomBytes(3 * Size + 1234);
+    const auto whole = static_cast<std::int32_t>(content.size());
+    const std::vector<ChunkCase> cases = {
+        {"the copy's chunks", {8192}},
+        {"odd counts", {4099, 1, 65537, 3}},
+        {"one write of everything", {whole}},
+        {"small then large", {100, static_cast<std::int32_t>(Size) + 5}},
+    };
+    for (const auto& row : cases) {
+        auto handle = dos.create("D:\\OUT.BIN");
+        ASSERT_TRUE(handle) << row.name;
+        std::size_t done = 0;
+        for (std::size_t call = 0; done < content.size(); ++call) {
+            const std::size_t count =
+                std::min<std::size_t>(static_cast<std::size_t>(row.sizes[call % row.sizes.size()]),
+                                      content.size() - done);
+            ASSERT_EQ(dos._hwrite(*handle, content.data() + done, static_cast<std::int32_t>(count)),
+                      static_cast<std::int32_t>(count))
+                << row.name;
+            done += count;
+        }
+        EXPECT_EQ(*dos.length(*handle), whole) << row.name;
+        EXPECT_EQ(codeOf(dos._lclose(*handle)), 0) << row.name;
+        EXPECT_TRUE(tree.read("OUT.BIN") == content) << row.name;
+    }
+}
+
+TEST_F(HandleBuffering, WhatOneHandleWroteComesBeforeWhatAnotherDoes) {
+    const std::string written = randomBytes(5000);
+    auto writer = dos.create("D:\\OUT.BIN");
+    ASSERT_TRUE(writer);
+    ASSERT_EQ(dos._hwrite(*writer, written.data(), 5000), 5000);
+    EXPECT_TRUE(readThrough("D:\\OUT.BIN") == written) << "a reader opened meanwhile";
+
+    // A second create cuts the file after the first handle's bytes, not before them.
+    auto cutter = dos.create("D:\\OUT.BIN");
+    ASSERT_TRUE(cutter);
+    ASSERT_EQ(dos._hwrite(*cutter, "xy", 2), 2);
+    EXPECT_EQ(codeOf(dos._lclose(*cutter)), 0);
+    EXPECT_EQ(codeOf(dos._lclose(*writer)), 0);
+    EXPECT_EQ(tree.read("OUT.BIN"), "xy");
+}
+
+struct LimitCase {
+    const char* name;
+    std::size_t limitAt;  // bytes written before the file size limit is set, 0 for from the start
+    rlim_t limit;         // the limit then
+    std::size_t chunks;   // _hwrite calls of 8192 bytes
+    std::string expected; // what the handle reported
+    std::size_t least, most; // bytes the file holds afterwards, a prefix of those written
+};
+
+// In a child with a file size limit, as a full disk cannot be had at will: every failure must
+// come from the _hwrite that met it or from a later one or the close, never be lost.
+TEST_F(HandleBuffering, AWriteTheHostRefusesIsReportedByTheWriteOrTheClose) {
+    const std::string content = randomBytes(3 * Size);
+    const std::size_t limit = 2 * Size + 100;
+    const std::vector<LimitCase> cases = {
+        {"the write across the limit is refused at once", 0, limit, 3 * Size / 8192,
+         "write " + std::to_string(2 * Size / 8192) + " gave 101 and on, close 0", limit, limit},
+        {"a limit set while bytes wait is met at the close", 3 * 8192, 1000, 3,
+         "every write 0, close 101", 0, 1000},
+        {"a limit set while bytes wait is met by the write that fills the buffer", Size - 8192,
+         1000, Size / 8192 + 2,
+         "write " + std::to_string(Size / 8192 - 1) + " gave 101 and on, close 101", 0, 1000},
+    };
+    for (const auto& row : cases) {
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            std::string result = "no handle";
+            if (row.limitAt == 0) {
+                rlimit start{row.limit, row.limit};
+                ::setrlimit(RLIMIT_FSIZE, &start);
+            }
+            if (auto handle = dos.create("D:\\OUT.BIN")) {
+                result.clear();
+                for (std::size_t call = 0; call <= row.chunks; ++call) {
+                    if (row.limitAt != 0 && call * 8192 == row.limitAt) {
+                        rlimit later{row.limit, row.limit};
+                        ::setrlimit(RLIMIT_FSIZE, &later);
+                    }
+                    if (call == row.chunks)
+                        break;
+                    auto written = dos._hwrite(*handle, content.data() + call * 8192, 8192);
+                    if (!written && result.empty())
+                        result = "write " + std::to_string(call) + " gave " +
+                                 std::to_string(platform::codeOf(written.error()));
+                    else if (!written && call + 1 == row.chunks)
+                        result += " and on";
+                }
+                if (result.empty())
+                    result = "every write 0";
+                result += ", close " + std::to_string(codeOf(dos._lclose(*handle)));
+            }
+            [[maybe_unused]] auto sent = ::write(report[1], result.data(), result.size());
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        std::string result;
+        char piece[256];
+        for (ssize_t got; (got = ::read(report[0], piece, sizeof piece)) > 0;)
+            result.append(piece, static_cast<std::size_t>(got));
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_EQ(result, row.expected) << row.name;
+        const std::string kept = tree.read("OUT.BIN");
+        EXPECT_GE(kept.size(), row.least) << row.name;
+        EXPECT_LE(kept.size(), row.most) << row.name;
+        EXPECT_TRUE(kept == content.substr(0, kept.size())) << row.name;
+    }
+}
+
 } // namespace
