@@ -255,6 +255,17 @@ TEST_F(HandleBuffering, WhatOneHandleWroteComesBeforeWhatAnotherDoes) {
     EXPECT_EQ(tree.read("OUT.BIN"), "xy");
 }
 
+TEST_F(HandleBuffering, AHandleLeftOpenIsWrittenOutWhenTheServicesGo) {
+    const std::string written = randomBytes(20000);
+    {
+        DosFileSystem own(drivesFor(tree), tree.root());
+        auto handle = own.create("D:\\OUT.BIN");
+        ASSERT_TRUE(handle);
+        ASSERT_EQ(own._hwrite(*handle, written.data(), 20000), 20000);
+    }
+    EXPECT_TRUE(tree.read("OUT.BIN") == written);
+}
+
 struct LimitCase {
     const char* name;
     std::size_t limitAt;  // bytes written before the file size limit is set, 0 for from the start
