@@ -141,13 +141,16 @@ std::expected<void, DosError> writeAll(int fd, const char* bytes, std::size_t co
     return {};
 }
 
-// True when a file whose first `offset` bytes are written can take `count` more without
-// passing the process's file size limit; past it only a direct write gets the host's refusal.
-bool belowSizeLimit(std::int64_t offset, std::size_t count) {
+// True when count more bytes at the descriptor's offset stay within the process's file size
+// limit; past it only a direct write gets the host's refusal to the caller in time.
+bool belowSizeLimit(int fd, std::size_t count) {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
         return false;
-    return limit.rlim_cur == RLIM_INFINITY || static_cast<rlim_t>(offset) + count <= limit.rlim_cur;
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset >= 0 && static_cast<rlim_t>(offset) + count <= limit.rlim_cur;
 }
 
 // Removes a temporary file unless it has been put in place.
@@ -404,15 +407,11 @@ std::expected<void, DosError> DosFileSystem::writeOut(OpenFile& file) {
     HandleBuffer& behind = file.buffer;
     if (behind.empty())
         return {};
-    const std::size_t count = behind.waiting();
-    auto written = writeAll(file.fd.get(), behind.waitingBytes(), count);
+    auto written = writeAll(file.fd.get(), behind.waitingBytes(), behind.waiting());
     behind.clear();
-    if (!written) {
+    if (!written)
         file.failedWrite = written.error();
-        return written;
-    }
-    file.written += static_cast<std::int64_t>(count);
-    return {};
+    return written;
 }
 
 // Another handle on the file must see, or cut, what this program wrote before it.
@@ -561,11 +560,10 @@ std::expected<std::int32_t, DosError> DosFileSystem::_hwrite(FileHandle handle, 
     const auto* from = static_cast<const char*>(buffer);
     auto remaining = static_cast<std::size_t>(count);
     while (remaining > 0) {
-        if (behind.empty() &&
-            (remaining >= behind.capacity() || !belowSizeLimit(file->written, behind.capacity()))) {
+        if (behind.empty() && (remaining >= behind.capacity() ||
+                               !belowSizeLimit(file->fd.get(), behind.capacity()))) {
             if (auto written = writeAll(file->fd.get(), from, remaining); !written)
                 return std::unexpected(written.error());
-            file->written += static_cast<std::int64_t>(remaining);
             break;
         }
         const std::size_t moved = behind.put(from, remaining);

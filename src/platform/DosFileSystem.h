@@ -94,7 +94,6 @@ private:
         ShareMode share = ShareMode::DenyNone;
         Access access = Access::Reading;
         HandleBuffer buffer{BufferSize};
-        std::int64_t written = 0;            // bytes handed to the host, the handle's offset
         std::optional<DosError> failedWrite; // a write-out failed: the file lacks bytes
     };
 
