@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +139,18 @@ std::expected<void, DosError> writeAll(int fd, const char* bytes, std::size_t co
         count -= static_cast<std::size_t>(written);
     }
     return {};
+}
+
+// True when count more bytes at the descriptor's offset stay within the process's file size
+// limit; past it only a direct write gets the host's refusal to the caller in time.
+bool belowSizeLimit(int fd, std::size_t count) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset >= 0 && static_cast<rlim_t>(offset) + count <= limit.rlim_cur;
 }
 
 // Removes a temporary file unless it has been put in place.
@@ -366,13 +379,48 @@ std::expected<FileHandle, DosError> DosFileSystem::remember(UniqueFd fd, ShareMo
     if (::fstat(fd.get(), &status) != 0)
         return lastError();
     FileHandle handle = fd.get();
-    open_[handle] = OpenFile{std::move(fd), status.st_dev, status.st_ino, share, access};
+    OpenFile& file = open_[handle];
+    file.fd = std::move(fd);
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+    file.share = share;
+    file.access = access;
     return handle;
 }
 
 DosFileSystem::OpenFile* DosFileSystem::find(FileHandle handle) {
     auto it = open_.find(handle);
     return it == open_.end() ? nullptr : &it->second;
+}
+
+DosFileSystem::~DosFileSystem() {
+    for (auto& item : open_)
+        if (item.second.access == Access::Writing)
+            static_cast<void>(writeOut(item.second));
+}
+
+// Hands a writer's buffered bytes to the host. A failure sticks to the handle: some of its
+// bytes may never reach the file, so no later write or close may look good.
+std::expected<void, DosError> DosFileSystem::writeOut(OpenFile& file) {
+    if (file.failedWrite)
+        return failure(*file.failedWrite);
+    HandleBuffer& behind = file.buffer;
+    if (behind.empty())
+        return {};
+    auto written = writeAll(file.fd.get(), behind.waitingBytes(), behind.waiting());
+    behind.clear();
+    if (!written)
+        file.failedWrite = written.error();
+    return written;
+}
+
+// Another handle on the file must see, or cut, what this program wrote before it.
+void DosFileSystem::writeOutWritersOf(dev_t device, ino_t inode) {
+    for (auto& item : open_) {
+        OpenFile& file = item.second;
+        if (file.access == Access::Writing && file.device == device && file.inode == inode)
+            static_cast<void>(writeOut(file)); // a failure stays with the writer's handle
+    }
 }
 
 std::expected<std::uint16_t, DosError> DosFileSystem::attributes(std::string_view path) {
@@ -420,6 +468,7 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
                    item.second.inode == after.st_ino;
         }))
         return failure(DosError::AccessDenied);
+    writeOutWritersOf(after.st_dev, after.st_ino);
     return remember(std::move(fd), share, Access::Reading);
 }
 
@@ -452,6 +501,7 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
         return lastError();
     if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
         return failure(DosError::AccessDenied);
+    writeOutWritersOf(after.st_dev, after.st_ino);
     if (::ftruncate(fd.get(), 0) != 0)
         return lastError();
     return remember(std::move(fd), ShareMode::DenyNone, Access::Writing);
@@ -462,23 +512,37 @@ std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, v
     OpenFile* file = find(handle);
     if (!file)
         return failure(InvalidHandle);
+    if (file->access == Access::Writing)
+        return failure(InvalidHandle); // as the host refuses to read a write-only descriptor
     if (count < 0)
         return failure(InvalidParameter);
     auto* bytes = static_cast<char*>(buffer);
-    std::int32_t total = 0;
-    while (total < count) {
-        ssize_t got =
-            ::read(file->fd.get(), bytes + total, static_cast<std::size_t>(count - total));
+    const auto wanted = static_cast<std::size_t>(count);
+    HandleBuffer& ahead = file->buffer;
+    std::size_t total = ahead.take(bytes, wanted);
+    while (total < wanted) {
+        // A large request gains nothing from the detour through the buffer.
+        const bool direct = wanted - total >= ahead.capacity();
+        char* into = direct ? bytes + total : ahead.block();
+        const std::size_t asked = direct ? wanted - total : ahead.capacity();
+        ssize_t got = ::read(file->fd.get(), into, asked);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
+            // Reported now even when part of the request is in hand: a short count would read
+            // as the end of the file.
             return lastError();
         }
         if (got == 0)
             break;
-        total += static_cast<std::int32_t>(got);
+        if (direct) {
+            total += static_cast<std::size_t>(got);
+        } else {
+            ahead.filled(static_cast<std::size_t>(got));
+            total += ahead.take(bytes + total, wanted - total);
+        }
     }
-    return total;
+    return static_cast<std::int32_t>(total);
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hwrite(FileHandle handle, const void* buffer,
@@ -490,10 +554,25 @@ std::expected<std::int32_t, DosError> DosFileSystem::_hwrite(FileHandle handle, 
         return failure(DosError::AccessDenied);
     if (count < 0)
         return failure(InvalidParameter);
-    if (auto written = writeAll(file->fd.get(), static_cast<const char*>(buffer),
-                                static_cast<std::size_t>(count));
-        !written)
-        return std::unexpected(written.error());
+    if (file->failedWrite)
+        return failure(*file->failedWrite);
+    HandleBuffer& behind = file->buffer;
+    const auto* from = static_cast<const char*>(buffer);
+    auto remaining = static_cast<std::size_t>(count);
+    while (remaining > 0) {
+        if (behind.empty() && (remaining >= behind.capacity() ||
+                               !belowSizeLimit(file->fd.get(), behind.capacity()))) {
+            if (auto written = writeAll(file->fd.get(), from, remaining); !written)
+                return std::unexpected(written.error());
+            break;
+        }
+        const std::size_t moved = behind.put(from, remaining);
+        from += moved;
+        remaining -= moved;
+        if (behind.full())
+            if (auto written = writeOut(*file); !written)
+                return std::unexpected(written.error());
+    }
     return count;
 }
 
@@ -501,6 +580,9 @@ std::expected<std::int64_t, DosError> DosFileSystem::length(FileHandle handle) {
     OpenFile* file = find(handle);
     if (!file)
         return failure(InvalidHandle);
+    if (file->access == Access::Writing)
+        if (auto written = writeOut(*file); !written)
+            return std::unexpected(written.error());
     struct stat status {};
     if (::fstat(file->fd.get(), &status) != 0)
         return lastError();
@@ -511,12 +593,15 @@ std::expected<void, DosError> DosFileSystem::_lclose(FileHandle handle) {
     auto it = open_.find(handle);
     if (it == open_.end())
         return failure(InvalidHandle);
+    std::expected<void, DosError> written;
+    if (it->second.access == Access::Writing)
+        written = writeOut(it->second);
     int fd = it->second.fd.release();
-    open_.erase(it);
+    open_.erase(it); // the buffer goes with it
     // The descriptor is gone whatever close says; EINTR is no failure of the data.
-    if (::close(fd) != 0 && errno != EINTR)
+    if (::close(fd) != 0 && errno != EINTR && written)
         return lastError();
-    return {};
+    return written;
 }
 
 std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::string_view to) {

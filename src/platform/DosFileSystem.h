@@ -2,11 +2,13 @@
 
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
+#include "platform/HandleBuffer.h"
 #include "platform/UniqueFd.h"
 
 #include <sys/types.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +22,9 @@ namespace platform {
 class DosFileSystem : public FileServices {
 public:
     DosFileSystem(DriveTable drives, std::string startDirectory);
-    ~DosFileSystem() override = default;
+    // Whatever a handle left open still buffers is written out (nobody is left to hear of a
+    // failure).
+    ~DosFileSystem() override;
     DosFileSystem(const DosFileSystem&) = delete;
     DosFileSystem& operator=(const DosFileSystem&) = delete;
 
@@ -48,6 +52,15 @@ public:
     bool isDriveReady(char drive) override;
     Text expandPath(std::string_view path) override;
     std::expected<std::string, DosError> hostPath(std::string_view path) override;
+
+    // Each handle's buffer: reads of a handle opened for reading are served from it, filled by
+    // one host read at a time; writes of a handle made by create() gather in it until it is
+    // full, another handle opens or cuts the same file, length() asks or _lclose() comes. A
+    // request of at least this many bytes goes to the host directly, and so do writes that
+    // could reach the host's file size limit, so that the _hwrite concerned reports it. A
+    // failed write-out is reported by the call that caused it and by every later _hwrite,
+    // length and the _lclose of that handle.
+    static constexpr std::size_t BufferSize = std::size_t{256} << 10;
 
     // True when a DOS name matches a listing pattern ("*" any run, "?" one character, case
     // ignored; a name without "." also matches as if it ended in ".").
@@ -80,6 +93,8 @@ private:
         ino_t inode = 0;
         ShareMode share = ShareMode::DenyNone;
         Access access = Access::Reading;
+        HandleBuffer buffer{BufferSize};
+        std::optional<DosError> failedWrite; // a write-out failed: the file lacks bytes
     };
 
     void start();
@@ -89,6 +104,8 @@ private:
     bool isHeldDenyingWrite(dev_t device, ino_t inode) const;
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
     OpenFile* find(FileHandle handle);
+    std::expected<void, DosError> writeOut(OpenFile& file);
+    void writeOutWritersOf(dev_t device, ino_t inode);
 
     DriveTable table_;
     std::string startDirectory_;
