@@ -1,5 +1,6 @@
 #include "editor/TMemo.h"
 
+#include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
 
@@ -98,13 +99,13 @@ void TMemo::Clear() {
 
 void TMemo::mousePressEvent(QMouseEvent* event) {
     QPlainTextEdit::mousePressEvent(event);
-    event->accept();
+    MouseClick::Press(*event);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
-    event->accept();
-    if (event->button() == Qt::LeftButton)
+    // The text area gets the mouse; a selection dragged out of it ends no click.
+    if (MouseClick::Release(*viewport(), *event))
         emit Click();
 }
 

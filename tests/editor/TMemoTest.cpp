@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextCursor>
 
 #include <functional>
@@ -195,6 +196,34 @@ TEST(TMemoTyping, KeysCodePageCannotHoldBecomeQuestionMarks) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(&memo, &enter);
     EXPECT_EQ(memo.Text(), "a?\x82\xA0\r\n");
+}
+
+// A click is a left press and release inside the text; a drag that ends outside the memo, or
+// another button, is none (in help mode a click shows the memo's notice).
+TEST(TMemoClick, OnlyALeftPressAndReleaseInsideTheTextIsAClick) {
+    struct Row {
+        const char* name;
+        Qt::MouseButton button;
+        QPoint release;
+        int clicks;
+    };
+    for (const Row& row : {Row{"LeftInside", Qt::LeftButton, {40, 10}, 1},
+                           Row{"DraggedOutRight", Qt::LeftButton, {400, 10}, 0},
+                           Row{"DraggedOutAbove", Qt::LeftButton, {40, -20}, 0},
+                           Row{"RightButton", Qt::RightButton, {40, 10}, 0}}) {
+        SCOPED_TRACE(row.name);
+        TMemo memo;
+        memo.SetText("abcdef\r\nghi");
+        memo.resize(200, 100);
+        memo.show();
+        int clicks = 0;
+        QObject::connect(&memo, &TMemo::Click, [&clicks] { ++clicks; });
+
+        QTest::mousePress(memo.viewport(), row.button, {}, QPoint(5, 5));
+        QTest::mouseRelease(memo.viewport(), row.button, {}, row.release);
+
+        EXPECT_EQ(clicks, row.clicks);
+    }
 }
 
 } // namespace
