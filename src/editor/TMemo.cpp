@@ -109,6 +109,12 @@ void TMemo::mouseReleaseEvent(QMouseEvent* event) {
         emit Click();
 }
 
+QMimeData* TMemo::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(SelectedPlainText(textCursor()));
+    return data;
+}
+
 void TMemo::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText())
         return;

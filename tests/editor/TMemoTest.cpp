@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 using namespace std::string_literals;
 
@@ -196,6 +197,25 @@ TEST(TMemoTyping, KeysCodePageCannotHoldBecomeQuestionMarks) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(&memo, &enter);
     EXPECT_EQ(memo.Text(), "a?\x82\xA0\r\n");
+}
+
+// The memo's own keys and menu put the selection on the clipboard as the buttons do: plain text
+// alone, so another program pastes the words and not the memo's font and colours.
+TEST(TMemoClipboard, KeysPutPlainTextAloneOnTheClipboard) {
+    for (const auto& [name, key, memoAfter] :
+         {std::tuple{"Ctrl+C", Qt::Key_C, "abc\r\ndef"}, std::tuple{"Ctrl+X", Qt::Key_X, "abef"}}) {
+        SCOPED_TRACE(name);
+        TMemo memo;
+        memo.SetText("abc\r\ndef");
+        select(memo, 2, 5);
+        holds("old");
+
+        QTest::keyClick(&memo, key, Qt::ControlModifier);
+
+        EXPECT_EQ(memo.Text(), memoAfter);
+        EXPECT_EQ(clipboard().mimeData()->formats().join(QChar(' ')).toStdString(), "text/plain");
+        EXPECT_EQ(clipboardBytes(), "c\nd");
+    }
 }
 
 // A click is a left press and release inside the text; a drag that ends outside the memo, or
