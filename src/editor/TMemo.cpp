@@ -133,6 +133,14 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ShiftModifier) != 0) {
+        // Shift would make a soft break inside the line, which no file or clipboard text keeps.
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                        event->text(), event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        return;
+    }
     const QString typed = event->text();
     if (typed.isEmpty() || QtText::Representable(typed) == typed) {
         QPlainTextEdit::keyPressEvent(event);

@@ -199,6 +199,26 @@ TEST(TMemoTyping, KeysCodePageCannotHoldBecomeQuestionMarks) {
     EXPECT_EQ(memo.Text(), "a?\x82\xA0\r\n");
 }
 
+// Shift+Enter starts a new line like Enter: a soft break inside the line would reach the
+// clipboard as a character code page 932 cannot hold, and come back from a paste as "?".
+TEST(TMemoTyping, ShiftEnterStartsAnOrdinaryLineThatCopiesAndPastesBack) {
+    TMemo memo;
+    QTest::keyClicks(&memo, "ab");
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&memo, "cd");
+    QTest::keyClick(&memo, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::keyClicks(&memo, "ef");
+    EXPECT_EQ(memo.Text(), "ab\r\ncd\r\nef");
+    EXPECT_EQ(memo.document()->blockCount(), 3);
+
+    memo.selectAll();
+    memo.CopyToClipboard();
+    EXPECT_EQ(clipboardBytes(), "ab\ncd\nef");
+    TMemo other;
+    other.PasteFromClipboard();
+    EXPECT_EQ(other.Text(), "ab\r\ncd\r\nef");
+}
+
 // The memo's own keys and menu put the selection on the clipboard as the buttons do: plain text
 // alone, so another program pastes the words and not the memo's font and colours.
 TEST(TMemoClipboard, KeysPutPlainTextAloneOnTheClipboard) {
