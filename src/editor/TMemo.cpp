@@ -97,6 +97,20 @@ void TMemo::Clear() {
     clear();
 }
 
+bool TMemo::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // The border and the corner between the scroll bars: part of the memo, not of the pane
+        // behind it, and no click in the text.
+        event->accept();
+        return true;
+    default:
+        return QPlainTextEdit::event(event);
+    }
+}
+
 void TMemo::mousePressEvent(QMouseEvent* event) {
     QPlainTextEdit::mousePressEvent(event);
     MouseClick::Press(*event);

@@ -44,6 +44,7 @@ signals:
     void Click();
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     // The memo's own copy, cut and drag offer plain text alone, as the buttons do.
