@@ -1,5 +1,6 @@
 #include "editor/TMemo.h"
 
+#include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
 
@@ -96,16 +97,36 @@ void TMemo::Clear() {
     clear();
 }
 
+bool TMemo::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // The border and the corner between the scroll bars: part of the memo, not of the pane
+        // behind it, and no click in the text.
+        event->accept();
+        return true;
+    default:
+        return QPlainTextEdit::event(event);
+    }
+}
+
 void TMemo::mousePressEvent(QMouseEvent* event) {
     QPlainTextEdit::mousePressEvent(event);
-    event->accept();
+    MouseClick::Press(*event);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseReleaseEvent(event);
-    event->accept();
-    if (event->button() == Qt::LeftButton)
+    // The text area gets the mouse; a selection dragged out of it ends no click.
+    if (MouseClick::Release(*viewport(), *event))
         emit Click();
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(SelectedPlainText(textCursor()));
+    return data;
 }
 
 void TMemo::insertFromMimeData(const QMimeData* source) {
@@ -126,6 +147,14 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ShiftModifier) != 0) {
+        // Shift would make a soft break inside the line, which no file or clipboard text keeps.
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                        event->text(), event->isAutoRepeat(), static_cast<ushort>(event->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        return;
+    }
     const QString typed = event->text();
     if (typed.isEmpty() || QtText::Representable(typed) == typed) {
         QPlainTextEdit::keyPressEvent(event);

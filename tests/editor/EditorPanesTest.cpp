@@ -259,6 +259,27 @@ TEST_F(EditorPanesTest, SaveOnAFullDiskKeepsTheFormerContentAndShowsNoSuccess) {
     EXPECT_EQ(files.names(), std::vector<std::string>{"FULL.TXT"});
 }
 
+// The memo's border and the square between its scroll bars belong to the memo, not to the pane
+// behind it: a click there shows neither the frame's signature nor the memo's notice.
+TEST_F(EditorPanesTest, ClickOnAMemosBorderOrScrollBarCornerShowsNothing) {
+    for (const short mode : {0, 1}) {
+        for (TMemo* memo : {window->Memo1, window->Memo2}) {
+            for (const QPoint at :
+                 {QPoint(memo->width() - 3, memo->height() - 3), QPoint(0, memo->height() / 2)}) {
+                SCOPED_TRACE(memo->objectName().toStdString() + " at " + std::to_string(at.x()) +
+                             "," + std::to_string(at.y()) + " help mode " + std::to_string(mode));
+                MainWindowState::HelpMode = mode;
+                recorder.Clear();
+
+                QTest::mouseClick(memo, Qt::LeftButton, {}, at);
+
+                EXPECT_TRUE(shown().empty());
+            }
+        }
+    }
+    MainWindowState::HelpMode = 0;
+}
+
 // Each clipboard button acts on its own memo only. Both memos hold "abc" CR LF "def" with
 // "c" CR LF "d" selected; the clipboard holds "old".
 struct ClipboardButtonRow {

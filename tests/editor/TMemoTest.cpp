@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextCursor>
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 using namespace std::string_literals;
 
@@ -195,6 +197,73 @@ TEST(TMemoTyping, KeysCodePageCannotHoldBecomeQuestionMarks) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(&memo, &enter);
     EXPECT_EQ(memo.Text(), "a?\x82\xA0\r\n");
+}
+
+// Shift+Enter starts a new line like Enter: a soft break inside the line would reach the
+// clipboard as a character code page 932 cannot hold, and come back from a paste as "?".
+TEST(TMemoTyping, ShiftEnterStartsAnOrdinaryLineThatCopiesAndPastesBack) {
+    TMemo memo;
+    QTest::keyClicks(&memo, "ab");
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&memo, "cd");
+    QTest::keyClick(&memo, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::keyClicks(&memo, "ef");
+    EXPECT_EQ(memo.Text(), "ab\r\ncd\r\nef");
+    EXPECT_EQ(memo.document()->blockCount(), 3);
+
+    memo.selectAll();
+    memo.CopyToClipboard();
+    EXPECT_EQ(clipboardBytes(), "ab\ncd\nef");
+    TMemo other;
+    other.PasteFromClipboard();
+    EXPECT_EQ(other.Text(), "ab\r\ncd\r\nef");
+}
+
+// The memo's own keys and menu put the selection on the clipboard as the buttons do: plain text
+// alone, so another program pastes the words and not the memo's font and colours.
+TEST(TMemoClipboard, KeysPutPlainTextAloneOnTheClipboard) {
+    for (const auto& [name, key, memoAfter] :
+         {std::tuple{"Ctrl+C", Qt::Key_C, "abc\r\ndef"}, std::tuple{"Ctrl+X", Qt::Key_X, "abef"}}) {
+        SCOPED_TRACE(name);
+        TMemo memo;
+        memo.SetText("abc\r\ndef");
+        select(memo, 2, 5);
+        holds("old");
+
+        QTest::keyClick(&memo, key, Qt::ControlModifier);
+
+        EXPECT_EQ(memo.Text(), memoAfter);
+        EXPECT_EQ(clipboard().mimeData()->formats().join(QChar(' ')).toStdString(), "text/plain");
+        EXPECT_EQ(clipboardBytes(), "c\nd");
+    }
+}
+
+// A click is a left press and release inside the text; a drag that ends outside the memo, or
+// another button, is none (in help mode a click shows the memo's notice).
+TEST(TMemoClick, OnlyALeftPressAndReleaseInsideTheTextIsAClick) {
+    struct Row {
+        const char* name;
+        Qt::MouseButton button;
+        QPoint release;
+        int clicks;
+    };
+    for (const Row& row : {Row{"LeftInside", Qt::LeftButton, {40, 10}, 1},
+                           Row{"DraggedOutRight", Qt::LeftButton, {400, 10}, 0},
+                           Row{"DraggedOutAbove", Qt::LeftButton, {40, -20}, 0},
+                           Row{"RightButton", Qt::RightButton, {40, 10}, 0}}) {
+        SCOPED_TRACE(row.name);
+        TMemo memo;
+        memo.SetText("abcdef\r\nghi");
+        memo.resize(200, 100);
+        memo.show();
+        int clicks = 0;
+        QObject::connect(&memo, &TMemo::Click, [&clicks] { ++clicks; });
+
+        QTest::mousePress(memo.viewport(), row.button, {}, QPoint(5, 5));
+        QTest::mouseRelease(memo.viewport(), row.button, {}, row.release);
+
+        EXPECT_EQ(clicks, row.clicks);
+    }
 }
 
 } // namespace
