@@ -1,9 +1,9 @@
 #include "editor/MemoFile.h"
 
 #include "editor/BackupName.h"
-#include "editor/OpenFile.h"
 #include "editor/WorkBuffer.h"
 #include "platform/FileServices.h"
+#include "platform/ScopedFileHandle.h"
 #include "toolkit/EFCreateError.h"
 #include "toolkit/EFOpenError.h"
 #include "toolkit/EFReadError.h"
@@ -41,7 +41,7 @@ platform::Text MemoFile::load(std::string_view name) {
     const auto opened = files.openForReading(name, platform::ShareMode::DenyNone);
     if (!opened)
         throw EFOpenError::forFile(name);
-    const OpenFile file(*opened);
+    const platform::ScopedFileHandle file(files, *opened);
 
     const auto size = files.length(file.handle());
     if (!size)

@@ -2,10 +2,10 @@
 
 #include "fileops/CopyBuffer.h"
 #include "fileops/DestinationPath.h"
-#include "fileops/OpenFile.h"
 #include "platform/DosPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileServices.h"
+#include "platform/ScopedFileHandle.h"
 #include "toolkit/EFCantMove.h"
 #include "toolkit/EFCreateError.h"
 #include "toolkit/EFOpenError.h"
@@ -15,8 +15,8 @@
 
 using fileops::CopyBuffer;
 using fileops::DestinationPath;
-using fileops::OpenFile;
 using platform::FileServices;
+using platform::ScopedFileHandle;
 namespace FileAttributes = platform::FileAttributes;
 
 namespace {
@@ -24,7 +24,7 @@ namespace {
 // A copy that stopped half-way must not look like a good one: the destination is closed, so
 // nothing more reaches it, and removed before the failure goes on.
 template <class Failure>
-[[noreturn]] void abandonCopy(FileServices& services, OpenFile& destination,
+[[noreturn]] void abandonCopy(FileServices& services, ScopedFileHandle& destination,
                               const DestinationPath& path, const Failure& failure) {
     static_cast<void>(destination.close());
     static_cast<void>(services.deleteFile(path.path()));
@@ -69,14 +69,14 @@ void CopyFile(std::string_view fromFile, std::string_view toFile) {
     const auto sourceHandle = services.openForReading(fromFile, platform::ShareMode::DenyWrite);
     if (!sourceHandle)
         throw EFOpenError::forFile(fromFile);
-    OpenFile source(services, *sourceHandle);
+    ScopedFileHandle source(services, *sourceHandle);
 
     if (!destination.fits())
         throw EFCreateError::forFile(destination.held());
     const auto destinationHandle = services.create(destination.path());
     if (!destinationHandle)
         throw EFCreateError::forFile(destination.held());
-    OpenFile target(services, *destinationHandle);
+    ScopedFileHandle target(services, *destinationHandle);
 
     std::int32_t count = 0;
     do {
