@@ -282,6 +282,11 @@ DosFileSystem::resolve(std::string_view path, LastName last, Names names) {
                 resolved.components.pop_back();
             continue;
         }
+        // "NAME." is NAME without an extension, as the DOS system reads it; a name with a dot
+        // of its own ("A.B.", "...") keeps it and stays the invalid name it is.
+        if (CodePage932::endsWith(name, '.') &&
+            CodePage932::findFirst(name, '.') == name.size() - 1)
+            name.remove_suffix(1);
         const bool isLast = i == lastName;
         if (name.find('/') != std::string_view::npos)
             return failure(DosError::PathNotFound);

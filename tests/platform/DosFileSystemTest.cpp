@@ -416,6 +416,141 @@ TEST_F(Delete, RefusesReadOnlyFilesAndDirectories) {
     EXPECT_EQ(tree.read("ro.txt"), "keep");
 }
 
+// Each row runs on a fresh tree holding NAME ("top") and SUB\NAME ("inner") and gives what the
+// program would see as text: the bytes read, "error <code>", an attribute word, a path.
+struct TrailingDotCase {
+    const char* name;
+    std::function<std::string(platform::DosFileSystem&, const TemporaryTree&)> act;
+    std::string seen;
+    std::vector<std::string> rootAfter, subAfter;
+};
+
+std::string readAll(platform::DosFileSystem& services, std::string_view path) {
+    auto handle = services.openForReading(path, ShareMode::DenyNone);
+    if (!handle)
+        return "error " + std::to_string(platform::codeOf(handle.error()));
+    std::string bytes(256, '\0');
+    auto count = services._hread(*handle, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    (void)services._lclose(*handle);
+    if (!count)
+        return "error " + std::to_string(platform::codeOf(count.error()));
+    bytes.resize(static_cast<std::size_t>(*count));
+    return bytes;
+}
+
+std::string createWith(platform::DosFileSystem& services, std::string_view path,
+                       std::string_view bytes) {
+    auto handle = services.create(path);
+    if (!handle)
+        return "error " + std::to_string(platform::codeOf(handle.error()));
+    auto written = services._hwrite(*handle, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    auto closed = services._lclose(*handle);
+    return "code " + std::to_string(written ? codeOf(closed) : codeOf(written));
+}
+
+std::string attributesOf(platform::DosFileSystem& services, std::string_view path) {
+    auto word = services.attributes(path);
+    return word ? "attributes " + std::to_string(*word) : "error " + std::to_string(codeOf(word));
+}
+
+class TrailingDot : public DosFixture {};
+
+TEST_F(TrailingDot, NamesTheFileWithoutAnExtension) {
+    using Services = platform::DosFileSystem;
+    const std::vector<std::string> both = {"NAME", "SUB"}, inSub = {"NAME"};
+    const std::string archive = "attributes " + std::to_string(A::Archive);
+    const std::vector<TrailingDotCase> cases = {
+        {"read NAME.", [](Services& s, auto&) { return readAll(s, "D:\\NAME."); }, "top", both,
+         inSub},
+        {"read SUB.\\NAME.", [](Services& s, auto&) { return readAll(s, "D:\\SUB.\\NAME."); },
+         "inner", both, inSub},
+        {"read relative to the current directory, lower case",
+         [](Services& s, auto&) {
+             (void)s.setCurrentDirectory("D:\\SUB.");
+             return readAll(s, "name.");
+         },
+         "inner", both, inSub},
+        {". and .. keep their meaning beside it",
+         [](Services& s, auto&) { return readAll(s, "D:\\.\\SUB.\\..\\NAME."); }, "top", both,
+         inSub},
+        {"attributes of NAME.", [](Services& s, auto&) { return attributesOf(s, "D:\\NAME."); },
+         archive, both, inSub},
+        {"attributes of SUB.\\NAME.",
+         [](Services& s, auto&) { return attributesOf(s, "D:\\SUB.\\NAME."); }, archive, both,
+         inSub},
+        {"attributes of the folder SUB.",
+         [](Services& s, auto&) { return attributesOf(s, "D:\\SUB."); },
+         "attributes " + std::to_string(A::Directory), both, inSub},
+        {"create NAME. cuts NAME",
+         [](Services& s, const TemporaryTree& t) {
+             std::string code = createWith(s, "D:\\NAME.", "new");
+             return code + " " + t.read("NAME");
+         },
+         "code 0 new", both, inSub},
+        {"create NEW. makes NEW",
+         [](Services& s, const TemporaryTree& t) {
+             std::string code = createWith(s, "D:\\New.", "made");
+             return code + " " + t.read("New");
+         },
+         "code 0 made",
+         {"NAME", "New", "SUB"},
+         inSub},
+        {"create SUB.\\NEW. makes NEW in SUB",
+         [](Services& s, const TemporaryTree& t) {
+             std::string code = createWith(s, "D:\\SUB.\\NEW.", "made");
+             return code + " " + t.read("SUB/NEW");
+         },
+         "code 0 made",
+         both,
+         {"NAME", "NEW"}},
+        {"rename NAME. to OTHER.",
+         [](Services& s, auto&) {
+             return "code " + std::to_string(codeOf(s.rename("D:\\NAME.", "D:\\OTHER.")));
+         },
+         "code 0",
+         {"OTHER", "SUB"},
+         inSub},
+        {"rename onto itself by NAME.",
+         [](Services& s, auto&) {
+             return "code " + std::to_string(codeOf(s.rename("D:\\NAME", "D:\\NAME.")));
+         },
+         "code 5", both, inSub},
+        {"delete SUB.\\NAME.",
+         [](Services& s, auto&) {
+             return "code " + std::to_string(codeOf(s.deleteFile("D:\\SUB.\\NAME.")));
+         },
+         "code 0",
+         both,
+         {}},
+        {"host path of SUB.\\NAME.",
+         [](Services& s, const TemporaryTree& t) {
+             auto host = s.hostPath("D:\\SUB.\\NAME.");
+             return host && *host == t.path("SUB/NAME") ? "same" : "other";
+         },
+         "same", both, inSub},
+        {"NAME. and NAME are the same file",
+         [](Services& s, auto&) {
+             return s.isSameFile("D:\\NAME.", "D:\\name") ? "same" : "other";
+         },
+         "same", both, inSub},
+        {"a name with a dot of its own keeps the trailing one",
+         [](Services& s, auto&) { return readAll(s, "D:\\NAME.."); }, "error 2", both, inSub},
+        {"... is no way up", [](Services& s, auto&) { return readAll(s, "D:\\SUB\\...\\NAME"); },
+         "error 3", both, inSub},
+        {"create A.B. is refused as an invalid name",
+         [](Services& s, auto&) { return createWith(s, "D:\\A.B.", "x"); }, "error 3", both, inSub},
+    };
+    for (const auto& row : cases) {
+        TemporaryTree own;
+        own.addFile("NAME", "top");
+        own.addFile("SUB/NAME", "inner");
+        platform::DosFileSystem services{drivesFor(own), own.root()};
+        EXPECT_EQ(row.act(services, own), row.seen) << row.name;
+        EXPECT_EQ(own.names(), row.rootAfter) << row.name;
+        EXPECT_EQ(own.names("SUB"), row.subAfter) << row.name;
+    }
+}
+
 class ReplaceContents : public DosFixture {};
 
 TEST_F(ReplaceContents, WritesBesideThenReplacesKeepingPermissions) {
