@@ -654,6 +654,9 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
         if (::stat(target.c_str(), &old) != 0)
             return lastError();
         mode = old.st_mode & 07777;
+        // A new file renamed over one name would leave the other names with the old bytes.
+        if (old.st_nlink > 1)
+            return replaceInPlace(path, bytes);
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -662,8 +665,12 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
 
     std::string pattern = joinHost(directoryOf(target), ".v7XXXXXX");
     UniqueFd fd(::mkstemp(pattern.data()));
-    if (!fd)
+    if (!fd) {
+        // A folder that refuses new entries still lets its writable files be written.
+        if (resolved->exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+            return replaceInPlace(path, bytes);
         return lastError(MissingEntry::Path);
+    }
     TemporaryFile temporary(pattern);
     ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
     if (auto written = writeAll(fd.get(), bytes.data(), bytes.size()); !written)
@@ -686,6 +693,25 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
         directory)
         ::fsync(directory.get());
     return {};
+}
+
+// The plain form of a save: cut the file and write it through its own handle.
+std::expected<void, DosError> DosFileSystem::replaceInPlace(std::string_view path,
+                                                            std::string_view bytes) {
+    auto handle = create(path);
+    if (!handle)
+        return std::unexpected(handle.error());
+    std::expected<std::int32_t, DosError> written = 0;
+    while (written && !bytes.empty()) {
+        constexpr std::size_t Piece = std::size_t{1} << 30; // a count is 32 bits
+        const auto count = static_cast<std::int32_t>(std::min(bytes.size(), Piece));
+        written = _hwrite(*handle, bytes.data(), count);
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    auto closed = _lclose(*handle); // also when a write failed: the handle must not stay
+    if (!written)
+        return std::unexpected(written.error());
+    return closed;
 }
 
 std::expected<void, DosError> DosFileSystem::setCurrentDirectory(std::string_view path) {

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace A = platform::FileAttributes;
 using platform::ShareMode;
@@ -610,6 +612,168 @@ TEST_F(ReplaceContents, AFullDiskIsReportedAndTheOldContentSurvives) {
     EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "replaceContents did not report a full disk";
     EXPECT_EQ(tree.read("old.txt"), "old content");
     EXPECT_EQ(tree.names(), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+// Each row starts from a fresh tree; the file named first keeps its inode when written in
+// place, which a file renamed over it would not.
+struct InPlaceCase {
+    const char* name;
+    std::function<void(TemporaryTree&, platform::DosFileSystem&)> prepare;
+    std::string path;
+    int code;
+    std::map<std::string, std::string> contentsAfter; // host name -> bytes
+};
+
+ino_t inodeOf(const std::string& host) {
+    struct stat status {};
+    return ::stat(host.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(ReplaceContents, AFileWithFurtherHardLinksIsWrittenInPlace) {
+    const std::vector<InPlaceCase> cases = {
+        {"both names show the new bytes",
+         [](TemporaryTree& t, auto&) {
+             t.addFile("notes.txt", "old");
+             t.addHardLink("other.txt", "notes.txt");
+         },
+         "D:\\NOTES.TXT",
+         0,
+         {{"notes.txt", "new text"}, {"other.txt", "new text"}}},
+        {"through a symbolic link to it",
+         [](TemporaryTree& t, auto&) {
+             t.addFile("real.txt", "old");
+             t.addHardLink("twin.txt", "real.txt");
+             t.addLink("via.txt", "real.txt");
+         },
+         "D:\\via.txt",
+         0,
+         {{"real.txt", "new text"}, {"twin.txt", "new text"}, {"via.txt", "new text"}}},
+        {"shorter bytes leave nothing of the old ones",
+         [](TemporaryTree& t, auto&) {
+             t.addFile("long.txt", "a much longer old content");
+             t.addHardLink("other.txt", "long.txt");
+         },
+         "D:\\long.txt",
+         0,
+         {{"long.txt", "new text"}, {"other.txt", "new text"}}},
+        {"read-only is still refused",
+         [](TemporaryTree& t, auto&) {
+             t.addFile("ro.txt", "old");
+             t.addHardLink("other.txt", "ro.txt");
+             t.setReadOnly("ro.txt");
+         },
+         "D:\\ro.txt",
+         5,
+         {{"ro.txt", "old"}, {"other.txt", "old"}}},
+        {"held with writing denied by the other name is still refused",
+         [](TemporaryTree& t, platform::DosFileSystem& s) {
+             t.addFile("held.txt", "old");
+             t.addHardLink("other.txt", "held.txt");
+             ASSERT_TRUE(s.openForReading("D:\\other.txt", ShareMode::DenyWrite));
+         },
+         "D:\\held.txt",
+         5,
+         {{"held.txt", "old"}, {"other.txt", "old"}}},
+    };
+    for (const auto& row : cases) {
+        TemporaryTree own;
+        platform::DosFileSystem services{drivesFor(own), own.root()};
+        row.prepare(own, services);
+        const std::string first = row.contentsAfter.begin()->first;
+        const ino_t before = inodeOf(own.path(first));
+        EXPECT_EQ(codeOf(services.replaceContents(row.path, "new text")), row.code) << row.name;
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : row.contentsAfter) {
+            EXPECT_EQ(own.read(name), bytes) << row.name << ": " << name;
+            names.push_back(name);
+        }
+        EXPECT_EQ(own.names(), names) << row.name; // no temporary left behind
+        EXPECT_EQ(inodeOf(own.path(first)), before) << row.name;
+    }
+}
+
+// In a child limited to 1000 bytes per file: the write in place reports the full disk.
+TEST_F(ReplaceContents, AFullDiskInPlaceIsReported) {
+    tree.addFile("notes.txt", "old");
+    tree.addHardLink("other.txt", "notes.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto replaced = dos.replaceContents("D:\\notes.txt", std::string(4096, 'x'));
+        ::_exit(replaced ? 0 : platform::codeOf(replaced.error()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 101);
+    EXPECT_EQ(tree.read("notes.txt"), tree.read("other.txt"));
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"notes.txt", "other.txt"}));
+}
+
+// The codes of replaceContents for each path, got in a child that a folder's mode can refuse:
+// as root, which passes every mode, the child runs as nobody and the tree's files are given to
+// nobody first. Nothing when the child cannot change its user.
+std::optional<std::vector<int>> codesWhereTheFolderRefuses(platform::DosFileSystem& services,
+                                                           TemporaryTree& tree,
+                                                           const std::vector<std::string>& paths) {
+    constexpr uid_t Nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root)
+        for (const auto& name : tree.names())
+            if (::chown(tree.path(name).c_str(), Nobody, Nobody) != 0)
+                return std::nullopt;
+    if (::chmod(tree.root().c_str(), 0555) != 0)
+        return std::nullopt;
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(1);
+        for (const auto& path : paths) {
+            const int code = codeOf(services.replaceContents(path, "new text"));
+            if (::write(pipe[1], &code, sizeof code) != sizeof code)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::vector<int> codes;
+    int code = 0;
+    while (child > 0 && ::read(pipe[0], &code, sizeof code) == sizeof code)
+        codes.push_back(code);
+    ::close(pipe[0]);
+    int status = 0;
+    const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                     WEXITSTATUS(status) == 0;
+    ::chmod(tree.root().c_str(), 0755);
+    if (!ran)
+        return std::nullopt;
+    return codes;
+}
+
+TEST_F(ReplaceContents, AFolderThatRefusesTheFileBesideItGetsTheWriteInPlace) {
+    tree.addFile("notes.txt", "old");
+    ::chmod(tree.path("notes.txt").c_str(), 0640);
+    tree.addFile("ro.txt", "old");
+    tree.setReadOnly("ro.txt");
+    auto codes =
+        codesWhereTheFolderRefuses(dos, tree, {"D:\\NOTES.TXT", "D:\\ro.txt", "D:\\new.txt"});
+    if (!codes)
+        GTEST_SKIP() << "the saves cannot run as a user whom a folder's mode refuses";
+    // The writable file is written, read-only stays refused, a new file cannot be made.
+    EXPECT_EQ(*codes, (std::vector<int>{0, 5, 5}));
+    EXPECT_EQ(tree.read("notes.txt"), "new text");
+    EXPECT_EQ(tree.read("ro.txt"), "old");
+    struct stat status {};
+    ASSERT_EQ(::stat(tree.path("notes.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"notes.txt", "ro.txt"}));
 }
 
 class PathLength : public DosFixture {};
