@@ -37,47 +37,24 @@ struct DirectoryCloser {
 };
 using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
 
-struct HostEntry {
-    std::string name;
-    unsigned char type = DT_UNKNOWN;
-};
-
 // The names of a host directory without "." and "..".
-std::expected<std::vector<HostEntry>, DosError> readEntries(DIR* directory) {
-    std::vector<HostEntry> entries;
+std::expected<std::vector<std::string>, DosError> readNames(const std::string& host) {
+    DirectoryStream directory(::opendir(host.c_str()));
+    if (!directory)
+        return lastError(MissingEntry::Path);
+    std::vector<std::string> names;
     for (;;) {
         errno = 0;
-        dirent* entry = ::readdir(directory);
+        dirent* entry = ::readdir(directory.get());
         if (!entry)
             break;
         std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        entries.push_back({std::string(name), entry->d_type});
+        names.emplace_back(name);
     }
     if (errno != 0)
         return lastError(MissingEntry::Path);
-    return entries;
-}
-
-std::expected<DirectoryStream, DosError> openDirectory(const std::string& host) {
-    DirectoryStream directory(::opendir(host.c_str()));
-    if (!directory)
-        return lastError(MissingEntry::Path);
-    return directory;
-}
-
-std::expected<std::vector<std::string>, DosError> readNames(const std::string& host) {
-    auto directory = openDirectory(host);
-    if (!directory)
-        return std::unexpected(directory.error());
-    auto entries = readEntries(directory->get());
-    if (!entries)
-        return std::unexpected(entries.error());
-    std::vector<std::string> names;
-    names.reserve(entries->size());
-    for (auto& entry : *entries)
-        names.push_back(std::move(entry.name));
     return names;
 }
 
@@ -305,6 +282,11 @@ DosFileSystem::resolve(std::string_view path, LastName last, Names names) {
                 resolved.components.pop_back();
             continue;
         }
+        // "NAME." is NAME without an extension, as the DOS system reads it; a name with a dot
+        // of its own ("A.B.", "...") keeps it and stays the invalid name it is.
+        if (CodePage932::endsWith(name, '.') &&
+            CodePage932::findFirst(name, '.') == name.size() - 1)
+            name.remove_suffix(1);
         const bool isLast = i == lastName;
         if (name.find('/') != std::string_view::npos)
             return failure(DosError::PathNotFound);
@@ -672,6 +654,9 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
         if (::stat(target.c_str(), &old) != 0)
             return lastError();
         mode = old.st_mode & 07777;
+        // A new file renamed over one name would leave the other names with the old bytes.
+        if (old.st_nlink > 1)
+            return replaceInPlace(path, bytes);
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -680,8 +665,12 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
 
     std::string pattern = joinHost(directoryOf(target), ".v7XXXXXX");
     UniqueFd fd(::mkstemp(pattern.data()));
-    if (!fd)
+    if (!fd) {
+        // A folder that refuses new entries still lets its writable files be written.
+        if (resolved->exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+            return replaceInPlace(path, bytes);
         return lastError(MissingEntry::Path);
+    }
     TemporaryFile temporary(pattern);
     ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
     if (auto written = writeAll(fd.get(), bytes.data(), bytes.size()); !written)
@@ -704,6 +693,25 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
         directory)
         ::fsync(directory.get());
     return {};
+}
+
+// The plain form of a save: cut the file and write it through its own handle.
+std::expected<void, DosError> DosFileSystem::replaceInPlace(std::string_view path,
+                                                            std::string_view bytes) {
+    auto handle = create(path);
+    if (!handle)
+        return std::unexpected(handle.error());
+    std::expected<std::int32_t, DosError> written = 0;
+    while (written && !bytes.empty()) {
+        constexpr std::size_t Piece = std::size_t{1} << 30; // a count is 32 bits
+        const auto count = static_cast<std::int32_t>(std::min(bytes.size(), Piece));
+        written = _hwrite(*handle, bytes.data(), count);
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    auto closed = _lclose(*handle); // also when a write failed: the handle must not stay
+    if (!written)
+        return std::unexpected(written.error());
+    return closed;
 }
 
 std::expected<void, DosError> DosFileSystem::setCurrentDirectory(std::string_view path) {
@@ -771,16 +779,14 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
         return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                                   : resolved.error());
     }
-    auto stream = openDirectory(resolved->host);
-    if (!stream)
-        return std::unexpected(stream.error());
-    auto entries = readEntries(stream->get());
-    if (!entries)
-        return std::unexpected(entries.error());
-    std::vector<std::string> hostNames;
-    hostNames.reserve(entries->size());
-    for (auto& entry : *entries)
-        hostNames.push_back(std::move(entry.name));
+    auto names = readNames(resolved->host);
+    if (!names)
+        return std::unexpected(names.error());
+    std::vector<std::string> hostNames = std::move(*names);
+    // The status calls go relative to the folder, so each one skips the walk down its path.
+    UniqueFd directoryFd(::open(resolved->host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directoryFd)
+        return lastError(MissingEntry::Path);
     // One status call per entry is most of the cost of a large folder; the calls are
     // independent, so big folders spread them over a few threads. For "*.*" they run while the
     // DOS names are worked out.
@@ -798,16 +804,15 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
             matching.push_back(i);
     }
 
-    const int directoryFd = ::dirfd(stream->get());
     constexpr std::uint16_t Gone = 0xFFFF;
     std::vector<std::uint16_t> words(matching.size(), Gone);
     auto statRange = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             const std::string& name = hostNames[matching[k]];
             struct stat status {};
-            if (::fstatat(directoryFd, name.c_str(), &status, 0) == 0)
+            if (::fstatat(directoryFd.get(), name.c_str(), &status, 0) == 0)
                 words[k] = attributeWord(name, status);
-            else if (::fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+            else if (::fstatat(directoryFd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
                 words[k] = danglingWord(name);
         }
     };

@@ -105,6 +105,7 @@ private:
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
     OpenFile* find(FileHandle handle);
     std::expected<void, DosError> writeOut(OpenFile& file);
+    std::expected<void, DosError> replaceInPlace(std::string_view path, std::string_view bytes);
     void writeOutWritersOf(dev_t device, ino_t inode);
 
     DriveTable table_;

@@ -70,7 +70,9 @@ public:
 
     // Writes a whole file so that an existing one keeps its former content unless every byte
     // was written: the bytes go to a file beside it, which then replaces it with its
-    // permissions. Refused as create() refuses.
+    // permissions. Refused as create() refuses. Where that cannot work, the file is cut and
+    // written in place as create() and _hwrite() do: when it has further hard links (they see
+    // the new bytes too) and when its folder refuses the file beside it.
     virtual std::expected<void, DosError> replaceContents(std::string_view path,
                                                           std::string_view bytes) = 0;
 

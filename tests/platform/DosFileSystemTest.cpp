@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace A = platform::FileAttributes;
 using platform::ShareMode;
@@ -416,6 +418,141 @@ TEST_F(Delete, RefusesReadOnlyFilesAndDirectories) {
     EXPECT_EQ(tree.read("ro.txt"), "keep");
 }
 
+// Each row runs on a fresh tree holding NAME ("top") and SUB\NAME ("inner") and gives what the
+// program would see as text: the bytes read, "error <code>", an attribute word, a path.
+struct TrailingDotCase {
+    const char* name;
+    std::function<std::string(platform::DosFileSystem&, const TemporaryTree&)> act;
+    std::string seen;
+    std::vector<std::string> rootAfter, subAfter;
+};
+
+std::string readAll(platform::DosFileSystem& services, std::string_view path) {
+    auto handle = services.openForReading(path, ShareMode::DenyNone);
+    if (!handle)
+        return "error " + std::to_string(platform::codeOf(handle.error()));
+    std::string bytes(256, '\0');
+    auto count = services._hread(*handle, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    (void)services._lclose(*handle);
+    if (!count)
+        return "error " + std::to_string(platform::codeOf(count.error()));
+    bytes.resize(static_cast<std::size_t>(*count));
+    return bytes;
+}
+
+std::string createWith(platform::DosFileSystem& services, std::string_view path,
+                       std::string_view bytes) {
+    auto handle = services.create(path);
+    if (!handle)
+        return "error " + std::to_string(platform::codeOf(handle.error()));
+    auto written = services._hwrite(*handle, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    auto closed = services._lclose(*handle);
+    return "code " + std::to_string(written ? codeOf(closed) : codeOf(written));
+}
+
+std::string attributesOf(platform::DosFileSystem& services, std::string_view path) {
+    auto word = services.attributes(path);
+    return word ? "attributes " + std::to_string(*word) : "error " + std::to_string(codeOf(word));
+}
+
+class TrailingDot : public DosFixture {};
+
+TEST_F(TrailingDot, NamesTheFileWithoutAnExtension) {
+    using Services = platform::DosFileSystem;
+    const std::vector<std::string> both = {"NAME", "SUB"}, inSub = {"NAME"};
+    const std::string archive = "attributes " + std::to_string(A::Archive);
+    const std::vector<TrailingDotCase> cases = {
+        {"read NAME.", [](Services& s, auto&) { return readAll(s, "D:\\NAME."); }, "top", both,
+         inSub},
+        {"read SUB.\\NAME.", [](Services& s, auto&) { return readAll(s, "D:\\SUB.\\NAME."); },
+         "inner", both, inSub},
+        {"read relative to the current directory, lower case",
+         [](Services& s, auto&) {
+             (void)s.setCurrentDirectory("D:\\SUB.");
+             return readAll(s, "name.");
+         },
+         "inner", both, inSub},
+        {". and .. keep their meaning beside it",
+         [](Services& s, auto&) { return readAll(s, "D:\\.\\SUB.\\..\\NAME."); }, "top", both,
+         inSub},
+        {"attributes of NAME.", [](Services& s, auto&) { return attributesOf(s, "D:\\NAME."); },
+         archive, both, inSub},
+        {"attributes of SUB.\\NAME.",
+         [](Services& s, auto&) { return attributesOf(s, "D:\\SUB.\\NAME."); }, archive, both,
+         inSub},
+        {"attributes of the folder SUB.",
+         [](Services& s, auto&) { return attributesOf(s, "D:\\SUB."); },
+         "attributes " + std::to_string(A::Directory), both, inSub},
+        {"create NAME. cuts NAME",
+         [](Services& s, const TemporaryTree& t) {
+             std::string code = createWith(s, "D:\\NAME.", "new");
+             return code + " " + t.read("NAME");
+         },
+         "code 0 new", both, inSub},
+        {"create NEW. makes NEW",
+         [](Services& s, const TemporaryTree& t) {
+             std::string code = createWith(s, "D:\\New.", "made");
+             return code + " " + t.read("New");
+         },
+         "code 0 made",
+         {"NAME", "New", "SUB"},
+         inSub},
+        {"create SUB.\\NEW. makes NEW in SUB",
+         [](Services& s, const TemporaryTree& t) {
+             std::string code = createWith(s, "D:\\SUB.\\NEW.", "made");
+             return code + " " + t.read("SUB/NEW");
+         },
+         "code 0 made",
+         both,
+         {"NAME", "NEW"}},
+        {"rename NAME. to OTHER.",
+         [](Services& s, auto&) {
+             return "code " + std::to_string(codeOf(s.rename("D:\\NAME.", "D:\\OTHER.")));
+         },
+         "code 0",
+         {"OTHER", "SUB"},
+         inSub},
+        {"rename onto itself by NAME.",
+         [](Services& s, auto&) {
+             return "code " + std::to_string(codeOf(s.rename("D:\\NAME", "D:\\NAME.")));
+         },
+         "code 5", both, inSub},
+        {"delete SUB.\\NAME.",
+         [](Services& s, auto&) {
+             return "code " + std::to_string(codeOf(s.deleteFile("D:\\SUB.\\NAME.")));
+         },
+         "code 0",
+         both,
+         {}},
+        {"host path of SUB.\\NAME.",
+         [](Services& s, const TemporaryTree& t) {
+             auto host = s.hostPath("D:\\SUB.\\NAME.");
+             return host && *host == t.path("SUB/NAME") ? "same" : "other";
+         },
+         "same", both, inSub},
+        {"NAME. and NAME are the same file",
+         [](Services& s, auto&) {
+             return s.isSameFile("D:\\NAME.", "D:\\name") ? "same" : "other";
+         },
+         "same", both, inSub},
+        {"a name with a dot of its own keeps the trailing one",
+         [](Services& s, auto&) { return readAll(s, "D:\\NAME.."); }, "error 2", both, inSub},
+        {"... is no way up", [](Services& s, auto&) { return readAll(s, "D:\\SUB\\...\\NAME"); },
+         "error 3", both, inSub},
+        {"create A.B. is refused as an invalid name",
+         [](Services& s, auto&) { return createWith(s, "D:\\A.B.", "x"); }, "error 3", both, inSub},
+    };
+    for (const auto& row : cases) {
+        TemporaryTree own;
+        own.addFile("NAME", "top");
+        own.addFile("SUB/NAME", "inner");
+        platform::DosFileSystem services{drivesFor(own), own.root()};
+        EXPECT_EQ(row.act(services, own), row.seen) << row.name;
+        EXPECT_EQ(own.names(), row.rootAfter) << row.name;
+        EXPECT_EQ(own.names("SUB"), row.subAfter) << row.name;
+    }
+}
+
 class ReplaceContents : public DosFixture {};
 
 TEST_F(ReplaceContents, WritesBesideThenReplacesKeepingPermissions) {
@@ -475,6 +612,168 @@ TEST_F(ReplaceContents, AFullDiskIsReportedAndTheOldContentSurvives) {
     EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "replaceContents did not report a full disk";
     EXPECT_EQ(tree.read("old.txt"), "old content");
     EXPECT_EQ(tree.names(), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+// Each row starts from a fresh tree; the file named first keeps its inode when written in
+// place, which a file renamed over it would not.
+struct InPlaceCase {
+    const char* name;
+    std::function<void(TemporaryTree&, platform::DosFileSystem&)> prepare;
+    std::string path;
+    int code;
+    std::map<std::string, std::string> contentsAfter; // host name -> bytes
+};
+
+ino_t inodeOf(const std::string& host) {
+    struct stat status {};
+    return ::stat(host.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(ReplaceContents, AFileWithFurtherHardLinksIsWrittenInPlace) {
+    const std::vector<InPlaceCase> cases = {
+        {"both names show the new bytes",
+         [](TemporaryTree& t, auto&) {
+             t.addFile("notes.txt", "old");
+             t.addHardLink("other.txt", "notes.txt");
+         },
+         "D:\\NOTES.TXT",
+         0,
+         {{"notes.txt", "new text"}, {"other.txt", "new text"}}},
+        {"through a symbolic link to it",
+         [](TemporaryTree& t, auto&) {
+             t.addFile("real.txt", "old");
+             t.addHardLink("twin.txt", "real.txt");
+             t.addLink("via.txt", "real.txt");
+         },
+         "D:\\via.txt",
+         0,
+         {{"real.txt", "new text"}, {"twin.txt", "new text"}, {"via.txt", "new text"}}},
+        {"shorter bytes leave nothing of the old ones",
+         [](TemporaryTree& t, auto&) {
+             t.addFile("long.txt", "a much longer old content");
+             t.addHardLink("other.txt", "long.txt");
+         },
+         "D:\\long.txt",
+         0,
+         {{"long.txt", "new text"}, {"other.txt", "new text"}}},
+        {"read-only is still refused",
+         [](TemporaryTree& t, auto&) {
+             t.addFile("ro.txt", "old");
+             t.addHardLink("other.txt", "ro.txt");
+             t.setReadOnly("ro.txt");
+         },
+         "D:\\ro.txt",
+         5,
+         {{"ro.txt", "old"}, {"other.txt", "old"}}},
+        {"held with writing denied by the other name is still refused",
+         [](TemporaryTree& t, platform::DosFileSystem& s) {
+             t.addFile("held.txt", "old");
+             t.addHardLink("other.txt", "held.txt");
+             ASSERT_TRUE(s.openForReading("D:\\other.txt", ShareMode::DenyWrite));
+         },
+         "D:\\held.txt",
+         5,
+         {{"held.txt", "old"}, {"other.txt", "old"}}},
+    };
+    for (const auto& row : cases) {
+        TemporaryTree own;
+        platform::DosFileSystem services{drivesFor(own), own.root()};
+        row.prepare(own, services);
+        const std::string first = row.contentsAfter.begin()->first;
+        const ino_t before = inodeOf(own.path(first));
+        EXPECT_EQ(codeOf(services.replaceContents(row.path, "new text")), row.code) << row.name;
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : row.contentsAfter) {
+            EXPECT_EQ(own.read(name), bytes) << row.name << ": " << name;
+            names.push_back(name);
+        }
+        EXPECT_EQ(own.names(), names) << row.name; // no temporary left behind
+        EXPECT_EQ(inodeOf(own.path(first)), before) << row.name;
+    }
+}
+
+// In a child limited to 1000 bytes per file: the write in place reports the full disk.
+TEST_F(ReplaceContents, AFullDiskInPlaceIsReported) {
+    tree.addFile("notes.txt", "old");
+    tree.addHardLink("other.txt", "notes.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto replaced = dos.replaceContents("D:\\notes.txt", std::string(4096, 'x'));
+        ::_exit(replaced ? 0 : platform::codeOf(replaced.error()));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 101);
+    EXPECT_EQ(tree.read("notes.txt"), tree.read("other.txt"));
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"notes.txt", "other.txt"}));
+}
+
+// The codes of replaceContents for each path, got in a child that a folder's mode can refuse:
+// as root, which passes every mode, the child runs as nobody and the tree's files are given to
+// nobody first. Nothing when the child cannot change its user.
+std::optional<std::vector<int>> codesWhereTheFolderRefuses(platform::DosFileSystem& services,
+                                                           TemporaryTree& tree,
+                                                           const std::vector<std::string>& paths) {
+    constexpr uid_t Nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root)
+        for (const auto& name : tree.names())
+            if (::chown(tree.path(name).c_str(), Nobody, Nobody) != 0)
+                return std::nullopt;
+    if (::chmod(tree.root().c_str(), 0555) != 0)
+        return std::nullopt;
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(1);
+        for (const auto& path : paths) {
+            const int code = codeOf(services.replaceContents(path, "new text"));
+            if (::write(pipe[1], &code, sizeof code) != sizeof code)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::vector<int> codes;
+    int code = 0;
+    while (child > 0 && ::read(pipe[0], &code, sizeof code) == sizeof code)
+        codes.push_back(code);
+    ::close(pipe[0]);
+    int status = 0;
+    const bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                     WEXITSTATUS(status) == 0;
+    ::chmod(tree.root().c_str(), 0755);
+    if (!ran)
+        return std::nullopt;
+    return codes;
+}
+
+TEST_F(ReplaceContents, AFolderThatRefusesTheFileBesideItGetsTheWriteInPlace) {
+    tree.addFile("notes.txt", "old");
+    ::chmod(tree.path("notes.txt").c_str(), 0640);
+    tree.addFile("ro.txt", "old");
+    tree.setReadOnly("ro.txt");
+    auto codes =
+        codesWhereTheFolderRefuses(dos, tree, {"D:\\NOTES.TXT", "D:\\ro.txt", "D:\\new.txt"});
+    if (!codes)
+        GTEST_SKIP() << "the saves cannot run as a user whom a folder's mode refuses";
+    // The writable file is written, read-only stays refused, a new file cannot be made.
+    EXPECT_EQ(*codes, (std::vector<int>{0, 5, 5}));
+    EXPECT_EQ(tree.read("notes.txt"), "new text");
+    EXPECT_EQ(tree.read("ro.txt"), "old");
+    struct stat status {};
+    ASSERT_EQ(::stat(tree.path("notes.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"notes.txt", "ro.txt"}));
 }
 
 class PathLength : public DosFixture {};
