@@ -73,6 +73,11 @@ struct MountTableCase {
     std::vector<Drive> expected;
 };
 
+// Rows print as their names in test listings and failures.
+void PrintTo(const MountTableCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 const MountTableCase mountTableCases[] = {
     {"FixedWithAndWithoutLabel",
      "/dev/sda1 / ext4 rw,relatime 0 0\n"
@@ -218,6 +223,11 @@ struct HoldingCase {
     const char* hostPath;
     char expected; // 0 for none
 };
+
+// Rows print as their names in test listings and failures.
+void PrintTo(const HoldingCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const HoldingCase holdingCases[] = {
     {"Root", "/", 'c'},

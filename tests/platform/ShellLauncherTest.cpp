@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -147,6 +149,11 @@ struct FailureCase {
     bool openerOnPath;
     int expected;
 };
+
+// Rows print as their names in test listings and failures.
+void PrintTo(const FailureCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const FailureCase failureCases[] = {
     {"MissingFile", "work/missing.txt", "work", true, ShellLauncher::FileNotFound},
@@ -303,6 +310,11 @@ struct RefusalCase {
     int expected;
     bool resolves; // whether the file services are asked at all
 };
+
+// Rows print as their names in test listings and failures.
+void PrintTo(const RefusalCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const RefusalCase refusalCases[] = {
     {"EmptyFileText", "", " ", "C:\\WORK", ShellLauncher::FileNotFound, false},

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct KindCase {
@@ -19,6 +21,11 @@ struct KindCase {
     int modalResult;
     bool isDefault;
 };
+
+// Rows print as their names in test listings and failures.
+void PrintTo(const KindCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class BitBtnKindTest : public testing::TestWithParam<KindCase> {};
 

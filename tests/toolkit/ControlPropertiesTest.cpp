@@ -10,6 +10,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 using platform::CodePage932;
@@ -25,6 +27,11 @@ struct TextCase {
     std::string written;
     std::string read;
 };
+
+// Rows print as their names in test listings and failures.
+void PrintTo(const TextCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class EditTextTest : public testing::TestWithParam<TextCase> {};
 

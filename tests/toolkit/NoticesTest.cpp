@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -60,6 +62,11 @@ struct TitleCase {
     std::string title;
 };
 
+// Rows print as their names in test listings and failures.
+void PrintTo(const TitleCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(ApplicationTitleTest, FollowsTheExecutablesFileName) {
@@ -88,6 +95,11 @@ struct FailureCase {
     std::function<void()> raise;
     std::string shown;
 };
+
+// Rows print as their names in test listings and failures.
+void PrintTo(const FailureCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FailureDisplayTest : public testing::TestWithParam<FailureCase> {};
 
