@@ -188,6 +188,21 @@ bool globMatch(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
+// Opens the regular file that was just looked at, without blocking on it, and refuses it when
+// another entry took its place in between.
+std::expected<UniqueFd, DosError> openExamined(const char* host, int flags,
+                                               const struct stat& before) {
+    UniqueFd fd(::open(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return lastError();
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0)
+        return lastError();
+    if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
+        return failure(DosError::AccessDenied);
+    return fd;
+}
+
 } // namespace
 
 DosFileSystem::DosFileSystem(DriveTable drives, std::string startDirectory)
@@ -436,22 +451,17 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
                                                              : lastError();
     if (!S_ISREG(before.st_mode))
         return failure(DosError::AccessDenied);
-    UniqueFd fd(::open(resolved->host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    auto fd = openExamined(resolved->host.c_str(), O_RDONLY, before);
     if (!fd)
-        return lastError();
-    struct stat after {};
-    if (::fstat(fd.get(), &after) != 0)
-        return lastError();
-    if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
-        return failure(DosError::AccessDenied);
+        return std::unexpected(fd.error());
     // Denying others the right to write cannot be had while this program writes the file.
     if (share == ShareMode::DenyWrite && std::ranges::any_of(open_, [&](const auto& item) {
-            return item.second.access == Access::Writing && item.second.device == after.st_dev &&
-                   item.second.inode == after.st_ino;
+            return item.second.access == Access::Writing && item.second.device == before.st_dev &&
+                   item.second.inode == before.st_ino;
         }))
         return failure(DosError::AccessDenied);
-    writeOutWritersOf(after.st_dev, after.st_ino);
-    return remember(std::move(fd), share, Access::Reading);
+    writeOutWritersOf(before.st_dev, before.st_ino);
+    return remember(std::move(*fd), share, Access::Reading);
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path) {
@@ -475,18 +485,13 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
     struct stat before {};
     if (::stat(host, &before) != 0)
         return lastError();
-    UniqueFd fd(::open(host, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    auto fd = openExamined(host, O_WRONLY, before);
     if (!fd)
+        return std::unexpected(fd.error());
+    writeOutWritersOf(before.st_dev, before.st_ino);
+    if (::ftruncate(fd->get(), 0) != 0)
         return lastError();
-    struct stat after {};
-    if (::fstat(fd.get(), &after) != 0)
-        return lastError();
-    if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
-        return failure(DosError::AccessDenied);
-    writeOutWritersOf(after.st_dev, after.st_ino);
-    if (::ftruncate(fd.get(), 0) != 0)
-        return lastError();
-    return remember(std::move(fd), ShareMode::DenyNone, Access::Writing);
+    return remember(std::move(*fd), ShareMode::DenyNone, Access::Writing);
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
