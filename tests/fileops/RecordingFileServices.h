@@ -40,6 +40,13 @@ public:
             open[*handle] = "destination";
         return handle;
     }
+    std::expected<platform::FileHandle, platform::DosError>
+    createReplacement(std::string_view path) override {
+        auto handle = inner_.createReplacement(path);
+        if (handle)
+            open[*handle] = "destination";
+        return handle;
+    }
     std::expected<std::int32_t, platform::DosError>
     _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override {
         ++reads;
@@ -67,6 +74,14 @@ public:
         if (closed && failDestinationClose && name == "destination")
             return std::unexpected(platform::DosError::DiskFull);
         return closed;
+    }
+    std::expected<void, platform::DosError>
+    discardReplacement(platform::FileHandle handle) override {
+        const auto role = open.find(handle);
+        closes.push_back((role == open.end() ? "unknown" : role->second) + " discarded");
+        if (role != open.end())
+            open.erase(role);
+        return inner_.discardReplacement(handle);
     }
     std::expected<void, platform::DosError> rename(std::string_view from,
                                                    std::string_view to) override {
