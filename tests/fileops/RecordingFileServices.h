@@ -70,10 +70,12 @@ public:
         if (role != open.end())
             open.erase(role);
         closes.push_back(name);
-        auto closed = inner_._lclose(handle);
-        if (closed && failDestinationClose && name == "destination")
+        // As the platform's own failed close of a replacement: its bytes never take the place.
+        if (failDestinationClose && name == "destination") {
+            static_cast<void>(inner_.discardReplacement(handle));
             return std::unexpected(platform::DosError::DiskFull);
-        return closed;
+        }
+        return inner_._lclose(handle);
     }
     std::expected<void, platform::DosError>
     discardReplacement(platform::FileHandle handle) override {
