@@ -616,8 +616,12 @@ std::expected<std::int32_t, DosError> DosFileSystem::_hwrite(FileHandle handle, 
     while (remaining > 0) {
         if (behind.empty() && (remaining >= behind.capacity() ||
                                !belowSizeLimit(file->fd.get(), behind.capacity()))) {
-            if (auto written = writeAll(file->fd.get(), from, remaining); !written)
+            if (auto written = writeAll(file->fd.get(), from, remaining); !written) {
+                // Part of it may be in the file, which must then never take another's place.
+                if (file->replacement)
+                    file->replacement->failedWrite = written.error();
                 return std::unexpected(written.error());
+            }
             break;
         }
         const std::size_t moved = behind.put(from, remaining);
@@ -660,6 +664,8 @@ std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outc
     if (file.access == Access::Writing && (outcome == Outcome::PutInPlace || !file.replacement))
         written = writeOut(file);
     std::optional<Replacement> replacement = std::move(file.replacement);
+    if (replacement && replacement->failedWrite && written)
+        written = failure(*replacement->failedWrite);
     if (replacement && !replacement->temporary.empty() && outcome == Outcome::PutInPlace &&
         written) {
         // The new bytes must be on the disk, with the old file's mode and owner, before they

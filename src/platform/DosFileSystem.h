@@ -97,6 +97,7 @@ private:
         mode_t mode = 0;
         uid_t owner = 0;
         gid_t group = 0;
+        std::optional<DosError> failedWrite; // a write went wrong: the bytes are incomplete
     };
     struct OpenFile {
         UniqueFd fd;
