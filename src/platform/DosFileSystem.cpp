@@ -668,9 +668,10 @@ std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outc
         written = failure(*replacement->failedWrite);
     if (replacement && !replacement->temporary.empty() && outcome == Outcome::PutInPlace &&
         written) {
-        // The new bytes must be on the disk, with the old file's mode and owner, before they
-        // take its name.
-        if (::fsync(file.fd.get()) != 0 || ::fchmod(file.fd.get(), replacement->mode) != 0) {
+        // The new file takes the old one's mode and owner with its name. It is not flushed to the
+        // disk first: a copy of a large file would wait for the disk, and a write in place was
+        // never flushed either.
+        if (::fchmod(file.fd.get(), replacement->mode) != 0) {
             written = lastError();
         } else if (replacement->targetExists &&
                    (replacement->owner != ::geteuid() || replacement->group != ::getegid())) {
@@ -711,10 +712,6 @@ DosFileSystem::finishReplacement(const Replacement& replacement, Outcome outcome
     if (replaced != 0)
         return lastError();
     temporary.keep();
-    if (UniqueFd directory(
-            ::open(directoryOf(replacement.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        directory)
-        ::fsync(directory.get());
     return {};
 }
 
