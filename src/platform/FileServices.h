@@ -52,7 +52,8 @@ public:
     // file) at a successful _lclose; so the name holds its former content or every byte written,
     // never a part. A failed write, a failed _lclose or discardReplacement leaves the file as it
     // was. Where a file beside it cannot work (as for replaceContents), the file is cut and
-    // written in place, and a failed _lclose or discardReplacement then removes it.
+    // written in place, and a failed _lclose or discardReplacement then removes it. Like
+    // create(), it is not flushed to the disk.
     virtual std::expected<FileHandle, DosError> createReplacement(std::string_view path) = 0;
 
     // Reads up to count bytes; fewer at the end of the file, 0 at the end. A failure is an

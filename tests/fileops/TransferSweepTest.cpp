@@ -48,6 +48,8 @@ struct Row {
     Drive drive;
     std::optional<std::string> former; // what an existing destination holds
     SourceMayGo sourceMayGo;
+    std::string toFile = "DEST.BIN";  // as typed, on the row's drive
+    std::string landsAt = "DEST.BIN"; // the host name it lands under there
 };
 
 class TransferSweep : public MainWindowFixture {
@@ -75,6 +77,12 @@ protected:
             files.remove(name);
     }
 
+    // Relative on the current drive, absolute on the other.
+    static std::string typedDestination(const Row& row) {
+        return row.drive == Drive::Same ? platform::CodePage932::toLower(row.toFile)
+                                        : "D:\\" + row.toFile;
+    }
+
     TemporaryTree& destinationTree(const Row& row) {
         return row.drive == Drive::Same ? tree : otherDrive;
     }
@@ -83,22 +91,24 @@ protected:
         clear(tree);
         clear(otherDrive);
         tree.addFile("SRC.BIN", Source);
+        tree.addFolder("SUB");
+        otherDrive.addFolder("SUB");
         if (row.former)
-            destinationTree(row).addFile("DEST.BIN", *row.former);
+            destinationTree(row).addFile(row.landsAt, *row.former);
         reported.clear();
         if (row.routine == Routine::CopyFile)
             return;
         // The user arms the operation and types the names; the From field comes from the list.
         click(row.routine == Routine::MoveFile ? window->SpeedButton3 : window->SpeedButton1);
         window->Edit2->SetText(dos("SRC.BIN"));
-        window->Edit3->SetText(row.drive == Drive::Same ? "dest.bin" : "D:\\DEST.BIN");
+        window->Edit3->SetText(typedDestination(row));
         recorder.Clear();
     }
 
     void operate(const Row& row) {
         if (row.routine == Routine::CopyFile) {
             try {
-                CopyFile(dos("SRC.BIN"), row.drive == Drive::Same ? "dest.bin" : "D:\\DEST.BIN");
+                CopyFile(dos("SRC.BIN"), typedDestination(row));
             } catch (const Exception& failure) {
                 reported = failure.Message();
             }
@@ -116,8 +126,8 @@ protected:
         const bool sourceThere = tree.exists("SRC.BIN");
         if (sourceThere && tree.read("SRC.BIN") != Source)
             return "the source changed";
-        const bool destinationThere = target.exists("DEST.BIN");
-        const std::string destination = destinationThere ? target.read("DEST.BIN") : "";
+        const bool destinationThere = target.exists(row.landsAt);
+        const std::string destination = destinationThere ? target.read(row.landsAt) : "";
         const bool complete = destinationThere && destination == Source;
         if (destinationThere && !complete && !(row.former && destination == *row.former))
             return "the destination holds " + std::to_string(destination.size()) +
@@ -128,10 +138,14 @@ protected:
             return "the source is gone";
         if (!sourceThere && !complete)
             return "the source is gone without a complete copy";
-        for (TemporaryTree* files : {&tree, &otherDrive})
+        for (TemporaryTree* files : {&tree, &otherDrive}) {
             for (const auto& name : files->names())
-                if (name != "SRC.BIN" && name != "DEST.BIN")
+                if (name != "SRC.BIN" && name != "DEST.BIN" && name != "SUB")
                     return "a file " + name + " is left behind";
+            for (const auto& name : files->names("SUB"))
+                if ("SUB/" + name != row.landsAt)
+                    return "a file SUB/" + name + " is left behind";
+        }
         if (!complete && reported.empty())
             return "an incomplete transfer was not reported";
         // A source that cannot be deleted after a complete copy stays, unreported, by design:
@@ -163,6 +177,10 @@ TEST_F(TransferSweep, EverySingleFailureLeavesTheDataWholeAndIsReported) {
          SourceMayGo::Yes},
         {"CopyOrRenameFile across drives", Routine::CopyOrRenameFile, Drive::Other, std::nullopt,
          SourceMayGo::No},
+        {"CopyFile into a folder", Routine::CopyFile, Drive::Other, std::nullopt, SourceMayGo::No,
+         "SUB", "SUB/SRC.BIN"},
+        {"MoveFile into a folder over a file of the name", Routine::MoveFile, Drive::Same, Former,
+         SourceMayGo::Yes, "SUB", "SUB/SRC.BIN"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
