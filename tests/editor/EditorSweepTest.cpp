@@ -30,6 +30,7 @@ std::string withCrLf(const std::string& text) {
 const std::string FileText = fileText();
 const std::string Converted = withCrLf(FileText);
 const std::string FormerBackup = "an older backup\r\n";
+const std::string FormerSave = "what was saved before\r\n";
 const std::string MemoBefore = "typed before\r\n";
 const std::string Saved = cp932(u"セーブしちゃいました");
 
@@ -132,7 +133,7 @@ TEST_F(EditorSweep, EverySingleFailureOfASaveLeavesAWholeFileAndTheNoticeOnlyWhe
         std::optional<std::string> former;
     } rows[] = {
         {"save under a new name", std::nullopt},
-        {"save over an existing file", FormerBackup},
+        {"save over an existing file", FormerSave},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -18,7 +18,7 @@ constexpr std::array<FaultRow, 5> faults{{
     {InjectedFault::AccessDenied, "access denied", DosError::AccessDenied},
     {InjectedFault::DiskFull, "disk full", DosError::DiskFull},
     {InjectedFault::IoError, "I/O error", static_cast<DosError>(31)},
-    {InjectedFault::ShortTransfer, "short transfer", DosError::DiskFull},
+    {InjectedFault::ShortTransfer, "short transfer", DosError::DiskFull}, // its count tells
 }};
 
 const FaultRow& rowOf(InjectedFault fault) {
