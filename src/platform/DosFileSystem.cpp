@@ -469,14 +469,22 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
     return remember(std::move(*fd), share, Access::Reading);
 }
 
-std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path) {
+// The entry a whole new content would be written to; the last name may be missing. The root
+// of a drive is no file and is refused.
+std::expected<DosFileSystem::Resolved, DosError>
+DosFileSystem::resolveForWriting(std::string_view path) {
     if (path.empty())
         return failure(DosError::PathNotFound);
     auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    if (resolved && resolved->components.empty())
+        return failure(DosError::AccessDenied);
+    return resolved;
+}
+
+std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path) {
+    auto resolved = resolveForWriting(path);
     if (!resolved)
         return std::unexpected(resolved.error());
-    if (resolved->components.empty())
-        return failure(DosError::AccessDenied); // the root of a drive
     const char* host = resolved->host.c_str();
     if (!resolved->exists) {
         // O_EXCL: never through a link, never onto an entry that appeared meanwhile.
@@ -500,13 +508,9 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path) {
-    if (path.empty())
-        return failure(DosError::PathNotFound);
-    auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    auto resolved = resolveForWriting(path);
     if (!resolved)
         return std::unexpected(resolved.error());
-    if (resolved->components.empty())
-        return failure(DosError::AccessDenied); // the root of a drive
 
     Replacement replacement;
     replacement.target = resolved->host;
@@ -761,13 +765,9 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
 
 std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view path,
                                                              std::string_view bytes) {
-    if (path.empty())
-        return failure(DosError::PathNotFound);
-    auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    auto resolved = resolveForWriting(path);
     if (!resolved)
         return std::unexpected(resolved.error());
-    if (resolved->components.empty())
-        return failure(DosError::AccessDenied);
 
     std::string target = resolved->host;
     mode_t mode = 0;

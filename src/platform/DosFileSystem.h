@@ -113,6 +113,7 @@ private:
     void start();
     DriveState& stateOf(char letter);
     std::expected<Resolved, DosError> resolve(std::string_view path, LastName last, Names names);
+    std::expected<Resolved, DosError> resolveForWriting(std::string_view path);
     std::expected<void, DosError> refuseWriting(const std::string& host);
     bool isHeldDenyingWrite(dev_t device, ino_t inode) const;
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);

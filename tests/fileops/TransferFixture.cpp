@@ -1,21 +1,9 @@
 #include "fileops/TransferFixture.h"
+#include "support/TwoDrives.h"
 
 #include <algorithm>
 
-namespace {
-
-platform::DriveTable drivesFor(const std::string& otherRoot) {
-    using platform::Drive;
-    using platform::DriveKind;
-    return platform::DriveTable(std::vector<Drive>{
-        Drive{'c', DriveKind::Fixed, "/", {}, {}},
-        Drive{'d', DriveKind::Fixed, otherRoot, {}, {}},
-    });
-}
-
-} // namespace
-
-TransferFixture::TransferFixture() : host(drivesFor(otherDrive.root()), tree.root()) {}
+TransferFixture::TransferFixture() : host(twoDrives(otherDrive.root()), tree.root()) {}
 
 std::string TransferFixture::dos(std::string_view relative) const {
     std::string path = "C:" + tree.root();

@@ -6,6 +6,7 @@
 #include "platform/DriveTable.h"
 #include "support/FaultSweep.h"
 #include "support/TemporaryTree.h"
+#include "support/TwoDrives.h"
 #include "toolkit/Exception.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -16,15 +17,6 @@
 #include <random>
 
 namespace {
-
-platform::DriveTable drivesFor(const std::string& otherRoot) {
-    using platform::Drive;
-    using platform::DriveKind;
-    return platform::DriveTable(std::vector<Drive>{
-        Drive{'c', DriveKind::Fixed, "/", {}, {}},
-        Drive{'d', DriveKind::Fixed, otherRoot, {}, {}},
-    });
-}
 
 // Three chunks and a short one, so that failures fall before, inside and after the loop.
 std::string sourceBytes() {
@@ -54,7 +46,7 @@ struct Row {
 
 class TransferSweep : public MainWindowFixture {
 protected:
-    TransferSweep() : host(drivesFor(otherDrive.root()), tree.root()) {}
+    TransferSweep() : host(twoDrives(otherDrive.root()), tree.root()) {}
 
     void SetUp() override {
         platform::setFileServices(&faults);
