@@ -43,10 +43,9 @@ int exitCodeOf(int status) {
     if (::getppid() != parent)
         ::_exit(127);
     const int input = ::open("/dev/null", O_RDONLY);
-    const int output =
-        options.outputFile.empty()
-            ? ::open("/dev/null", O_WRONLY)
-            : ::open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const int output = options.outputFile.empty() ? ::open("/dev/null", O_WRONLY)
+                                                  : ::open(options.outputFile.c_str(),
+                                                           O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (input < 0 || output < 0)
         fail(errno);
     ::dup2(input, 0);
@@ -127,7 +126,8 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds patience)
         // Looked at without reaping, so that the group's number cannot be taken by another
         // process before whatever the child left in it is killed.
         siginfo_t info{};
-        const int looked = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+        const int looked =
+            ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
         if (looked == 0 && info.si_pid == pid_) {
             ::kill(-pid_, SIGKILL);
             reap();

@@ -13,10 +13,10 @@
 struct ChildProcessOptions {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
-    std::string workingDirectory;      // empty: the test's own
-    std::string outputFile;            // standard output and error appended here; empty: /dev/null
-    int outputDescriptor = -1;         // standard output goes here instead, when set
-    int descriptorForThree = -1;       // handed to the child as its descriptor 3, when set
+    std::string workingDirectory; // empty: the test's own
+    std::string outputFile;       // standard output and error appended here; empty: /dev/null
+    int outputDescriptor = -1;    // standard output goes here instead, when set
+    int descriptorForThree = -1;  // handed to the child as its descriptor 3, when set
 };
 
 // A started program in a process group of its own. The group is killed and the child reaped

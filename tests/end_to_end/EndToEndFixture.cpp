@@ -70,16 +70,15 @@ void EndToEndFixture::SetUp() {
 void EndToEndFixture::TearDown() {
     if (HasFailure() && program_) {
         std::cerr << "--- what the program printed:\n"
-                  << contentOf(home_.path("program.log")) << "--- windows titled "
-                  << NoticeCaption << ": " << x_->VisibleWindowsTitled(NoticeCaption).size()
-                  << "\n";
+                  << contentOf(home_.path("program.log")) << "--- windows titled " << NoticeCaption
+                  << ": " << x_->VisibleWindowsTitled(NoticeCaption).size() << "\n";
     }
     program_.reset();
 }
 
 void EndToEndFixture::StartProgram() {
-    auto started = RunningProgram::Start({display_->Name(), files.root(), home_.root(),
-                                          home_.path("program.log")});
+    auto started = RunningProgram::Start(
+        {display_->Name(), files.root(), home_.root(), home_.path("program.log")});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
     ASSERT_TRUE(Eventually(

@@ -17,12 +17,9 @@ std::expected<RunningProgram, std::string> RunningProgram::Start(const Setting& 
         return std::unexpected("cannot make " + runtime);
     ChildProcessOptions options;
     options.arguments = {VEKO74_PROGRAM};
-    options.environment = {"DISPLAY=" + setting.display,
-                           "HOME=" + setting.home,
-                           "XDG_RUNTIME_DIR=" + runtime,
-                           "PATH=/usr/local/bin:/usr/bin:/bin",
-                           "QT_QPA_PLATFORM=xcb",
-                           "LANG=C.UTF-8"};
+    options.environment = {"DISPLAY=" + setting.display, "HOME=" + setting.home,
+                           "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/local/bin:/usr/bin:/bin",
+                           "QT_QPA_PLATFORM=xcb",        "LANG=C.UTF-8"};
     options.workingDirectory = setting.workingDirectory;
     options.outputFile = setting.outputFile;
     auto process = ChildProcess::Start(options);

@@ -86,14 +86,14 @@ std::string XSession::FocusedWindow() const {
 }
 
 CommandResult XSession::Click(const std::string& window, int x, int y) const {
-    return run({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
-                std::to_string(y), "click", "1"});
+    return run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                "click", "1"});
 }
 
 CommandResult XSession::DoubleClick(const std::string& window, int x, int y) const {
     // The X server stamps both clicks, so the program sees them 80 ms apart however busy it is.
-    return run({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
-                std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+    return run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 CommandResult XSession::Key(const std::string& keys) const {
