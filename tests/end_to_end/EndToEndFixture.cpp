@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -70,10 +71,25 @@ void EndToEndFixture::SetUp() {
 void EndToEndFixture::TearDown() {
     if (HasFailure() && program_) {
         std::cerr << "--- what the program printed:\n"
-                  << contentOf(home_.path("program.log")) << "--- windows titled " << NoticeCaption
-                  << ": " << x_->VisibleWindowsTitled(NoticeCaption).size() << "\n";
+                  << contentOf(home_.path("program.log")) << "--- boxes titled " << NoticeCaption
+                  << " shown: " << x_->VisibleWindowsTitled(NoticeCaption).size() << "\n";
+        // A picture of the screen shows why, where ImageMagick is at hand.
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        const std::string picture = "/tmp/veko74-end-to-end-" + name + ".png";
+        if (x_->Screenshot(picture).exitCode == 0)
+            std::cerr << "--- the screen: " << picture << "\n";
     }
     program_.reset();
+}
+
+void EndToEndFixture::LetTheSizeSettle() {
+    // The program takes size changes less than a quarter second apart as one border drag and
+    // judges them when the last has settled; a touch of the file list before that would count.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 void EndToEndFixture::StartProgram() {

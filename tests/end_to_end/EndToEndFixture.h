@@ -75,6 +75,9 @@ protected:
     void Type(const std::string& text);
     void Key(const std::string& keys);
     void ResizeWindow(int width, int height);
+    // Waits out the pause after which the program takes a new size as final; there is nothing
+    // on screen to wait for when the size change shows no notice.
+    void LetTheSizeSettle();
 
     // Waits for a notice or error box, copies it with Ctrl+C, dismisses it with Enter and
     // waits until it has gone. Fails when no box shows up.

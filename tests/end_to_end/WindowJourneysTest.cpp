@@ -4,7 +4,6 @@
 #include "end_to_end/Eventually.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -61,9 +60,7 @@ TEST_F(WindowJourneys, AResizeShowsItsNoticeOnlyOnceTheFileListWasClicked) {
     ASSERT_TRUE(NextNoticeReads("ヘルプモード"));
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
     ASSERT_TRUE(NextNoticeReads("通常モード"));
-    // The program takes size changes less than a quarter second apart as one drag; the first
-    // one must have settled before the file list is touched, or it would count after the touch.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    LetTheSizeSettle();
 
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
     ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));

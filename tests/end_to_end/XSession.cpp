@@ -118,3 +118,7 @@ std::optional<std::string> XSession::ClipboardText() const {
 CommandResult XSession::ClearClipboard() const {
     return run({"xsel", "--clipboard", "--clear"});
 }
+
+CommandResult XSession::Screenshot(const std::string& file) const {
+    return run({"import", "-window", "root", file});
+}

@@ -45,6 +45,9 @@ public:
     // Leaves the clipboard without owner, so the next text on it is told from the last one.
     CommandResult ClearClipboard() const;
 
+    // Saves a picture of the whole screen (needs ImageMagick's import).
+    CommandResult Screenshot(const std::string& file) const;
+
 private:
     CommandResult run(const std::vector<std::string>& arguments) const;
 

@@ -1,0 +1,44 @@
+// The first editor driven by a user: open a folder with a double click, choose a file there,
+// read it, type, save, and find the file and the backup of what was read on disk.
+#include "end_to_end/EndToEndFixture.h"
+#include "end_to_end/Eventually.h"
+
+#include <string>
+
+namespace {
+
+using EditorJourney = EndToEndFixture;
+
+TEST_F(EditorJourney, ReadEditAndSaveAFileOfASubdirectoryKeepingABackupOfWhatWasRead) {
+    files.addFile("A.TXT", "root file");
+    files.addFile("sub/NOTE.TXT", "one\ntwo\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // The first editor lies below the window's first height.
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+
+    // The directory list shows c:\, tmp, the start folder, then its subdirectory.
+    ASSERT_NO_FATAL_FAILURE(DoubleClickAt(Spots::DirectoryListEntry(3)));
+    ASSERT_TRUE(Eventually([&] { return program_->WorkingDirectory() == files.path("sub"); },
+                           "the program's working directory to be " + files.path("sub")))
+        << "it is " << program_->WorkingDirectory();
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ReadButton));
+    // The backup holds the text as read, with its line breaks made CR LF.
+    ASSERT_TRUE(Eventually([&] { return files.exists("sub/NOTE.BAK"); }, "sub/NOTE.BAK"));
+    EXPECT_EQ(files.read("sub/NOTE.BAK"), "one\r\ntwo\r\n");
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+End"));
+    ASSERT_NO_FATAL_FAILURE(Type("three"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+
+    EXPECT_EQ(files.read("sub/NOTE.TXT"), "one\r\ntwo\r\nthree");
+    EXPECT_EQ(files.read("sub/NOTE.BAK"), "one\r\ntwo\r\n");
+    EXPECT_EQ(files.read("A.TXT"), "root file");
+    EXPECT_EQ(files.names("sub"), (std::vector<std::string>{"NOTE.BAK", "NOTE.TXT"}));
+}
+
+} // namespace
