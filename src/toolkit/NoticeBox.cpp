@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
     : QMessageBox(icon, caption, text, QMessageBox::Ok) {
@@ -26,4 +27,15 @@ void NoticeBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMessageBox::keyPressEvent(event);
+}
+
+void NoticeBox::showEvent(QShowEvent* event) {
+    QMessageBox::showEvent(event);
+    // The box takes its final size only here, after the toolkit placed it for the size it had
+    // before, which leaves it off the middle on X11; it is placed again for the size it has.
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }

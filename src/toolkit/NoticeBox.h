@@ -3,9 +3,10 @@
 #include <QMessageBox>
 #include <QString>
 
-// The modal message box behind every notice and error box. Ctrl+C puts its caption, text and
-// button as plain text on the clipboard, framed by dashed lines, as the message boxes of the
-// system the program comes from do; users paste a notice into a report that way.
+// The modal message box behind every notice and error box, in the middle of the screen. Ctrl+C
+// puts its caption, text and button as plain text on the clipboard, framed by dashed lines, as
+// the message boxes of the system the program comes from do; users paste a notice into a report
+// that way.
 class NoticeBox : public QMessageBox {
 public:
     NoticeBox(Icon icon, const QString& caption, const QString& text);
@@ -15,4 +16,5 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };

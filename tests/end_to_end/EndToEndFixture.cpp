@@ -2,6 +2,7 @@
 
 #include "end_to_end/Eventually.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -41,7 +42,7 @@ std::optional<SeenNotice> parse(const std::string& copied) {
     }
     if (parts.size() != 3)
         return std::nullopt;
-    return SeenNotice{parts[0], parts[1]};
+    return SeenNotice{parts[0], parts[1], {}};
 }
 
 testing::AssertionResult succeeded(const CommandResult& result, const std::string& what) {
@@ -161,6 +162,9 @@ std::expected<SeenNotice, std::string> EndToEndFixture::NextNotice() {
             Eventually([&] { return x_->FocusedWindow() == box; }, "the keyboard focus on the box");
         !focused)
         return std::unexpected(focused.message());
+    const auto place = x_->Geometry(box);
+    if (!place)
+        return std::unexpected("the box's place could not be read");
     if (auto cleared = succeeded(x_->ClearClipboard(), "clearing the clipboard"); !cleared)
         return std::unexpected(cleared.message());
     if (auto copied = succeeded(x_->Key("ctrl+c"), "Ctrl+C"); !copied)
@@ -181,6 +185,7 @@ std::expected<SeenNotice, std::string> EndToEndFixture::NextNotice() {
                                "the box to go after Enter");
         !gone)
         return std::unexpected(gone.message());
+    seen->place = *place;
     return *seen;
 }
 
@@ -193,5 +198,14 @@ testing::AssertionResult EndToEndFixture::NextNoticeReads(const std::string& tex
         return testing::AssertionFailure()
                << "the box reads \"" << seen->text << "\" under the caption \"" << seen->caption
                << "\", not \"" << text << "\" under \"" << NoticeCaption << "\"";
+    // In the middle of the screen, whatever its size.
+    const WindowGeometry& place = seen->place;
+    const int offsetX = 2 * place.x + place.width - XvfbDisplay::Width;
+    const int offsetY = 2 * place.y + place.height - XvfbDisplay::Height;
+    if (std::abs(offsetX) > 2 || std::abs(offsetY) > 2)
+        return testing::AssertionFailure()
+               << "the box \"" << text << "\" stands at " << place.x << ", " << place.y
+               << " with a size of " << place.width << " x " << place.height
+               << ", not in the middle of the screen";
     return testing::AssertionSuccess();
 }

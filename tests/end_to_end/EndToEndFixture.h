@@ -53,6 +53,7 @@ constexpr Spot DirectoryListEntry(int index) {
 struct SeenNotice {
     std::string caption;
     std::string text;
+    WindowGeometry place; // where the box stood on the screen
 };
 
 // The real program on a virtual display of its own, started in a fresh folder of files, driven

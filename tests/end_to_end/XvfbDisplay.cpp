@@ -14,8 +14,11 @@ std::expected<XvfbDisplay, std::string> XvfbDisplay::Start(const std::string& lo
     if (::pipe2(ready, O_CLOEXEC) != 0)
         return std::unexpected(std::string("pipe: ") + std::strerror(errno));
     ChildProcessOptions options;
-    options.arguments = {"Xvfb", "-displayfd", "3",         "-screen", "0",       "1024x768x24",
-                         "-dpi", "96",         "-nolisten", "tcp",     "-noreset"};
+    options.arguments = {
+        "Xvfb",    "-displayfd", "3",
+        "-screen", "0",          std::to_string(Width) + "x" + std::to_string(Height) + "x24",
+        "-dpi",    "96",         "-nolisten",
+        "tcp",     "-noreset"};
     options.environment = {"PATH=/usr/local/bin:/usr/bin:/bin"};
     options.outputFile = logFile;
     options.descriptorForThree = ready[1];

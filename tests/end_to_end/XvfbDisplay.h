@@ -9,6 +9,10 @@
 // free itself. The server is killed when the guard goes.
 class XvfbDisplay {
 public:
+    // The screen's size in pixels.
+    static constexpr int Width = 1024;
+    static constexpr int Height = 768;
+
     // Starts Xvfb and waits until it takes connections; the error says why it could not.
     static std::expected<XvfbDisplay, std::string> Start(const std::string& logFile);
 
