@@ -1,5 +1,5 @@
-// The first editor driven by a user: open a folder with a double click, choose a file there,
-// read it, type, save, and find the file and the backup of what was read on disk.
+// The editors driven by a user: open a folder with a double click, choose a file there, read
+// it, type, save, and find the file and the backup of what was read on disk.
 #include "end_to_end/EndToEndFixture.h"
 #include "end_to_end/Eventually.h"
 
@@ -39,6 +39,32 @@ TEST_F(EditorJourney, ReadEditAndSaveAFileOfASubdirectoryKeepingABackupOfWhatWas
     EXPECT_EQ(files.read("sub/NOTE.BAK"), "one\r\ntwo\r\n");
     EXPECT_EQ(files.read("A.TXT"), "root file");
     EXPECT_EQ(files.names("sub"), (std::vector<std::string>{"NOTE.BAK", "NOTE.TXT"}));
+}
+
+TEST_F(EditorJourney, TheSecondEditorOpensOverTheBrowserReadsSavesAndClosesAgain) {
+    files.addFile("A.TXT", "alpha\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ShowSecondEditor));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SecondRead));
+    ASSERT_TRUE(Eventually([&] { return files.exists("A.BAK"); }, "A.BAK"));
+    EXPECT_EQ(files.read("A.BAK"), "alpha\r\n");
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SecondMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+Home"));
+    ASSERT_NO_FATAL_FAILURE(Type("X"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SecondSave));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(files.read("A.TXT"), "Xalpha\r\n");
+    EXPECT_EQ(files.read("A.BAK"), "alpha\r\n");
+
+    // Closed again, it uncovers the Help button.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HideSecondEditor));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+    ASSERT_TRUE(NextNoticeReads("ヘルプモード"));
 }
 
 } // namespace

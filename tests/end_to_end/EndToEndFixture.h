@@ -38,6 +38,11 @@ inline constexpr Spot NotButton = MiddleOf(8, 8, 144, 144, 81, 33);
 inline constexpr Spot ReadButton = MiddleOf(8, 232, 344, 16, 89, 33); // in the first editor
 inline constexpr Spot SaveButton = MiddleOf(8, 232, 440, 16, 97, 33);
 inline constexpr Spot FirstMemo = MiddleOf(8, 232, 8, 56, 537, 153);
+inline constexpr Spot ShowSecondEditor = MiddleOf(8, 232, 544, 16, 73, 33); // edon
+inline constexpr Spot SecondRead = MiddleOf(8, 8, 344, 16, 89, 33);         // in editor2
+inline constexpr Spot SecondSave = MiddleOf(8, 8, 440, 16, 97, 33);
+inline constexpr Spot SecondMemo = MiddleOf(8, 8, 8, 56, 537, 153);
+inline constexpr Spot HideSecondEditor = MiddleOf(8, 8, 544, 16, 73, 33); // edon2
 inline constexpr Spot WindowSurface = {600, 12}; // the bare form, right of the labels
 
 // Entries of the two lists, 18 pixels each below a frame of two.
