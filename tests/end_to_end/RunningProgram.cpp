@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <filesystem>
 #include <system_error>
@@ -20,6 +21,10 @@ std::expected<RunningProgram, std::string> RunningProgram::Start(const Setting& 
     options.environment = {"DISPLAY=" + setting.display, "HOME=" + setting.home,
                            "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/local/bin:/usr/bin:/bin",
                            "QT_QPA_PLATFORM=xcb",        "LANG=C.UTF-8"};
+    // A sanitizer build of the program keeps the settings the test run gives its own tests.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name))
+            options.environment.push_back(std::string(name) + "=" + value);
     options.workingDirectory = setting.workingDirectory;
     options.outputFile = setting.outputFile;
     auto process = ChildProcess::Start(options);

@@ -8,8 +8,8 @@
 #include <string>
 
 // The built veko74, started as a user would start it: on the given display, in the given
-// working directory, with a home of its own and nothing else of the test's environment. It is
-// killed when the guard goes, unless it has ended by itself.
+// working directory, with a home of its own and nothing else of the test's environment but the
+// sanitizers' settings. It is killed when the guard goes, unless it has ended by itself.
 class RunningProgram {
 public:
     struct Setting {
