@@ -110,6 +110,10 @@ void EndToEndFixture::StartProgram() {
     // With no window manager nothing is focused at first; a click on the bare form gives the
     // window the keys, as it does for a user, and does nothing else in normal mode.
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::WindowSurface));
+    ASSERT_NO_FATAL_FAILURE(waitForTheKeys());
+}
+
+void EndToEndFixture::waitForTheKeys() {
     ASSERT_TRUE(Eventually([&] { return x_->FocusedWindow() == window_; },
                            "the keyboard focus on the main window"));
 }
@@ -123,10 +127,12 @@ void EndToEndFixture::DoubleClickAt(Spot spot) {
 }
 
 void EndToEndFixture::Type(const std::string& text) {
+    ASSERT_NO_FATAL_FAILURE(waitForTheKeys());
     ASSERT_TRUE(succeeded(x_->Type(text), "typing " + text));
 }
 
 void EndToEndFixture::Key(const std::string& keys) {
+    ASSERT_NO_FATAL_FAILURE(waitForTheKeys());
     ASSERT_TRUE(succeeded(x_->Key(keys), "key " + keys));
 }
 
@@ -138,10 +144,6 @@ void EndToEndFixture::ResizeWindow(int width, int height) {
             return geometry && geometry->width == width && geometry->height == height;
         },
         "the window at " + std::to_string(width) + " x " + std::to_string(height)));
-}
-
-bool EndToEndFixture::NoticeShown() const {
-    return !x_->VisibleWindowsTitled(NoticeCaption).empty();
 }
 
 std::expected<SeenNotice, std::string> EndToEndFixture::NextNotice() {

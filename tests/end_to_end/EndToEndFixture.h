@@ -31,7 +31,6 @@ inline constexpr Spot CloseButton = MiddleOf(528, 32, 8, 72, 81, 33); // BitBtn2
 inline constexpr Spot DelButton = MiddleOf(8, 152, 48, 16, 113, 49);  // SpeedButton2
 inline constexpr Spot MoveButton = MiddleOf(8, 152, 184, 16, 105, 49);
 inline constexpr Spot CopyButton = MiddleOf(8, 152, 312, 16, 113, 49);
-inline constexpr Spot FromField = MiddleOf(8, 8, 80, 24, 537, 33); // Edit2 in FNB
 inline constexpr Spot ToField = MiddleOf(8, 8, 80, 72, 537, 33);   // Edit3 in FNB
 inline constexpr Spot OkButton = MiddleOf(8, 8, 448, 144, 81, 33); // BitBtn4 in FNB
 inline constexpr Spot NotButton = MiddleOf(8, 8, 144, 144, 81, 33);
@@ -75,7 +74,8 @@ protected:
     // Starts the program in files' root and waits for its main window to take the keys.
     void StartProgram();
 
-    // Pointer and keys on the main window.
+    // Pointer and keys on the main window. Keys wait until the window has the keyboard focus,
+    // which it takes back with the first click after a box.
     void ClickAt(Spot spot);
     void DoubleClickAt(Spot spot);
     void Type(const std::string& text);
@@ -88,11 +88,11 @@ protected:
     // Waits for a notice or error box, copies it with Ctrl+C, dismisses it with Enter and
     // waits until it has gone. Fails when no box shows up.
     std::expected<SeenNotice, std::string> NextNotice();
-    // The next box is a notice of the program with exactly this text.
+    // The next box, a notice or an error box, reads exactly this text under the program's
+    // caption and stands in the middle of the screen.
     testing::AssertionResult NextNoticeReads(const std::string& text);
 
-    // Whether a box is shown right now.
-    bool NoticeShown() const;
+    void waitForTheKeys();
 
     std::optional<XvfbDisplay> display_;
     TemporaryTree home_;
