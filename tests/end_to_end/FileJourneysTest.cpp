@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,16 @@ TEST_P(TransferJourneys, TheFilesOnDiskAreAsTheOperationLeavesThem) {
     else
         ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::OkButton));
 
-    EXPECT_TRUE(
-        Eventually([&] { return treeOf(files) == row.after; }, "the files " + describe(row.after)))
+    EXPECT_TRUE(Eventually(
+        [&] {
+            // A file may come or go while the tree is read: then it is read again.
+            try {
+                return treeOf(files) == row.after;
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        "the files " + describe(row.after)))
         << "they are " << describe(treeOf(files));
     // The panel went: the next box is the Help button's, not an error.
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
