@@ -42,7 +42,8 @@ int exitCodeOf(int status) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
         ::_exit(127);
-    const int input = ::open("/dev/null", O_RDONLY);
+    const int input =
+        ::open(options.inputFile.empty() ? "/dev/null" : options.inputFile.c_str(), O_RDONLY);
     const int output = options.outputFile.empty() ? ::open("/dev/null", O_WRONLY)
                                                   : ::open(options.outputFile.c_str(),
                                                            O_WRONLY | O_CREAT | O_APPEND, 0600);

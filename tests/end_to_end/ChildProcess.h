@@ -9,11 +9,12 @@
 #include <vector>
 
 // How to start a child: its arguments (the first is found on PATH when it has no "/"), its whole
-// environment as NAME=VALUE lines, its working directory, and where its output goes.
+// environment as NAME=VALUE lines, its working directory, and where its input and output go.
 struct ChildProcessOptions {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
     std::string workingDirectory; // empty: the test's own
+    std::string inputFile;        // standard input read from here; empty: /dev/null
     std::string outputFile;       // standard output and error appended here; empty: /dev/null
     int outputDescriptor = -1;    // standard output goes here instead, when set
     int descriptorForThree = -1;  // handed to the child as its descriptor 3, when set

@@ -67,4 +67,31 @@ TEST_F(EditorJourney, TheSecondEditorOpensOverTheBrowserReadsSavesAndClosesAgain
     ASSERT_TRUE(NextNoticeReads("ヘルプモード"));
 }
 
+TEST_F(EditorJourney, TheClipboardCarriesJapaneseTextBetweenTheMemoAndOtherPrograms) {
+    // 日本語 CR LF abc in code page 932.
+    files.addFile("J.TXT", "\x93\xfa\x96\x7b\x8c\xea\r\nabc");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ReadButton));
+    ASSERT_TRUE(Eventually([&] { return files.exists("J.BAK"); }, "J.BAK"));
+
+    // Selected and copied with the button, it reaches other programs as UTF-8 lines.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+a"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyToClipboard));
+    EXPECT_TRUE(ClipboardHolds("日本語\nabc"));
+
+    // Another program's text, whose 貼 and 表 end in the byte of "\", is pasted at the end.
+    ASSERT_NO_FATAL_FAILURE(OfferOnClipboard("貼り付け\n表"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+End"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::PasteFromClipboard));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(files.read("J.TXT"), "\x93\xfa\x96\x7b\x8c\xea\r\nabc"
+                                   "\x93\x5c\x82\xe8\x95\x74\x82\xaf\r\n\x95\x5c");
+}
+
 } // namespace

@@ -146,6 +146,31 @@ void EndToEndFixture::ResizeWindow(int width, int height) {
         "the window at " + std::to_string(width) + " x " + std::to_string(height)));
 }
 
+void EndToEndFixture::OfferOnClipboard(const std::string& text) {
+    const std::string file = home_.path("offered.txt");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+    }
+    auto owner = x_->OfferOnClipboard(file);
+    ASSERT_TRUE(owner) << owner.error();
+    clipboardOwner_.emplace(std::move(*owner));
+    ASSERT_TRUE(ClipboardHolds(text));
+}
+
+testing::AssertionResult EndToEndFixture::ClipboardHolds(const std::string& text) {
+    std::optional<std::string> held;
+    auto result = Eventually(
+        [&] {
+            held = x_->ClipboardText();
+            return held == text;
+        },
+        "the clipboard to hold \"" + text + "\"");
+    if (!result)
+        result << "; it holds " << (held ? "\"" + *held + "\"" : std::string("nothing"));
+    return result;
+}
+
 std::expected<SeenNotice, std::string> EndToEndFixture::NextNotice() {
     std::string box;
     if (auto shown = Eventually(

@@ -37,6 +37,8 @@ inline constexpr Spot NotButton = MiddleOf(8, 8, 144, 144, 81, 33);
 inline constexpr Spot ReadButton = MiddleOf(8, 232, 344, 16, 89, 33); // in the first editor
 inline constexpr Spot SaveButton = MiddleOf(8, 232, 440, 16, 97, 33);
 inline constexpr Spot FirstMemo = MiddleOf(8, 232, 8, 56, 537, 153);
+inline constexpr Spot CopyToClipboard = MiddleOf(8, 232, 552, 96, 65, 33); // copy, editor 1
+inline constexpr Spot PasteFromClipboard = MiddleOf(8, 232, 552, 136, 65, 33);
 inline constexpr Spot ShowSecondEditor = MiddleOf(8, 232, 544, 16, 73, 33); // edon
 inline constexpr Spot SecondRead = MiddleOf(8, 8, 344, 16, 89, 33);         // in editor2
 inline constexpr Spot SecondSave = MiddleOf(8, 8, 440, 16, 97, 33);
@@ -85,6 +87,12 @@ protected:
     // on screen to wait for when the size change shows no notice.
     void LetTheSizeSettle();
 
+    // Puts a text (UTF-8) on the clipboard as another program would, and waits until it is
+    // there; that program holds it until the fixture goes.
+    void OfferOnClipboard(const std::string& text);
+    // Waits until the clipboard holds exactly this text (UTF-8).
+    testing::AssertionResult ClipboardHolds(const std::string& text);
+
     // Waits for a notice or error box, copies it with Ctrl+C, dismisses it with Enter and
     // waits until it has gone. Fails when no box shows up.
     std::expected<SeenNotice, std::string> NextNotice();
@@ -97,6 +105,7 @@ protected:
     std::optional<XvfbDisplay> display_;
     TemporaryTree home_;
     std::optional<XSession> x_;
+    std::optional<ChildProcess> clipboardOwner_;
     std::optional<RunningProgram> program_;
     std::string window_;
 };

@@ -119,6 +119,16 @@ CommandResult XSession::ClearClipboard() const {
     return run({"xsel", "--clipboard", "--clear"});
 }
 
+std::expected<ChildProcess, std::string>
+XSession::OfferOnClipboard(const std::string& textFile) const {
+    ChildProcessOptions options;
+    // In the foreground, so that it stays in its group and goes with its guard.
+    options.arguments = {"xsel", "--clipboard", "--input", "--nodetach"};
+    options.environment = environment_;
+    options.inputFile = textFile;
+    return ChildProcess::Start(options);
+}
+
 CommandResult XSession::Screenshot(const std::string& file) const {
     return run({"import", "-window", "root", file});
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "end_to_end/ChildProcess.h"
 #include "end_to_end/RunCommand.h"
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +46,9 @@ public:
     std::optional<std::string> ClipboardText() const;
     // Leaves the clipboard without owner, so the next text on it is told from the last one.
     CommandResult ClearClipboard() const;
+    // Puts the text (UTF-8) of a file on the clipboard, as another program would: the returned
+    // process holds it until it is killed or another takes the clipboard.
+    std::expected<ChildProcess, std::string> OfferOnClipboard(const std::string& textFile) const;
 
     // Saves a picture of the whole screen (needs ImageMagick's import).
     CommandResult Screenshot(const std::string& file) const;
