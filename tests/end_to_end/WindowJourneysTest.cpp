@@ -9,8 +9,16 @@ namespace {
 
 using WindowJourneys = EndToEndFixture;
 
-TEST_F(WindowJourneys, TheCloseButtonEndsTheProgramWithCodeZero) {
+TEST_F(WindowJourneys, TheWindowComesUpWhereTheLayoutPutsItAndItsCloseButtonEndsWithCodeZero) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // With no window manager there is no frame: the client area stands at the outer corner.
+    const auto geometry = x_->Geometry(window_);
+    ASSERT_TRUE(geometry.has_value());
+    EXPECT_EQ(geometry->x, 1);
+    EXPECT_EQ(geometry->y, 146);
+    EXPECT_EQ(geometry->width, 640);
+    EXPECT_EQ(geometry->height, 227);
+
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CloseButton));
     const auto code = program_->WaitForExit(std::chrono::seconds(20));
     ASSERT_TRUE(code.has_value()) << "the program still runs after the close button";
