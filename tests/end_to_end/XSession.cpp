@@ -10,7 +10,7 @@ namespace {
 const char* const SearchPath = "/usr/local/bin:/usr/bin:/bin";
 
 std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    while (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
 }
