@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool
   xsel  # the end-to-end tests read a notice through the clipboard
   xdg-utils  # xdg-open, which opens a document that is not a program
+  desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
