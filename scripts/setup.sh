@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   fonts-ipafont-gothic fonts-liberation2
   xvfb xauth xdotool
+  xsel  # the end-to-end tests read a notice through the clipboard
   xdg-utils  # xdg-open, which opens a document that is not a program
   desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
+#include "toolkit/NoticeBox.h"
 #include "toolkit/NoticeSink.h"
 #include "toolkit/QtText.h"
 
@@ -25,9 +26,7 @@ QMessageBox::Icon iconOf(NoticeKind kind) {
 
 void showModalBox(const Notice& notice) {
     // No parent: the box is centred on the screen, not on the main window.
-    QMessageBox box(iconOf(notice.kind), QtText::ToQt(notice.caption), QtText::ToQt(notice.text),
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    NoticeBox box(iconOf(notice.kind), QtText::ToQt(notice.caption), QtText::ToQt(notice.text));
     if (notice.kind == NoticeKind::ApplicationError)
         box.setWindowModality(Qt::ApplicationModal);
     box.exec();

@@ -4,12 +4,15 @@
 #include "toolkit/EFOpenError.h"
 #include "toolkit/EOutOfMemory.h"
 #include "toolkit/FailureDisplay.h"
+#include "toolkit/NoticeBox.h"
 #include "toolkit/NoticeDisplay.h"
 #include "toolkit/NoticeRecorder.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TLabel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -149,6 +152,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "disk gone" + cp932(u"。")},
         FailureCase{"SomethingElse", [] { throw 42; }, cp932(u"予期しないエラーが発生しました。")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoticeBoxTest, CtrlCPutsCaptionTextAndButtonOnTheClipboardAndLeavesTheBoxOpen) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    NoticeBox box(QMessageBox::NoIcon, QStringLiteral("veko74"),
+                  QStringLiteral("セーブしちゃいました"));
+    box.show();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(),
+              u"---------------------------\n"
+              u"veko74\n"
+              u"---------------------------\n"
+              u"セーブしちゃいました\n"
+              u"---------------------------\n"
+              u"OK   \n"
+              u"---------------------------\n");
+    EXPECT_TRUE(box.isVisible());
+
+    // Other keys keep their meaning: C alone copies nothing and Enter presses OK.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&box, Qt::Key_C);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_FALSE(box.isVisible());
+}
 
 TEST(ApplicationErrorTest, AMainWindowThatCannotBeBuiltEndsWithCodeOneAndNamesTheError) {
     NoticeRecorder recorder;

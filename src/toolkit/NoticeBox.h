@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+// The modal message box behind every notice and error box, in the middle of the screen. Ctrl+C
+// puts its caption, text and button as plain text on the clipboard, framed by dashed lines, as
+// the message boxes of the system the program comes from do; users paste a notice into a report
+// that way.
+class NoticeBox : public QMessageBox {
+public:
+    NoticeBox(Icon icon, const QString& caption, const QString& text);
+
+    // What Ctrl+C puts on the clipboard for this box.
+    QString ClipboardText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+};

@@ -1,0 +1,97 @@
+// The editors driven by a user: open a folder with a double click, choose a file there, read
+// it, type, save, and find the file and the backup of what was read on disk.
+#include "end_to_end/EndToEndFixture.h"
+#include "end_to_end/Eventually.h"
+
+#include <string>
+
+namespace {
+
+using EditorJourney = EndToEndFixture;
+
+TEST_F(EditorJourney, ReadEditAndSaveAFileOfASubdirectoryKeepingABackupOfWhatWasRead) {
+    files.addFile("A.TXT", "root file");
+    files.addFile("sub/NOTE.TXT", "one\ntwo\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // The first editor lies below the window's first height.
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+
+    // The directory list shows c:\, tmp, the start folder, then its subdirectory.
+    ASSERT_NO_FATAL_FAILURE(DoubleClickAt(Spots::DirectoryListEntry(3)));
+    ASSERT_TRUE(Eventually([&] { return program_->WorkingDirectory() == files.path("sub"); },
+                           "the program's working directory to be " + files.path("sub")))
+        << "it is " << program_->WorkingDirectory();
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ReadButton));
+    // The backup holds the text as read, with its line breaks made CR LF.
+    ASSERT_TRUE(Eventually([&] { return files.exists("sub/NOTE.BAK"); }, "sub/NOTE.BAK"));
+    EXPECT_EQ(files.read("sub/NOTE.BAK"), "one\r\ntwo\r\n");
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+End"));
+    ASSERT_NO_FATAL_FAILURE(Type("three"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+
+    EXPECT_EQ(files.read("sub/NOTE.TXT"), "one\r\ntwo\r\nthree");
+    EXPECT_EQ(files.read("sub/NOTE.BAK"), "one\r\ntwo\r\n");
+    EXPECT_EQ(files.read("A.TXT"), "root file");
+    EXPECT_EQ(files.names("sub"), (std::vector<std::string>{"NOTE.BAK", "NOTE.TXT"}));
+}
+
+TEST_F(EditorJourney, TheSecondEditorOpensOverTheBrowserReadsSavesAndClosesAgain) {
+    files.addFile("A.TXT", "alpha\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ShowSecondEditor));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SecondRead));
+    ASSERT_TRUE(Eventually([&] { return files.exists("A.BAK"); }, "A.BAK"));
+    EXPECT_EQ(files.read("A.BAK"), "alpha\r\n");
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SecondMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+Home"));
+    ASSERT_NO_FATAL_FAILURE(Type("X"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SecondSave));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(files.read("A.TXT"), "Xalpha\r\n");
+    EXPECT_EQ(files.read("A.BAK"), "alpha\r\n");
+
+    // Closed again, it uncovers the Help button.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HideSecondEditor));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+    ASSERT_TRUE(NextNoticeReads("ヘルプモード"));
+}
+
+TEST_F(EditorJourney, TheClipboardCarriesJapaneseTextBetweenTheMemoAndOtherPrograms) {
+    // 日本語 CR LF abc in code page 932.
+    files.addFile("J.TXT", "\x93\xfa\x96\x7b\x8c\xea\r\nabc");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ReadButton));
+    ASSERT_TRUE(Eventually([&] { return files.exists("J.BAK"); }, "J.BAK"));
+
+    // Selected and copied with the button, it reaches other programs as UTF-8 lines.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+a"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyToClipboard));
+    EXPECT_TRUE(ClipboardHolds("日本語\nabc"));
+
+    // Another program's text, whose 貼 and 表 end in the byte of "\", is pasted at the end.
+    ASSERT_NO_FATAL_FAILURE(OfferOnClipboard("貼り付け\n表"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+End"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::PasteFromClipboard));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(files.read("J.TXT"), "\x93\xfa\x96\x7b\x8c\xea\r\nabc"
+                                   "\x93\x5c\x82\xe8\x95\x74\x82\xaf\r\n\x95\x5c");
+}
+
+} // namespace

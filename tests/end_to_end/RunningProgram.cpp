@@ -1,0 +1,41 @@
+#include "end_to_end/RunningProgram.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef VEKO74_PROGRAM
+#error "VEKO74_PROGRAM must name the built program"
+#endif
+
+std::expected<RunningProgram, std::string> RunningProgram::Start(const Setting& setting) {
+    const std::string runtime = setting.home + "/runtime";
+    if (::mkdir(runtime.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::unexpected("cannot make " + runtime);
+    ChildProcessOptions options;
+    options.arguments = {VEKO74_PROGRAM};
+    options.environment = {"DISPLAY=" + setting.display, "HOME=" + setting.home,
+                           "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/local/bin:/usr/bin:/bin",
+                           "QT_QPA_PLATFORM=xcb",        "LANG=C.UTF-8"};
+    // A sanitizer build of the program keeps the settings the test run gives its own tests.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name))
+            options.environment.push_back(std::string(name) + "=" + value);
+    options.workingDirectory = setting.workingDirectory;
+    options.outputFile = setting.outputFile;
+    auto process = ChildProcess::Start(options);
+    if (!process)
+        return std::unexpected(process.error());
+    return RunningProgram(std::move(*process));
+}
+
+std::string RunningProgram::WorkingDirectory() const {
+    std::error_code error;
+    const auto path =
+        std::filesystem::read_symlink("/proc/" + std::to_string(process_.Pid()) + "/cwd", error);
+    return error ? std::string() : path.string();
+}

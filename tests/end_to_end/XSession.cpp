@@ -1,0 +1,135 @@
+#include "end_to_end/XSession.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+const char* const SearchPath = "/usr/local/bin:/usr/bin:/bin";
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+bool onSearchPath(const std::string& tool) {
+    std::istringstream folders(SearchPath);
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (::access((folder + "/" + tool).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+XSession::XSession(std::string display)
+    : environment_{"DISPLAY=" + display, std::string("PATH=") + SearchPath} {}
+
+std::vector<std::string> XSession::MissingTools() {
+    std::vector<std::string> missing;
+    for (const char* tool : {"Xvfb", "xdotool", "xsel"})
+        if (!onSearchPath(tool))
+            missing.push_back(tool);
+    return missing;
+}
+
+CommandResult XSession::run(const std::vector<std::string>& arguments) const {
+    return RunCommand(arguments, environment_);
+}
+
+std::vector<std::string> XSession::VisibleWindowsTitled(const std::string& title) const {
+    std::vector<std::string> found;
+    std::istringstream windows(run({"xdotool", "search", "--onlyvisible", "--name", "."}).output);
+    std::string window;
+    while (windows >> window)
+        if (const CommandResult name = run({"xdotool", "getwindowname", window});
+            name.exitCode == 0 && trimmed(name.output) == title)
+            found.push_back(window);
+    return found;
+}
+
+std::optional<WindowGeometry> XSession::Geometry(const std::string& window) const {
+    const CommandResult result = run({"xdotool", "getwindowgeometry", "--shell", window});
+    if (result.exitCode != 0)
+        return std::nullopt;
+    WindowGeometry geometry;
+    std::istringstream lines(result.output);
+    std::string line;
+    int seen = 0;
+    while (std::getline(lines, line)) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        int* field = name == "X"        ? &geometry.x
+                     : name == "Y"      ? &geometry.y
+                     : name == "WIDTH"  ? &geometry.width
+                     : name == "HEIGHT" ? &geometry.height
+                                        : nullptr;
+        if (field != nullptr) {
+            *field = value;
+            ++seen;
+        }
+    }
+    if (seen != 4)
+        return std::nullopt;
+    return geometry;
+}
+
+std::string XSession::FocusedWindow() const {
+    const CommandResult result = run({"xdotool", "getwindowfocus"});
+    return result.exitCode == 0 ? trimmed(result.output) : std::string();
+}
+
+CommandResult XSession::Click(const std::string& window, int x, int y) const {
+    return run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                "click", "1"});
+}
+
+CommandResult XSession::DoubleClick(const std::string& window, int x, int y) const {
+    // The X server stamps both clicks, so the program sees them 80 ms apart however busy it is.
+    return run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+CommandResult XSession::Key(const std::string& keys) const {
+    return run({"xdotool", "key", keys});
+}
+
+CommandResult XSession::Type(const std::string& text) const {
+    return run({"xdotool", "type", "--delay", "40", text});
+}
+
+CommandResult XSession::Resize(const std::string& window, int width, int height) const {
+    return run({"xdotool", "windowsize", window, std::to_string(width), std::to_string(height)});
+}
+
+std::optional<std::string> XSession::ClipboardText() const {
+    const CommandResult result = run({"xsel", "--clipboard", "--output"});
+    if (result.exitCode != 0 || result.output.empty())
+        return std::nullopt;
+    return result.output;
+}
+
+CommandResult XSession::ClearClipboard() const {
+    return run({"xsel", "--clipboard", "--clear"});
+}
+
+std::expected<ChildProcess, std::string>
+XSession::OfferOnClipboard(const std::string& textFile) const {
+    ChildProcessOptions options;
+    // In the foreground, so that it stays in its group and goes with its guard.
+    options.arguments = {"xsel", "--clipboard", "--input", "--nodetach"};
+    options.environment = environment_;
+    options.inputFile = textFile;
+    return ChildProcess::Start(options);
+}
+
+CommandResult XSession::Screenshot(const std::string& file) const {
+    return run({"import", "-window", "root", file});
+}
