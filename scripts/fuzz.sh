@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/*.cpp) with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz, and runs each on its seed corpus
-# (fuzz/corpus/<target>/) for a bounded time. Fails when any target finds a crash, a leak, a
-# time-out or a broken property; the input that did it is left in build-fuzz/artifacts/.
-#   FUZZ_SECONDS   time per target (default 10)
+# UndefinedBehaviorSanitizer into build-fuzz, and runs each for a bounded time on its seed corpus
+# (fuzz/corpus/<target>/), with fuzz/<target>.dict where there is one. Fails when any target
+# finds a crash, a leak, a time-out or a broken property; the input that did it is left in
+# build-fuzz/artifacts/ (replay it with build-fuzz/fuzz/<target> FILE).
+#   FUZZ_SECONDS   time per target (default 8)
 #   FUZZ_TARGETS   the targets to run, separated by spaces (default: all)
 #   VEKO74_FUZZ_BUILD_DIR   build folder (default: build-fuzz)
-# Extra arguments go to every target (libFuzzer options such as -jobs=4 or -dict=FILE).
+# Extra arguments go to every target (libFuzzer options such as -jobs=4 -workers=4).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEKO74_FUZZ_BUILD_DIR:-"$top/build-fuzz"}
-seconds=${FUZZ_SECONDS:-10}
+seconds=${FUZZ_SECONDS:-8}
 
 # Debian 12's clang 14 cannot build std::expected with libstdc++ 12; clang 16 can.
 packages=(cmake ninja-build clang-16 libclang-rt-16-dev)
@@ -52,10 +53,12 @@ for target in $targets; do
   scratch="$build/corpus/$target"
   seeds="$top/fuzz/corpus/$target"
   mkdir -p "$scratch" "$seeds"
+  dictionary=()
+  [ -f "$top/fuzz/$target.dict" ] && dictionary=(-dict="$top/fuzz/$target.dict")
   echo "== fuzz $target (${seconds} s) =="
   if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len=4096 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "$@" "$scratch" "$seeds" 2>"$build/$target.log"; then
+      "${dictionary[@]}" "$@" "$scratch" "$seeds" 2>"$build/$target.log"; then
     tail -n 60 "$build/$target.log" >&2
     failed+=("$target")
   else
