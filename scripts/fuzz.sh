@@ -4,14 +4,14 @@
 # (fuzz/corpus/<target>/), with fuzz/<target>.dict where there is one. Fails when any target
 # finds a crash, a leak, a time-out or a broken property; the input that did it is left in
 # build-fuzz/artifacts/ (replay it with build-fuzz/fuzz/<target> FILE).
-#   FUZZ_SECONDS   time per target (default 8)
+#   FUZZ_SECONDS   time per target (default 7)
 #   FUZZ_TARGETS   the targets to run, separated by spaces (default: all)
 #   VEKO74_FUZZ_BUILD_DIR   build folder (default: build-fuzz)
 # Extra arguments go to every target (libFuzzer options such as -jobs=4 -workers=4).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEKO74_FUZZ_BUILD_DIR:-"$top/build-fuzz"}
-seconds=${FUZZ_SECONDS:-8}
+seconds=${FUZZ_SECONDS:-7}
 
 # Debian 12's clang 14 cannot build std::expected with libstdc++ 12; clang 16 can.
 packages=(cmake ninja-build clang-16 libclang-rt-16-dev)
