@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-liberation2
   xvfb xauth xdotool
   xdg-utils  # xdg-open, which opens a document that is not a program
+  desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

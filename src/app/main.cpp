@@ -38,6 +38,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 int main(int argc, char** argv) {
     qtDefaultHandler = qInstallMessageHandler(messageHandler);
     QApplication application(argc, argv);
+    // Lets the desktop match the window to the program's menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veko74"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The program's own icon, for windows that have none of their own.
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LayoutPictures::ProgramIcon())));

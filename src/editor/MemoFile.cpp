@@ -2,6 +2,7 @@
 
 #include "editor/BackupName.h"
 #include "editor/WorkBuffer.h"
+#include "platform/CodePage932.h"
 #include "platform/FileServices.h"
 #include "platform/ScopedFileHandle.h"
 #include "toolkit/EFCreateError.h"
@@ -50,13 +51,19 @@ platform::Text MemoFile::load(std::string_view name) {
         throw EOutOfResources();
 
     WorkBuffer buffer(static_cast<std::size_t>(*size));
-    const auto read = files._hread(file.handle(), buffer.readArea(),
-                                   static_cast<std::int32_t>(buffer.readAreaSize()));
-    if (!read)
-        throw EFReadError::forFile(name);
-    // A file that shrank since its length was taken gives fewer bytes; never more than asked.
-    const auto bytesRead =
-        std::min(static_cast<std::size_t>(std::max(*read, 0)), buffer.readAreaSize());
+    // One request normally brings the whole file; a driver that gives part of one is asked for
+    // the rest, until the file's length is in or the end comes (a file that shrank meanwhile).
+    std::size_t bytesRead = 0;
+    while (bytesRead < buffer.readAreaSize()) {
+        const auto read =
+            files._hread(file.handle(), buffer.readArea() + bytesRead,
+                         static_cast<std::int32_t>(buffer.readAreaSize() - bytesRead));
+        if (!read)
+            throw EFReadError::forFile(name);
+        if (*read <= 0)
+            break;
+        bytesRead += std::min(static_cast<std::size_t>(*read), buffer.readAreaSize() - bytesRead);
+    }
     return platform::Text(buffer.convert(bytesRead));
 }
 
@@ -71,7 +78,11 @@ void MemoFile::save(std::string_view name, std::string_view text) {
 
 void MemoFile::writeBackup(std::string_view readName, std::string_view text) {
     const platform::Text backup = backupName(readName);
-    if (platform::fileServices().isSameFile(readName, backup))
+    auto& files = platform::fileServices();
+    // A name that is its own backup name ("X.BAK") is the same file without asking the file
+    // system, whose answer could fail and read as "another file".
+    if (platform::CodePage932::equalsIgnoringCase(readName, backup) ||
+        files.isSameFile(readName, backup))
         return;
     save(backup, text);
 }

@@ -15,9 +15,10 @@ public:
     // The largest file a read takes; the converted text is at most twice as long.
     static constexpr std::int64_t MaxFileSize = 32758;
 
-    // The memo's text for a file: opened without a lock, read with one request into a work buffer
-    // of 2 × size + 1 bytes and converted there (WorkBuffer::convert). The file and the buffer are
-    // released on every path.
+    // The memo's text for a file: opened without a lock, read into a work buffer of 2 × size + 1
+    // bytes (with one request, and more only where a request brings part of what was asked)
+    // and converted there (WorkBuffer::convert). The file and the buffer are released on every
+    // path.
     // Throws EFOpenError when the file cannot be opened (missing, a directory, not a regular file,
     // a name over 79 bytes, ...), EOutOfResources when it holds more than MaxFileSize bytes, and
     // EFReadError when it cannot be read after it was opened.

@@ -6,6 +6,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/FileServices.h"
 #include "platform/ScopedFileHandle.h"
+#include "platform/ScopedReplacement.h"
 #include "toolkit/EFCantMove.h"
 #include "toolkit/EFCreateError.h"
 #include "toolkit/EFOpenError.h"
@@ -17,18 +18,19 @@ using fileops::CopyBuffer;
 using fileops::DestinationPath;
 using platform::FileServices;
 using platform::ScopedFileHandle;
+using platform::ScopedReplacement;
 namespace FileAttributes = platform::FileAttributes;
 
 namespace {
 
-// A copy that stopped half-way must not look like a good one: the destination is closed, so
-// nothing more reaches it, and removed before the failure goes on.
-template <class Failure>
-[[noreturn]] void abandonCopy(FileServices& services, ScopedFileHandle& destination,
-                              const DestinationPath& path, const Failure& failure) {
-    static_cast<void>(destination.close());
-    static_cast<void>(services.deleteFile(path.path()));
-    throw failure;
+// A read that brings fewer bytes than asked normally means the end of the file; one that stops
+// short of the file's length (a driver that gives part of a request) must not end the copy.
+bool atEnd(FileServices& services, ScopedFileHandle& source, std::int64_t copied,
+           std::string_view fromFile) {
+    const auto size = services.length(source.handle());
+    if (!size)
+        throw EFReadError::forFile(fromFile);
+    return copied >= *size;
 }
 
 enum class AfterCopy { DeleteSource, KeepSource };
@@ -73,30 +75,32 @@ void CopyFile(std::string_view fromFile, std::string_view toFile) {
 
     if (!destination.fits())
         throw EFCreateError::forFile(destination.held());
-    const auto destinationHandle = services.create(destination.path());
+    // The bytes take the destination's place only once every one of them is written, so a
+    // failure never costs an existing destination its content.
+    const auto destinationHandle = services.createReplacement(destination.path());
     if (!destinationHandle)
         throw EFCreateError::forFile(destination.held());
-    ScopedFileHandle target(services, *destinationHandle);
+    // Dropped, so that the destination stays as it was, on every way out but a complete copy.
+    ScopedReplacement target(services, *destinationHandle);
 
+    std::int64_t copied = 0;
     std::int32_t count = 0;
     do {
         const auto read = services._hread(source.handle(), buffer.data(), ChunkSize);
         if (!read)
-            abandonCopy(services, target, destination, EFReadError::forFile(fromFile));
+            throw EFReadError::forFile(fromFile);
         count = *read;
         if (count > 0) {
             const auto written = services._hwrite(target.handle(), buffer.data(), count);
             if (!written || *written != count)
-                abandonCopy(services, target, destination,
-                            EFWriteError::forFile(destination.held()));
+                throw EFWriteError::forFile(destination.held());
+            copied += count;
         }
-    } while (count >= ChunkSize);
+    } while (count >= ChunkSize || (count > 0 && !atEnd(services, source, copied, fromFile)));
 
-    // What the platform still buffers can fail here; the copy is good only once it is closed.
-    if (!target.close()) {
-        static_cast<void>(services.deleteFile(destination.path()));
+    // What the platform still buffers can fail here; then the destination stays as it was.
+    if (!target.commit())
         throw EFWriteError::forFile(destination.held());
-    }
 }
 
 void MoveFile(std::string_view fromFile, std::string_view toFile) {

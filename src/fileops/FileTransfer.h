@@ -17,8 +17,8 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask);
 // Copies the bytes of fromFile to toFile, or into the directory toFile names under the source's
 // file name. The destination is a new ordinary file; an existing one is replaced. Raises
 // EOutOfMemory, EFOpenError (fromFile), EFCreateError (the destination as resolved), EFReadError
-// or EFWriteError; after a failed read or write no incomplete destination is left behind, and
-// a copy that returns has written every byte.
+// or EFWriteError; after a failed read, write or close the destination is as it was (missing,
+// or with its former content), never incomplete, and a copy that returns has written every byte.
 void CopyFile(std::string_view fromFile, std::string_view toFile);
 
 // Renames fromFile to toFile where it can, else copies it there and deletes the source (only

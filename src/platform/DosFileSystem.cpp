@@ -391,9 +391,14 @@ DosFileSystem::OpenFile* DosFileSystem::find(FileHandle handle) {
 }
 
 DosFileSystem::~DosFileSystem() {
-    for (auto& item : open_)
-        if (item.second.access == Access::Writing)
-            static_cast<void>(writeOut(item.second));
+    for (auto& item : open_) {
+        OpenFile& file = item.second;
+        // A replacement never finished takes nobody's place.
+        if (file.replacement && !file.replacement->temporary.empty())
+            ::unlink(file.replacement->temporary.c_str());
+        else if (file.access == Access::Writing)
+            static_cast<void>(writeOut(file));
+    }
 }
 
 // Hands a writer's buffered bytes to the host. A failure sticks to the handle: some of its
@@ -494,6 +499,68 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
     return remember(std::move(*fd), ShareMode::DenyNone, Access::Writing);
 }
 
+std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path) {
+    if (path.empty())
+        return failure(DosError::PathNotFound);
+    auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    if (resolved->components.empty())
+        return failure(DosError::AccessDenied); // the root of a drive
+
+    Replacement replacement;
+    replacement.target = resolved->host;
+    replacement.targetExists = resolved->exists;
+    const auto inPlace = [&]() -> std::expected<FileHandle, DosError> {
+        auto handle = create(path);
+        if (!handle)
+            return handle;
+        replacement.temporary.clear();
+        open_[*handle].replacement = std::move(replacement);
+        return handle;
+    };
+    if (resolved->exists) {
+        if (auto refused = refuseWriting(resolved->host); !refused)
+            return std::unexpected(refused.error());
+        // Replace the file a link leads to, not the link.
+        char real[PATH_MAX];
+        if (!::realpath(resolved->host.c_str(), real))
+            return lastError();
+        replacement.target = real;
+        struct stat old {};
+        if (::stat(real, &old) != 0)
+            return lastError();
+        replacement.mode = old.st_mode & 07777;
+        replacement.owner = old.st_uid;
+        replacement.group = old.st_gid;
+        // A new file renamed over one name would leave the other names with the old bytes.
+        if (old.st_nlink > 1)
+            return inPlace();
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        replacement.mode = 0666 & ~mask;
+    }
+
+    std::string pattern = joinHost(directoryOf(replacement.target), ".v7XXXXXX");
+    UniqueFd fd(::mkstemp(pattern.data()));
+    if (!fd) {
+        // A folder that refuses new entries still lets its writable files be written.
+        if (resolved->exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+            return inPlace();
+        return lastError(MissingEntry::Path);
+    }
+    TemporaryFile temporary(pattern);
+    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    auto handle = remember(std::move(fd), ShareMode::DenyNone, Access::Writing);
+    if (!handle)
+        return handle;
+    temporary.keep(); // from here the handle removes it, when it is closed or discarded
+    replacement.temporary = pattern;
+    open_[*handle].replacement = std::move(replacement);
+    return handle;
+}
+
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
                                                             std::int32_t count) {
     OpenFile* file = find(handle);
@@ -549,8 +616,12 @@ std::expected<std::int32_t, DosError> DosFileSystem::_hwrite(FileHandle handle, 
     while (remaining > 0) {
         if (behind.empty() && (remaining >= behind.capacity() ||
                                !belowSizeLimit(file->fd.get(), behind.capacity()))) {
-            if (auto written = writeAll(file->fd.get(), from, remaining); !written)
+            if (auto written = writeAll(file->fd.get(), from, remaining); !written) {
+                // Part of it may be in the file, which must then never take another's place.
+                if (file->replacement)
+                    file->replacement->failedWrite = written.error();
                 return std::unexpected(written.error());
+            }
             break;
         }
         const std::size_t moved = behind.put(from, remaining);
@@ -577,18 +648,71 @@ std::expected<std::int64_t, DosError> DosFileSystem::length(FileHandle handle) {
 }
 
 std::expected<void, DosError> DosFileSystem::_lclose(FileHandle handle) {
+    return closeHandle(handle, Outcome::PutInPlace);
+}
+
+std::expected<void, DosError> DosFileSystem::discardReplacement(FileHandle handle) {
+    return closeHandle(handle, Outcome::Discard);
+}
+
+std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outcome outcome) {
     auto it = open_.find(handle);
     if (it == open_.end())
         return failure(InvalidHandle);
+    OpenFile& file = it->second;
     std::expected<void, DosError> written;
-    if (it->second.access == Access::Writing)
-        written = writeOut(it->second);
-    int fd = it->second.fd.release();
+    if (file.access == Access::Writing && (outcome == Outcome::PutInPlace || !file.replacement))
+        written = writeOut(file);
+    std::optional<Replacement> replacement = std::move(file.replacement);
+    if (replacement && replacement->failedWrite && written)
+        written = failure(*replacement->failedWrite);
+    if (replacement && !replacement->temporary.empty() && outcome == Outcome::PutInPlace &&
+        written) {
+        // The new file takes the old one's mode and owner with its name. It is not flushed to the
+        // disk first: a copy of a large file would wait for the disk, and a write in place was
+        // never flushed either.
+        if (::fchmod(file.fd.get(), replacement->mode) != 0) {
+            written = lastError();
+        } else if (replacement->targetExists &&
+                   (replacement->owner != ::geteuid() || replacement->group != ::getegid())) {
+            // Keep the owner where the host lets us; a plain user cannot give files away.
+            [[maybe_unused]] int ignored =
+                ::fchown(file.fd.get(), replacement->owner, replacement->group);
+        }
+    }
+    int fd = file.fd.release();
     open_.erase(it); // the buffer goes with it
     // The descriptor is gone whatever close says; EINTR is no failure of the data.
     if (::close(fd) != 0 && errno != EINTR && written)
-        return lastError();
+        written = lastError();
+    if (replacement)
+        return finishReplacement(*replacement, outcome, written);
     return written;
+}
+
+// Puts a replacement's bytes in place when every one was written; otherwise the file stays as
+// it was (or, written in place and so cut and incomplete, is removed).
+std::expected<void, DosError>
+DosFileSystem::finishReplacement(const Replacement& replacement, Outcome outcome,
+                                 std::expected<void, DosError> written) {
+    const bool putInPlace = outcome == Outcome::PutInPlace && written;
+    if (replacement.temporary.empty()) {
+        if (!putInPlace)
+            ::unlink(replacement.target.c_str());
+        return written;
+    }
+    TemporaryFile temporary(replacement.temporary);
+    if (!putInPlace)
+        return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
+    const char* from = temporary.path().c_str();
+    const char* to = replacement.target.c_str();
+    const int replaced = replacement.targetExists
+                             ? ::rename(from, to)
+                             : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (replaced != 0)
+        return lastError();
+    temporary.keep();
+    return {};
 }
 
 std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::string_view to) {

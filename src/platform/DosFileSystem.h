@@ -23,7 +23,7 @@ class DosFileSystem : public FileServices {
 public:
     DosFileSystem(DriveTable drives, std::string startDirectory);
     // Whatever a handle left open still buffers is written out (nobody is left to hear of a
-    // failure).
+    // failure); a replacement left open is dropped and its file stays as it was.
     ~DosFileSystem() override;
     DosFileSystem(const DosFileSystem&) = delete;
     DosFileSystem& operator=(const DosFileSystem&) = delete;
@@ -32,12 +32,14 @@ public:
     std::expected<FileHandle, DosError> openForReading(std::string_view path,
                                                        ShareMode share) override;
     std::expected<FileHandle, DosError> create(std::string_view path) override;
+    std::expected<FileHandle, DosError> createReplacement(std::string_view path) override;
     std::expected<std::int32_t, DosError> _hread(FileHandle handle, void* buffer,
                                                  std::int32_t count) override;
     std::expected<std::int32_t, DosError> _hwrite(FileHandle handle, const void* buffer,
                                                   std::int32_t count) override;
     std::expected<std::int64_t, DosError> length(FileHandle handle) override;
     std::expected<void, DosError> _lclose(FileHandle handle) override;
+    std::expected<void, DosError> discardReplacement(FileHandle handle) override;
     std::expected<void, DosError> rename(std::string_view from, std::string_view to) override;
     std::expected<void, DosError> deleteFile(std::string_view path) override;
     std::expected<void, DosError> replaceContents(std::string_view path,
@@ -87,6 +89,16 @@ private:
         bool exists = false;
     };
     enum class Access { Reading, Writing };
+    // What a handle of createReplacement is to do with its bytes at the end.
+    struct Replacement {
+        std::string temporary; // the hidden file written; empty for the in-place form
+        std::string target;    // the host file it replaces (links followed), or the new name
+        bool targetExists = false;
+        mode_t mode = 0;
+        uid_t owner = 0;
+        gid_t group = 0;
+        std::optional<DosError> failedWrite; // a write went wrong: the bytes are incomplete
+    };
     struct OpenFile {
         UniqueFd fd;
         dev_t device = 0;
@@ -95,6 +107,7 @@ private:
         Access access = Access::Reading;
         HandleBuffer buffer{BufferSize};
         std::optional<DosError> failedWrite; // a write-out failed: the file lacks bytes
+        std::optional<Replacement> replacement;
     };
 
     void start();
@@ -105,6 +118,10 @@ private:
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
     OpenFile* find(FileHandle handle);
     std::expected<void, DosError> writeOut(OpenFile& file);
+    enum class Outcome { PutInPlace, Discard };
+    std::expected<void, DosError> closeHandle(FileHandle handle, Outcome outcome);
+    std::expected<void, DosError> finishReplacement(const Replacement& replacement, Outcome outcome,
+                                                    std::expected<void, DosError> written);
     std::expected<void, DosError> replaceInPlace(std::string_view path, std::string_view bytes);
     void writeOutWritersOf(dev_t device, ino_t inode);
 

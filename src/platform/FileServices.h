@@ -47,6 +47,15 @@ public:
     // refuses read-only files, directories, non-regular files and files held with DenyWrite.
     virtual std::expected<FileHandle, DosError> create(std::string_view path) = 0;
 
+    // Opens a handle for the whole new content of a file, refused as create() refuses. The bytes
+    // go to a hidden file beside it, which takes the file's place (or its name, when there was no
+    // file) at a successful _lclose; so the name holds its former content or every byte written,
+    // never a part. A failed write, a failed _lclose or discardReplacement leaves the file as it
+    // was. Where a file beside it cannot work (as for replaceContents), the file is cut and
+    // written in place, and a failed _lclose or discardReplacement then removes it. Like
+    // create(), it is not flushed to the disk.
+    virtual std::expected<FileHandle, DosError> createReplacement(std::string_view path) = 0;
+
     // Reads up to count bytes; fewer at the end of the file, 0 at the end. A failure is an
     // error, never taken for the end.
     virtual std::expected<std::int32_t, DosError> _hread(FileHandle handle, void* buffer,
@@ -61,6 +70,11 @@ public:
 
     // Closes a handle. Any write the platform still buffers reaches the file or gives an error.
     virtual std::expected<void, DosError> _lclose(FileHandle handle) = 0;
+
+    // Closes a handle without putting what was written in place: a handle from
+    // createReplacement leaves its file as it was (the in-place form removes it); any other
+    // handle is closed as _lclose closes it.
+    virtual std::expected<void, DosError> discardReplacement(FileHandle handle) = 0;
 
     // Renames within one drive and one host file system; never replaces an existing entry.
     virtual std::expected<void, DosError> rename(std::string_view from, std::string_view to) = 0;

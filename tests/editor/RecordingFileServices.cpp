@@ -27,6 +27,16 @@ std::expected<FileHandle, DosError> RecordingFileServices::create(std::string_vi
     return host_.create(path);
 }
 
+std::expected<FileHandle, DosError>
+RecordingFileServices::createReplacement(std::string_view path) {
+    return host_.createReplacement(path);
+}
+
+std::expected<void, DosError> RecordingFileServices::discardReplacement(FileHandle handle) {
+    ++closes;
+    return host_.discardReplacement(handle);
+}
+
 std::expected<std::int32_t, DosError> RecordingFileServices::_hread(FileHandle handle, void* buffer,
                                                                     std::int32_t count) {
     readRequests.push_back(count);

@@ -24,12 +24,16 @@ public:
     std::expected<platform::FileHandle, platform::DosError>
     openForReading(std::string_view path, platform::ShareMode share) override;
     std::expected<platform::FileHandle, platform::DosError> create(std::string_view path) override;
+    std::expected<platform::FileHandle, platform::DosError>
+    createReplacement(std::string_view path) override;
     std::expected<std::int32_t, platform::DosError>
     _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override;
     std::expected<std::int32_t, platform::DosError>
     _hwrite(platform::FileHandle handle, const void* buffer, std::int32_t count) override;
     std::expected<std::int64_t, platform::DosError> length(platform::FileHandle handle) override;
     std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override;
+    std::expected<void, platform::DosError>
+    discardReplacement(platform::FileHandle handle) override;
     std::expected<void, platform::DosError> rename(std::string_view from,
                                                    std::string_view to) override;
     std::expected<void, platform::DosError> deleteFile(std::string_view path) override;

@@ -40,6 +40,13 @@ public:
             open[*handle] = "destination";
         return handle;
     }
+    std::expected<platform::FileHandle, platform::DosError>
+    createReplacement(std::string_view path) override {
+        auto handle = inner_.createReplacement(path);
+        if (handle)
+            open[*handle] = "destination";
+        return handle;
+    }
     std::expected<std::int32_t, platform::DosError>
     _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override {
         ++reads;
@@ -63,10 +70,20 @@ public:
         if (role != open.end())
             open.erase(role);
         closes.push_back(name);
-        auto closed = inner_._lclose(handle);
-        if (closed && failDestinationClose && name == "destination")
+        // As the platform's own failed close of a replacement: its bytes never take the place.
+        if (failDestinationClose && name == "destination") {
+            static_cast<void>(inner_.discardReplacement(handle));
             return std::unexpected(platform::DosError::DiskFull);
-        return closed;
+        }
+        return inner_._lclose(handle);
+    }
+    std::expected<void, platform::DosError>
+    discardReplacement(platform::FileHandle handle) override {
+        const auto role = open.find(handle);
+        closes.push_back((role == open.end() ? "unknown" : role->second) + " discarded");
+        if (role != open.end())
+            open.erase(role);
+        return inner_.discardReplacement(handle);
     }
     std::expected<void, platform::DosError> rename(std::string_view from,
                                                    std::string_view to) override {

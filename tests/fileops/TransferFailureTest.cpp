@@ -181,8 +181,10 @@ TEST_F(TransferFailure, NoBufferIsOutOfMemoryBeforeAnythingIsOpened) {
     }
 }
 
-// A read that fails or a write that falls short ends the copy with a message; what was
-// written is removed, the source stays, and the handles are closed, the destination first.
+// A read that fails, a write that falls short or a close that fails ends the copy with a
+// message; what was written never takes the destination's place (a new name stays free, an
+// existing file keeps its content), the source stays, and the handles are closed, the
+// destination first.
 TEST_F(TransferFailure, BrokenTransferLeavesNoPartialDestination) {
     const std::string bytes(3 * 8192 + 5, 'b');
     tree.addFile("SRC.BIN", bytes);
@@ -190,17 +192,20 @@ TEST_F(TransferFailure, BrokenTransferLeavesNoPartialDestination) {
         const char* name;
         std::function<void(RecordingFileServices&)> breakIt;
         bool namesSource;
+        bool failsAtClose;
     } rows[] = {
-        {"failed read", [](RecordingFileServices& s) { s.failRead = 2; }, true},
-        {"short write", [](RecordingFileServices& s) { s.shortWrite = 2; }, false},
-        {"failed close", [](RecordingFileServices& s) { s.failDestinationClose = true; }, false},
+        {"failed read", [](RecordingFileServices& s) { s.failRead = 2; }, true, false},
+        {"short write", [](RecordingFileServices& s) { s.shortWrite = 2; }, false, false},
+        {"failed close", [](RecordingFileServices& s) { s.failDestinationClose = true; }, false,
+         true},
     };
     const struct {
         const char* name;
         std::string toFile;
-        std::string written; // where the host has it, under otherDrive
-    } destinations[] = {{"new name", "D:\\OUT.BIN", "OUT.BIN"},
-                        {"existing file", "D:\\OLD.BIN", "OLD.BIN"}};
+        std::string written;           // where the host has it, under otherDrive
+        std::vector<std::string> left; // the names under otherDrive afterwards
+    } destinations[] = {{"new name", "D:\\OUT.BIN", "OUT.BIN", {"OLD.BIN"}},
+                        {"existing file", "D:\\OLD.BIN", "OLD.BIN", {"OLD.BIN"}}};
     for (const auto& routine : routines) {
         for (const auto& row : rows) {
             for (const auto& destination : destinations) {
@@ -218,9 +223,13 @@ TEST_F(TransferFailure, BrokenTransferLeavesNoPartialDestination) {
 
                 EXPECT_EQ(message, row.namesSource ? readError(dos("SRC.BIN"))
                                                    : writeError(destination.toFile));
-                EXPECT_FALSE(otherDrive.exists(destination.written));
+                EXPECT_EQ(otherDrive.names(), destination.left);
+                EXPECT_EQ(otherDrive.read("OLD.BIN"), "old");
                 EXPECT_TRUE(tree.read("SRC.BIN") == bytes);
-                EXPECT_EQ(services.closes, (std::vector<std::string>{"destination", "source"}));
+                EXPECT_EQ(
+                    services.closes,
+                    (std::vector<std::string>{
+                        row.failsAtClose ? "destination" : "destination discarded", "source"}));
                 EXPECT_TRUE(services.open.empty());
             }
         }
@@ -259,7 +268,7 @@ TEST_F(TransferFailure, FullDiskLeavesTheSourceAndNoPartialDestination) {
 
         EXPECT_EQ(message, writeError("D:\\FULL.BIN"));
         EXPECT_TRUE(tree.read("SRC.BIN") == bytes);
-        EXPECT_FALSE(otherDrive.exists("FULL.BIN"));
+        EXPECT_TRUE(otherDrive.names().empty()); // nor a file of its bytes beside it
     }
 }
 

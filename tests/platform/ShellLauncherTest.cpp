@@ -216,6 +216,12 @@ public:
     std::expected<platform::FileHandle, DosError> create(std::string_view) override {
         return std::unexpected(DosError::AccessDenied);
     }
+    std::expected<platform::FileHandle, DosError> createReplacement(std::string_view) override {
+        return std::unexpected(DosError::AccessDenied);
+    }
+    std::expected<void, DosError> discardReplacement(platform::FileHandle) override {
+        return std::unexpected(DosError::AccessDenied);
+    }
     std::expected<std::int32_t, DosError> _hread(platform::FileHandle, void*,
                                                  std::int32_t) override {
         return std::unexpected(DosError::AccessDenied);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the built program into a scratch folder, as `cmake --install` does for a package, and
+# checks that a desktop finds it there: the program in bin, a valid menu entry that starts it by
+# name, and its icon in the hicolor theme at every size the entry can ask for.
+#   install_layout.sh BUILD_FOLDER
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+DESTDIR="$scratch" cmake --install "$build" --prefix /usr >/dev/null
+root="$scratch/usr"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+[ -x "$root/bin/veko74" ] || fail "no program at usr/bin/veko74"
+entry="$root/share/applications/veko74.desktop"
+if [ -f "$entry" ]; then
+    if command -v desktop-file-validate >/dev/null; then
+        report=$(desktop-file-validate "$entry" 2>&1) || fail "menu entry refused: $report"
+        [ -z "$report" ] || fail "menu entry has remarks: $report"
+    else
+        echo "desktop-file-validate not found: the entry's syntax is not checked"
+    fi
+    grep -qx 'Exec=veko74' "$entry" || fail "the entry does not start veko74 by name"
+    grep -qx 'Icon=veko74' "$entry" || fail "the entry does not name the icon veko74"
+    grep -qx 'Type=Application' "$entry" || fail "the entry is not an application"
+else
+    fail "no menu entry at usr/share/applications/veko74.desktop"
+fi
+
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+for size in 32 64 128 256; do
+    icon="$root/share/icons/hicolor/${size}x${size}/apps/veko74.png"
+    if [ ! -f "$icon" ]; then
+        fail "no icon at ${size}x${size}"
+        continue
+    fi
+    signature=$(od -An -tx1 -N8 "$icon" | tr -d ' \n')
+    [ "$signature" = 89504e470d0a1a0a ] || fail "${size}x${size} icon is not a PNG"
+    width=$(od -An -tu4 --endian=big -j16 -N4 "$icon" | tr -d ' ')
+    height=$(od -An -tu4 --endian=big -j20 -N4 "$icon" | tr -d ' ')
+    [ "$width" = "$size" ] && [ "$height" = "$size" ] ||
+        fail "${size}x${size} icon is ${width}x${height}"
+done
+
+if [ "$failures" -ne 0 ]; then
+    exit 1
+fi
+echo "installed: program, menu entry and icons in place"

@@ -1,0 +1,195 @@
+// Every single failure of the file services during a copy or move, on real files: whichever call
+// fails and however, the user's data survives and a transfer that did not complete is reported.
+#include "app/MainWindowFixture.h"
+#include "fileops/FileTransfer.h"
+#include "platform/DosFileSystem.h"
+#include "platform/DriveTable.h"
+#include "support/FaultSweep.h"
+#include "support/TemporaryTree.h"
+#include "toolkit/Exception.h"
+#include "toolkit/TBitBtn.h"
+#include "toolkit/TEdit.h"
+#include "toolkit/TSpeedButton.h"
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+namespace {
+
+platform::DriveTable drivesFor(const std::string& otherRoot) {
+    using platform::Drive;
+    using platform::DriveKind;
+    return platform::DriveTable(std::vector<Drive>{
+        Drive{'c', DriveKind::Fixed, "/", {}, {}},
+        Drive{'d', DriveKind::Fixed, otherRoot, {}, {}},
+    });
+}
+
+// Three chunks and a short one, so that failures fall before, inside and after the loop.
+std::string sourceBytes() {
+    std::mt19937 random(74);
+    std::string bytes(3 * 8192 + 1234, '\0');
+    for (auto& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
+
+const std::string Source = sourceBytes();
+const std::string Former = std::string(5000, 'o') + "former content";
+
+enum class Routine { CopyFile, CopyOrRenameFile, MoveFile };
+enum class Drive { Same, Other };
+enum class SourceMayGo { No, Yes }; // a rename or a completed move leaves no source
+
+struct Row {
+    const char* name;
+    Routine routine;
+    Drive drive;
+    std::optional<std::string> former; // what an existing destination holds
+    SourceMayGo sourceMayGo;
+    std::string toFile = "DEST.BIN";  // as typed, on the row's drive
+    std::string landsAt = "DEST.BIN"; // the host name it lands under there
+};
+
+class TransferSweep : public MainWindowFixture {
+protected:
+    TransferSweep() : host(drivesFor(otherDrive.root()), tree.root()) {}
+
+    void SetUp() override {
+        platform::setFileServices(&faults);
+        MainWindowFixture::SetUp();
+        MainWindowState::HelpMode = 0;
+    }
+    void TearDown() override {
+        MainWindowFixture::TearDown();
+        platform::setFileServices(nullptr);
+    }
+
+    std::string dos(std::string_view relative) const {
+        std::string path = "C:" + tree.root() + "\\" + std::string(relative);
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+
+    static void clear(TemporaryTree& files) {
+        for (const auto& name : files.names())
+            files.remove(name);
+    }
+
+    // Relative on the current drive, absolute on the other.
+    static std::string typedDestination(const Row& row) {
+        return row.drive == Drive::Same ? platform::CodePage932::toLower(row.toFile)
+                                        : "D:\\" + row.toFile;
+    }
+
+    TemporaryTree& destinationTree(const Row& row) {
+        return row.drive == Drive::Same ? tree : otherDrive;
+    }
+
+    void prepare(const Row& row) {
+        clear(tree);
+        clear(otherDrive);
+        tree.addFile("SRC.BIN", Source);
+        tree.addFolder("SUB");
+        otherDrive.addFolder("SUB");
+        if (row.former)
+            destinationTree(row).addFile(row.landsAt, *row.former);
+        reported.clear();
+        if (row.routine == Routine::CopyFile)
+            return;
+        // The user arms the operation and types the names; the From field comes from the list.
+        click(row.routine == Routine::MoveFile ? window->SpeedButton3 : window->SpeedButton1);
+        window->Edit2->SetText(dos("SRC.BIN"));
+        window->Edit3->SetText(typedDestination(row));
+        recorder.Clear();
+    }
+
+    void operate(const Row& row) {
+        if (row.routine == Routine::CopyFile) {
+            try {
+                CopyFile(dos("SRC.BIN"), typedDestination(row));
+            } catch (const Exception& failure) {
+                reported = failure.Message();
+            }
+            return;
+        }
+        click(window->BitBtn4);
+        for (const auto& notice : recorder.Notices())
+            if (notice.kind == NoticeKind::Failure)
+                reported = notice.text;
+    }
+
+    // What broke of the invariants, or "".
+    std::string check(const Row& row) {
+        TemporaryTree& target = destinationTree(row);
+        const bool sourceThere = tree.exists("SRC.BIN");
+        if (sourceThere && tree.read("SRC.BIN") != Source)
+            return "the source changed";
+        const bool destinationThere = target.exists(row.landsAt);
+        const std::string destination = destinationThere ? target.read(row.landsAt) : "";
+        const bool complete = destinationThere && destination == Source;
+        if (destinationThere && !complete && !(row.former && destination == *row.former))
+            return "the destination holds " + std::to_string(destination.size()) +
+                   " bytes that are neither its former content nor the copy";
+        if (!destinationThere && row.former)
+            return "the existing destination is gone";
+        if (!sourceThere && row.sourceMayGo == SourceMayGo::No)
+            return "the source is gone";
+        if (!sourceThere && !complete)
+            return "the source is gone without a complete copy";
+        for (TemporaryTree* files : {&tree, &otherDrive}) {
+            for (const auto& name : files->names())
+                if (name != "SRC.BIN" && name != "DEST.BIN" && name != "SUB")
+                    return "a file " + name + " is left behind";
+            for (const auto& name : files->names("SUB"))
+                if ("SUB/" + name != row.landsAt)
+                    return "a file SUB/" + name + " is left behind";
+        }
+        if (!complete && reported.empty())
+            return "an incomplete transfer was not reported";
+        // A source that cannot be deleted after a complete copy stays, unreported, by design:
+        // the file is then under both names and nothing is lost.
+        if (row.routine == Routine::MoveFile && sourceThere && reported.empty() &&
+            !faults.injected().starts_with("deleteFile"))
+            return "the move left its source and reported nothing";
+        return "";
+    }
+
+    TemporaryTree tree;
+    TemporaryTree otherDrive;
+    platform::DosFileSystem host;
+    FaultInjectingFileServices faults{host};
+    platform::Text reported; // the failure's message, as the user saw it
+};
+
+TEST_F(TransferSweep, EverySingleFailureLeavesTheDataWholeAndIsReported) {
+    const Row rows[] = {
+        {"CopyFile onto a new name", Routine::CopyFile, Drive::Same, std::nullopt, SourceMayGo::No},
+        {"CopyFile onto an existing file", Routine::CopyFile, Drive::Same, Former, SourceMayGo::No},
+        {"CopyFile onto an existing file on another drive", Routine::CopyFile, Drive::Other, Former,
+         SourceMayGo::No},
+        {"MoveFile within a drive", Routine::MoveFile, Drive::Same, std::nullopt, SourceMayGo::Yes},
+        {"MoveFile across drives", Routine::MoveFile, Drive::Other, std::nullopt, SourceMayGo::Yes},
+        {"MoveFile onto an existing file", Routine::MoveFile, Drive::Same, Former,
+         SourceMayGo::Yes},
+        {"CopyOrRenameFile within a drive", Routine::CopyOrRenameFile, Drive::Same, std::nullopt,
+         SourceMayGo::Yes},
+        {"CopyOrRenameFile across drives", Routine::CopyOrRenameFile, Drive::Other, std::nullopt,
+         SourceMayGo::No},
+        {"CopyFile into a folder", Routine::CopyFile, Drive::Other, std::nullopt, SourceMayGo::No,
+         "SUB", "SUB/SRC.BIN"},
+        {"MoveFile into a folder over a file of the name", Routine::MoveFile, Drive::Same, Former,
+         SourceMayGo::Yes, "SUB", "SUB/SRC.BIN"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FaultSweep sweep(faults, row.name);
+        const std::string broken =
+            sweep.run([&] { prepare(row); }, [&] { operate(row); }, [&] { return check(row); });
+        EXPECT_EQ(broken, "") << row.name;
+        EXPECT_GT(sweep.failurePointsTried(), 0);
+    }
+}
+
+} // namespace

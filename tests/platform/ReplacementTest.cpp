@@ -1,0 +1,221 @@
+// A replacement handle: what it writes takes the file's place at its close and never before, and
+// nothing of it is left when it is discarded or fails.
+#include "DosFixture.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <functional>
+#include <map>
+
+using platform::ShareMode;
+
+namespace {
+
+template <typename T> int codeOf(const std::expected<T, platform::DosError>& result) {
+    return result ? 0 : platform::codeOf(result.error());
+}
+
+mode_t modeOf(const std::string& host) {
+    struct stat status {};
+    return ::stat(host.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+class Replacement : public DosFixture {
+protected:
+    // Writes the bytes through a replacement of path in two pieces, so that buffered and direct
+    // writes both count.
+    platform::FileHandle writeReplacement(std::string_view path, std::string_view bytes) {
+        auto handle = dos.createReplacement(path);
+        EXPECT_TRUE(handle) << path;
+        if (!handle)
+            return -1;
+        const auto half = static_cast<std::int32_t>(bytes.size() / 2);
+        EXPECT_EQ(codeOf(dos._hwrite(*handle, bytes.data(), half)), 0);
+        EXPECT_EQ(codeOf(dos._hwrite(*handle, bytes.data() + half,
+                                     static_cast<std::int32_t>(bytes.size()) - half)),
+                  0);
+        return *handle;
+    }
+};
+
+TEST_F(Replacement, TakesThePlaceOnlyAtTheClose) {
+    const struct {
+        const char* name;
+        std::function<void(TemporaryTree&)> prepare;
+        std::string path;
+        std::map<std::string, std::string> before; // host name -> bytes, while the handle is open
+        std::map<std::string, std::string> after;
+    } rows[] = {
+        {"existing file, its mode kept",
+         [](TemporaryTree& t) {
+             t.addFile("notes.txt", "old content");
+             ::chmod(t.path("notes.txt").c_str(), 0640);
+         },
+         "D:\\NOTES.TXT",
+         {{"notes.txt", "old content"}},
+         {{"notes.txt", "new text"}}},
+        {"new name, spelt as given",
+         [](TemporaryTree&) {},
+         "D:\\Fresh.txt",
+         {},
+         {{"Fresh.txt", "new text"}}},
+        {"through a symbolic link, which stays",
+         [](TemporaryTree& t) {
+             t.addFile("real.txt", "old");
+             t.addLink("via.txt", "real.txt");
+         },
+         "D:\\via.txt",
+         {{"real.txt", "old"}, {"via.txt", "old"}},
+         {{"real.txt", "new text"}, {"via.txt", "new text"}}},
+        {"a longer file cut to the new bytes",
+         [](TemporaryTree& t) { t.addFile("long.txt", std::string(300000, 'l')); },
+         "D:\\long.txt",
+         {{"long.txt", std::string(300000, 'l')}},
+         {{"long.txt", "new text"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryTree own;
+        platform::DosFileSystem services{drivesFor(own), own.root()};
+        row.prepare(own);
+        auto handle = services.createReplacement(row.path);
+        ASSERT_TRUE(handle);
+        ASSERT_EQ(codeOf(services._hwrite(*handle, "new ", 4)), 0);
+        ASSERT_EQ(codeOf(services._hwrite(*handle, "text", 4)), 0);
+        for (const auto& [name, bytes] : row.before)
+            EXPECT_EQ(own.read(name), bytes) << name;
+        EXPECT_EQ(codeOf(services._lclose(*handle)), 0);
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : row.after) {
+            EXPECT_EQ(own.read(name), bytes) << name;
+            names.push_back(name);
+        }
+        EXPECT_EQ(own.names(), names); // nothing beside it is left
+    }
+    // The mode of the file replaced is the new file's.
+    tree.addFile("mode.txt", "old");
+    ::chmod(tree.path("mode.txt").c_str(), 0604);
+    ASSERT_EQ(codeOf(dos._lclose(writeReplacement("D:\\mode.txt", "new bytes"))), 0);
+    EXPECT_EQ(modeOf(tree.path("mode.txt")), 0604u);
+}
+
+TEST_F(Replacement, DiscardedOrDroppedLeavesTheFileAsItWas) {
+    tree.addFile("old.txt", "old content");
+    EXPECT_EQ(codeOf(dos.discardReplacement(writeReplacement("D:\\old.txt", "new bytes"))), 0);
+    EXPECT_EQ(codeOf(dos.discardReplacement(writeReplacement("D:\\new.txt", "new bytes"))), 0);
+    EXPECT_EQ(tree.read("old.txt"), "old content");
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"old.txt"});
+
+    // The handle is gone: a second close or discard of it is refused.
+    const platform::FileHandle handle = writeReplacement("D:\\old.txt", "x");
+    ASSERT_EQ(codeOf(dos.discardReplacement(handle)), 0);
+    EXPECT_EQ(codeOf(dos._lclose(handle)), 6);
+
+    // File services that go with a replacement still open put nothing in place.
+    {
+        platform::DosFileSystem services{drivesFor(tree), tree.root()};
+        auto left = services.createReplacement("D:\\old.txt");
+        ASSERT_TRUE(left);
+        ASSERT_EQ(codeOf(services._hwrite(*left, "new", 3)), 0);
+    }
+    EXPECT_EQ(tree.read("old.txt"), "old content");
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"old.txt"});
+
+    // Any other handle is simply closed.
+    auto plain = dos.create("D:\\plain.txt");
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(codeOf(dos._hwrite(*plain, "plain", 5)), 0);
+    EXPECT_EQ(codeOf(dos.discardReplacement(*plain)), 0);
+    EXPECT_EQ(tree.read("plain.txt"), "plain");
+}
+
+TEST_F(Replacement, IsRefusedWhereCreateIsRefused) {
+    tree.addFile("ro.txt", "read-only");
+    tree.setReadOnly("ro.txt");
+    tree.addFolder("SUB");
+    tree.addFifo("PIPE");
+    tree.addFile("held.txt", "held");
+    tree.addHardLink("twin.txt", "held.txt");
+    tree.addLink("dangling", "nowhere");
+    auto held = dos.openForReading("D:\\held.txt", ShareMode::DenyWrite);
+    ASSERT_TRUE(held);
+    const struct {
+        const char* name;
+        std::string path;
+        int code;
+    } rows[] = {
+        {"read-only file", "D:\\ro.txt", 5},
+        {"directory", "D:\\SUB", 5},
+        {"FIFO", "D:\\PIPE", 5},
+        {"held with writing denied", "D:\\held.txt", 5},
+        {"held, by another name", "D:\\twin.txt", 5},
+        {"dangling link", "D:\\dangling", 5},
+        {"root of the drive", "D:\\", 5},
+        {"missing folder", "D:\\NODIR\\A.TXT", 3},
+        {"not an 8.3 name", "D:\\Not short.txt", 3},
+        {"empty name", "", 3},
+        {"no such drive", "Q:\\A.TXT", 15},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(codeOf(dos.createReplacement(row.path)), row.code);
+        EXPECT_EQ(codeOf(dos.createReplacement(row.path)), codeOf(dos.create(row.path)));
+    }
+    EXPECT_EQ(tree.read("ro.txt"), "read-only");
+    EXPECT_EQ(tree.read("held.txt"), "held");
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"PIPE", "SUB", "dangling", "held.txt",
+                                                      "ro.txt", "twin.txt"}));
+    ASSERT_EQ(codeOf(dos._lclose(*held)), 0);
+}
+
+// In a child limited to 1000 bytes per file: the bytes that do not fit are reported, by the
+// write or at the latest by the close, and the file keeps its former content.
+TEST_F(Replacement, AFullDiskIsReportedAndTheFormerContentStays) {
+    tree.addFile("old.txt", "old content");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string big(4096, 'x');
+        int result = 0;
+        for (const char* path : {"D:\\old.txt", "D:\\new.txt"}) {
+            auto handle = dos.createReplacement(path);
+            if (!handle)
+                ::_exit(99);
+            auto written = dos._hwrite(*handle, big.data(), 4096);
+            auto closed = dos._lclose(*handle);
+            const auto failed = !written ? written.error()
+                                : closed ? platform::DosError{}
+                                         : closed.error();
+            if (failed == platform::DosError::DiskFull)
+                result += 1;
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "a full disk went unreported";
+    EXPECT_EQ(tree.read("old.txt"), "old content");
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"old.txt"});
+}
+
+// Where a file beside it would leave the other names with the old bytes, the file is written
+// in place; a discard then removes the name it was written under.
+TEST_F(Replacement, AFileWithFurtherHardLinksIsWrittenInPlace) {
+    tree.addFile("notes.txt", "old");
+    tree.addHardLink("other.txt", "notes.txt");
+    ASSERT_EQ(codeOf(dos._lclose(writeReplacement("D:\\notes.txt", "new text"))), 0);
+    EXPECT_EQ(tree.read("notes.txt"), "new text");
+    EXPECT_EQ(tree.read("other.txt"), "new text");
+
+    EXPECT_EQ(codeOf(dos.discardReplacement(writeReplacement("D:\\notes.txt", "partial"))), 0);
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"other.txt"});
+}
+
+} // namespace
