@@ -1,0 +1,95 @@
+// A read through the memo's file code, end to end, on any file content: the file in a temporary
+// tree is opened, measured, read and converted; the text is what the conversion rules make of
+// the bytes, never longer than twice the file and without a zero byte; a file over the limit is
+// refused with its message; the backup written afterwards holds exactly the text.
+
+#include "FuzzCheck.h"
+
+#include "editor/MemoFile.h"
+#include "platform/DosFileSystem.h"
+#include "platform/DriveTable.h"
+#include "platform/FileServices.h"
+#include "support/TemporaryTree.h"
+#include "toolkit/EOutOfResources.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using fuzz::require;
+
+namespace {
+
+std::string converted(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
+        if (byte == '\0')
+            break;
+        if (byte == '\n') {
+            text += "\r\n";
+        } else if (byte == '\r') {
+            text += "\r\n";
+            if (next == '\n')
+                ++i;
+        } else if (byte == '\xEC' && next == '\n') {
+            ++i;
+        } else {
+            text += byte;
+        }
+    }
+    return text;
+}
+
+// The tree and the file services over it, made once; d: is the tree.
+struct Files {
+    TemporaryTree tree;
+    platform::DosFileSystem dos{platform::DriveTable(std::vector<platform::Drive>{
+                                    {'c', platform::DriveKind::Fixed, "/", {}, {}},
+                                    {'d', platform::DriveKind::Fixed, tree.root(), {}, {}},
+                                }),
+                                tree.root()};
+    Files() { platform::setFileServices(&dos); }
+};
+
+Files& files() {
+    static Files made;
+    return made;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    Files& made = files();
+    // Byte 0 picks the length: the bytes as they are, or filled with "x" up to the largest file
+    // a read takes, or one byte more.
+    std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t fill = data[0] % 3 == 1   ? editor::MemoFile::MaxFileSize
+                             : data[0] % 3 == 2 ? editor::MemoFile::MaxFileSize + 1
+                                                : 0;
+    if (content.size() < fill)
+        content.append(fill - content.size(), 'x');
+    made.tree.addFile("MEMO.TXT", content);
+
+    std::string text;
+    try {
+        text = editor::MemoFile::load("D:\\MEMO.TXT");
+    } catch (const EOutOfResources& refused) {
+        require(content.size() > editor::MemoFile::MaxFileSize, "only a file over the limit");
+        require(refused.Message() == EOutOfResources().Message(), "the limit's own message");
+        return 0;
+    }
+    require(content.size() <= editor::MemoFile::MaxFileSize, "a file over the limit is refused");
+    require(text == converted(content), "the text is what the rules make of the bytes");
+    require(text.size() <= 2 * content.size(), "never longer than twice the file");
+    require(text.find('\0') == std::string::npos, "no zero byte in the text");
+
+    editor::MemoFile::writeBackup("D:\\MEMO.TXT", text);
+    require(made.tree.read("MEMO.BAK") == text, "the backup holds the text");
+    require(made.tree.read("MEMO.TXT") == content, "the file read stays as it was");
+    return 0;
+}
