@@ -4,6 +4,7 @@
 // refused with its message; the backup written afterwards holds exactly the text.
 
 #include "FuzzCheck.h"
+#include "ReadConversionModel.h"
 
 #include "editor/MemoFile.h"
 #include "platform/DosFileSystem.h"
@@ -20,28 +21,6 @@
 using fuzz::require;
 
 namespace {
-
-std::string converted(std::string_view bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char byte = bytes[i];
-        const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
-        if (byte == '\0')
-            break;
-        if (byte == '\n') {
-            text += "\r\n";
-        } else if (byte == '\r') {
-            text += "\r\n";
-            if (next == '\n')
-                ++i;
-        } else if (byte == '\xEC' && next == '\n') {
-            ++i;
-        } else {
-            text += byte;
-        }
-    }
-    return text;
-}
 
 // The tree and the file services over it, made once; d: is the tree.
 struct Files {
@@ -84,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(content.size() <= editor::MemoFile::MaxFileSize, "a file over the limit is refused");
-    require(text == converted(content), "the text is what the rules make of the bytes");
+    require(text == fuzz::convertedByModel(content),
+            "the text is what the rules make of the bytes");
     require(text.size() <= 2 * content.size(), "never longer than twice the file");
     require(text.find('\0') == std::string::npos, "no zero byte in the text");
 

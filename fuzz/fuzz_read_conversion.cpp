@@ -4,6 +4,7 @@
 // buffer.
 
 #include "FuzzCheck.h"
+#include "ReadConversionModel.h"
 
 #include "editor/WorkBuffer.h"
 
@@ -13,33 +14,6 @@
 #include <string_view>
 
 using fuzz::require;
-
-namespace {
-
-// The rules one byte at a time, as a reader of the file would apply them.
-std::string expected(std::string_view bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char byte = bytes[i];
-        const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
-        if (byte == '\0')
-            break;
-        if (byte == '\n') {
-            text += "\r\n";
-        } else if (byte == '\r') {
-            text += "\r\n";
-            if (next == '\n')
-                ++i;
-        } else if (byte == '\xEC' && next == '\n') {
-            ++i;
-        } else {
-            text += byte;
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
@@ -54,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(buffer.readArea(), read.data(), read.size());
     const std::string_view text = buffer.convert(read.size());
 
-    require(text == expected(read), "the text is what the rules make of the bytes");
+    require(text == fuzz::convertedByModel(read), "the text is what the rules make of the bytes");
     require(text.size() <= 2 * read.size(), "never longer than twice the bytes read");
     require(text.find('\0') == std::string_view::npos, "no zero byte in the text");
     require(text.data()[text.size()] == '\0', "the text ends with a zero byte");
