@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built program into a scratch folder, as `cmake --install` does for a package, and
 # checks that a desktop finds it there: the program in bin, a valid menu entry that starts it by
-# name, and its icon in the hicolor theme at every size the entry can ask for.
+# name, its icon in the hicolor theme at every size the entry can ask for, and its manual page.
 #   install_layout.sh BUILD_FOLDER
 set -euo pipefail
 build=$1
@@ -28,6 +28,8 @@ if [ -f "$entry" ]; then
 else
     fail "no menu entry at usr/share/applications/veko74.desktop"
 fi
+
+[ -f "$root/share/man/man1/veko74.1" ] || fail "no manual page at usr/share/man/man1/veko74.1"
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 for size in 32 64 128 256; do
