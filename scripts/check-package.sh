@@ -40,7 +40,7 @@ inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-rec
 inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/null
 
 for file in /usr/bin/veko74 /usr/share/applications/veko74.desktop \
-    /usr/share/icons/hicolor/32x32/apps/veko74.png; do
+    /usr/share/icons/hicolor/32x32/apps/veko74.png /usr/share/man/man1/veko74.1; do
     [ -e "$system$file" ] || { echo "check-package: $file is missing" >&2; exit 1; }
 done
 
