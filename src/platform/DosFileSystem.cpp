@@ -508,6 +508,12 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path) {
+    return openReplacement(path, Durability::AsWritten, IncompleteInPlace::Removed);
+}
+
+std::expected<FileHandle, DosError> DosFileSystem::openReplacement(std::string_view path,
+                                                                   Durability durability,
+                                                                   IncompleteInPlace incomplete) {
     auto resolved = resolveForWriting(path);
     if (!resolved)
         return std::unexpected(resolved.error());
@@ -515,6 +521,8 @@ std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string
     Replacement replacement;
     replacement.target = resolved->host;
     replacement.targetExists = resolved->exists;
+    replacement.durability = durability;
+    replacement.incomplete = incomplete;
     const auto inPlace = [&]() -> std::expected<FileHandle, DosError> {
         auto handle = create(path);
         if (!handle)
@@ -672,10 +680,12 @@ std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outc
         written = failure(*replacement->failedWrite);
     if (replacement && !replacement->temporary.empty() && outcome == Outcome::PutInPlace &&
         written) {
-        // The new file takes the old one's mode and owner with its name. It is not flushed to the
-        // disk first: a copy of a large file would wait for the disk, and a write in place was
-        // never flushed either.
-        if (::fchmod(file.fd.get(), replacement->mode) != 0) {
+        // The new file takes the old one's mode and owner with its name. Only a save waits for
+        // the disk: a copy of a large file would wait long, and a write in place was never
+        // flushed either.
+        if (replacement->durability == Durability::OnDisk && ::fsync(file.fd.get()) != 0) {
+            written = lastError();
+        } else if (::fchmod(file.fd.get(), replacement->mode) != 0) {
             written = lastError();
         } else if (replacement->targetExists &&
                    (replacement->owner != ::geteuid() || replacement->group != ::getegid())) {
@@ -695,13 +705,13 @@ std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outc
 }
 
 // Puts a replacement's bytes in place when every one was written; otherwise the file stays as
-// it was (or, written in place and so cut and incomplete, is removed).
+// it was (or, written in place and so cut and incomplete, is removed or kept as asked).
 std::expected<void, DosError>
 DosFileSystem::finishReplacement(const Replacement& replacement, Outcome outcome,
                                  std::expected<void, DosError> written) {
     const bool putInPlace = outcome == Outcome::PutInPlace && written;
     if (replacement.temporary.empty()) {
-        if (!putInPlace)
+        if (!putInPlace && replacement.incomplete == IncompleteInPlace::Removed)
             ::unlink(replacement.target.c_str());
         return written;
     }
@@ -716,6 +726,10 @@ DosFileSystem::finishReplacement(const Replacement& replacement, Outcome outcome
     if (replaced != 0)
         return lastError();
     temporary.keep();
+    if (replacement.durability == Durability::OnDisk)
+        if (UniqueFd folder(::open(directoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            folder)
+            ::fsync(folder.get());
     return {};
 }
 
@@ -765,69 +779,7 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
 
 std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view path,
                                                              std::string_view bytes) {
-    auto resolved = resolveForWriting(path);
-    if (!resolved)
-        return std::unexpected(resolved.error());
-
-    std::string target = resolved->host;
-    mode_t mode = 0;
-    struct stat old {};
-    if (resolved->exists) {
-        if (auto refused = refuseWriting(target); !refused)
-            return std::unexpected(refused.error());
-        // Replace the file a link leads to, not the link.
-        char real[PATH_MAX];
-        if (!::realpath(target.c_str(), real))
-            return lastError();
-        target = real;
-        if (::stat(target.c_str(), &old) != 0)
-            return lastError();
-        mode = old.st_mode & 07777;
-        // A new file renamed over one name would leave the other names with the old bytes.
-        if (old.st_nlink > 1)
-            return replaceInPlace(path, bytes);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    std::string pattern = joinHost(directoryOf(target), ".v7XXXXXX");
-    UniqueFd fd(::mkstemp(pattern.data()));
-    if (!fd) {
-        // A folder that refuses new entries still lets its writable files be written.
-        if (resolved->exists && (errno == EACCES || errno == EPERM || errno == EROFS))
-            return replaceInPlace(path, bytes);
-        return lastError(MissingEntry::Path);
-    }
-    TemporaryFile temporary(pattern);
-    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
-    if (auto written = writeAll(fd.get(), bytes.data(), bytes.size()); !written)
-        return std::unexpected(written.error());
-    if (::fsync(fd.get()) != 0 || ::fchmod(fd.get(), mode) != 0)
-        return lastError();
-    if (resolved->exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        // Keep the owner where the host lets us; a plain user cannot give files away.
-        [[maybe_unused]] int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
-    }
-    if (::close(fd.release()) != 0)
-        return lastError();
-    const int replaced = resolved->exists ? ::rename(temporary.path().c_str(), target.c_str())
-                                          : ::renameat2(AT_FDCWD, temporary.path().c_str(),
-                                                        AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-    if (replaced != 0)
-        return lastError();
-    temporary.keep();
-    if (UniqueFd directory(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        directory)
-        ::fsync(directory.get());
-    return {};
-}
-
-// The plain form of a save: cut the file and write it through its own handle.
-std::expected<void, DosError> DosFileSystem::replaceInPlace(std::string_view path,
-                                                            std::string_view bytes) {
-    auto handle = create(path);
+    auto handle = openReplacement(path, Durability::OnDisk, IncompleteInPlace::Kept);
     if (!handle)
         return std::unexpected(handle.error());
     std::expected<std::int32_t, DosError> written = 0;
@@ -837,10 +789,11 @@ std::expected<void, DosError> DosFileSystem::replaceInPlace(std::string_view pat
         written = _hwrite(*handle, bytes.data(), count);
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
-    auto closed = _lclose(*handle); // also when a write failed: the handle must not stay
-    if (!written)
+    if (!written) {
+        static_cast<void>(discardReplacement(*handle));
         return std::unexpected(written.error());
-    return closed;
+    }
+    return _lclose(*handle);
 }
 
 std::expected<void, DosError> DosFileSystem::setCurrentDirectory(std::string_view path) {

@@ -89,11 +89,19 @@ private:
         bool exists = false;
     };
     enum class Access { Reading, Writing };
+    // Whether a replacement's bytes must be on the disk, its folder included, before it counts
+    // as written: a save must survive a power cut, a copy can do without the wait.
+    enum class Durability { AsWritten, OnDisk };
+    // What becomes of a file written in place whose bytes stayed incomplete: a copy removes it,
+    // a save keeps what reached it (the text is still in the memo).
+    enum class IncompleteInPlace { Removed, Kept };
     // What a handle of createReplacement is to do with its bytes at the end.
     struct Replacement {
         std::string temporary; // the hidden file written; empty for the in-place form
         std::string target;    // the host file it replaces (links followed), or the new name
         bool targetExists = false;
+        Durability durability = Durability::AsWritten;
+        IncompleteInPlace incomplete = IncompleteInPlace::Removed;
         mode_t mode = 0;
         uid_t owner = 0;
         gid_t group = 0;
@@ -123,7 +131,8 @@ private:
     std::expected<void, DosError> closeHandle(FileHandle handle, Outcome outcome);
     std::expected<void, DosError> finishReplacement(const Replacement& replacement, Outcome outcome,
                                                     std::expected<void, DosError> written);
-    std::expected<void, DosError> replaceInPlace(std::string_view path, std::string_view bytes);
+    std::expected<FileHandle, DosError>
+    openReplacement(std::string_view path, Durability durability, IncompleteInPlace incomplete);
     void writeOutWritersOf(dev_t device, ino_t inode);
 
     DriveTable table_;
