@@ -216,7 +216,8 @@ std::expected<SeenNotice, std::string> EndToEndFixture::NextNotice() {
     return *seen;
 }
 
-testing::AssertionResult EndToEndFixture::NextNoticeReads(const std::string& text) {
+testing::AssertionResult EndToEndFixture::NextNoticeReads(const std::string& text,
+                                                          Placement placement) {
     const auto seen = NextNotice();
     if (!seen)
         return testing::AssertionFailure()
@@ -225,6 +226,8 @@ testing::AssertionResult EndToEndFixture::NextNoticeReads(const std::string& tex
         return testing::AssertionFailure()
                << "the box reads \"" << seen->text << "\" under the caption \"" << seen->caption
                << "\", not \"" << text << "\" under \"" << NoticeCaption << "\"";
+    if (placement == Placement::Anywhere)
+        return testing::AssertionSuccess();
     // In the middle of the screen, whatever its size.
     const WindowGeometry& place = seen->place;
     const int offsetX = 2 * place.x + place.width - XvfbDisplay::Width;

@@ -97,9 +97,13 @@ protected:
     // Waits for a notice or error box, copies it with Ctrl+C, dismisses it with Enter and
     // waits until it has gone. Fails when no box shows up.
     std::expected<SeenNotice, std::string> NextNotice();
+    // Where a box must stand. Under a window manager the box's frame is in the middle, and the
+    // position X reports for its inside depends on the manager's decorations.
+    enum class Placement { InTheMiddle, Anywhere };
     // The next box, a notice or an error box, reads exactly this text under the program's
-    // caption and stands in the middle of the screen.
-    testing::AssertionResult NextNoticeReads(const std::string& text);
+    // caption and, unless told otherwise, stands in the middle of the screen.
+    testing::AssertionResult NextNoticeReads(const std::string& text,
+                                             Placement placement = Placement::InTheMiddle);
 
     void waitForTheKeys();
 

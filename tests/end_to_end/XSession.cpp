@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const SearchPath = "/usr/local/bin:/usr/bin:/bin";
+const char* const ToolFolders = "/usr/local/bin:/usr/bin:/bin";
 
 std::string trimmed(std::string text) {
     while (!text.empty() && text.back() == '\n')
@@ -15,8 +15,17 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-bool onSearchPath(const std::string& tool) {
-    std::istringstream folders(SearchPath);
+} // namespace
+
+XSession::XSession(std::string display)
+    : environment_{"DISPLAY=" + display, std::string("PATH=") + ToolFolders} {}
+
+const char* XSession::SearchPath() {
+    return ToolFolders;
+}
+
+bool XSession::IsInstalled(const std::string& tool) {
+    std::istringstream folders(ToolFolders);
     std::string folder;
     while (std::getline(folders, folder, ':'))
         if (::access((folder + "/" + tool).c_str(), X_OK) == 0)
@@ -24,15 +33,10 @@ bool onSearchPath(const std::string& tool) {
     return false;
 }
 
-} // namespace
-
-XSession::XSession(std::string display)
-    : environment_{"DISPLAY=" + display, std::string("PATH=") + SearchPath} {}
-
 std::vector<std::string> XSession::MissingTools() {
     std::vector<std::string> missing;
     for (const char* tool : {"Xvfb", "xdotool", "xsel"})
-        if (!onSearchPath(tool))
+        if (!IsInstalled(tool))
             missing.push_back(tool);
     return missing;
 }
@@ -107,6 +111,19 @@ CommandResult XSession::Type(const std::string& text) const {
 
 CommandResult XSession::Resize(const std::string& window, int width, int height) const {
     return run({"xdotool", "windowsize", window, std::to_string(width), std::to_string(height)});
+}
+
+CommandResult XSession::Minimize(const std::string& window) const {
+    return run({"xdotool", "windowminimize", "--sync", window});
+}
+
+CommandResult XSession::Activate(const std::string& window) const {
+    return run({"xdotool", "windowactivate", "--sync", window});
+}
+
+bool XSession::HasWindowManager() const {
+    // The current desktop is a property the window manager keeps on the root window.
+    return run({"xdotool", "get_desktop"}).exitCode == 0;
 }
 
 std::optional<std::string> XSession::ClipboardText() const {

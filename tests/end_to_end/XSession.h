@@ -25,6 +25,10 @@ public:
 
     // The tools the session needs that are not on PATH.
     static std::vector<std::string> MissingTools();
+    // True when the tool is in one of the folders the session searches for its tools.
+    static bool IsInstalled(const std::string& tool);
+    // The folders searched for tools, as a PATH value.
+    static const char* SearchPath();
 
     // The mapped windows whose title is exactly this text (xdotool's own search ignores case).
     std::vector<std::string> VisibleWindowsTitled(const std::string& title) const;
@@ -41,6 +45,12 @@ public:
     CommandResult Type(const std::string& text) const;
     // Gives the window a new size, as a border drag would.
     CommandResult Resize(const std::string& window, int width, int height) const;
+    // Asks the window manager to minimise the window, or to show it again and give it the keys
+    // (both need a window manager).
+    CommandResult Minimize(const std::string& window) const;
+    CommandResult Activate(const std::string& window) const;
+    // True once a window manager that follows the desktop conventions runs on the display.
+    bool HasWindowManager() const;
 
     // The clipboard's text (UTF-8), nothing while no one holds it.
     std::optional<std::string> ClipboardText() const;

@@ -1,0 +1,65 @@
+// The window under a window manager, as on a desktop: Alt+F4 closes it in either mode, and
+// minimising and restoring it change nothing the program reports.
+#include "end_to_end/EndToEndFixture.h"
+#include "end_to_end/Eventually.h"
+#include "end_to_end/WindowManager.h"
+
+#include <chrono>
+#include <optional>
+
+namespace {
+
+class WindowManagerJourneys : public EndToEndFixture {
+protected:
+    void SetUp() override {
+        EndToEndFixture::SetUp();
+        if (IsSkipped())
+            return;
+        auto started = WindowManager::Start(display_->Name(), home_.root(), home_.path("wm.log"));
+        if (!started)
+            GTEST_SKIP() << "no window manager: " << started.error();
+        windowManager_.emplace(std::move(*started));
+    }
+    void TearDown() override {
+        EndToEndFixture::TearDown();
+        windowManager_.reset();
+    }
+
+    bool mainWindowShown() const { return !x_->VisibleWindowsTitled("veKO74").empty(); }
+
+    std::optional<WindowManager> windowManager_;
+};
+
+TEST_F(WindowManagerJourneys, AltF4ClosesTheWindowWithCodeZeroEvenInHelpMode) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+    ASSERT_TRUE(NextNoticeReads("ヘルプモード", Placement::Anywhere));
+
+    // Only the close button asks about help mode; the window manager's close does not.
+    ASSERT_NO_FATAL_FAILURE(Key("alt+F4"));
+    const auto code = program_->WaitForExit(std::chrono::seconds(20));
+    ASSERT_TRUE(code.has_value()) << "the program still runs after Alt+F4";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(WindowManagerJourneys, MinimisingAndRestoringShowNoNoticeAfterTheFileListWasClicked) {
+    files.addFile("A.TXT", "alpha");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    LetTheSizeSettle();
+    // The file list is touched, so a real change of size would now show a notice.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+
+    ASSERT_EQ(x_->Minimize(window_).exitCode, 0);
+    ASSERT_TRUE(Eventually([&] { return !mainWindowShown(); }, "the window to be minimised"));
+    ASSERT_EQ(x_->Activate(window_).exitCode, 0);
+    ASSERT_TRUE(Eventually([&] { return mainWindowShown(); }, "the window to be shown again"));
+    ASSERT_NO_FATAL_FAILURE(waitForTheKeys());
+    LetTheSizeSettle();
+
+    // No box came: the next one is the Help button's.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+    ASSERT_TRUE(NextNoticeReads("ヘルプモード", Placement::Anywhere));
+    EXPECT_FALSE(program_->WaitForExit(std::chrono::milliseconds(0)).has_value());
+}
+
+} // namespace
