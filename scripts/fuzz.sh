@@ -14,23 +14,7 @@ build=${VEKO74_FUZZ_BUILD_DIR:-"$top/build-fuzz"}
 seconds=${FUZZ_SECONDS:-7}
 
 # Debian 12's clang 14 cannot build std::expected with libstdc++ 12; clang 16 can.
-packages=(cmake ninja-build clang-16 libclang-rt-16-dev)
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "veko74 fuzz: installing ${missing[*]}"
-  as_root=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "veko74 fuzz: need root or sudo to install ${missing[*]}" >&2; exit 1; }
-    as_root=(sudo)
-  fi
-  "${as_root[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+"$top/scripts/setup.sh" clang-16 libclang-rt-16-dev
 
 cmake -S "$top" -B "$build" -G Ninja -DVEKO74_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing veko74 need on Debian 12, and nothing that is
-# already there. Runs apt-get as root, or through sudo for another user.
+# already there. Runs apt-get as root, or through sudo for another user. Packages named as
+# arguments are installed too (scripts/fuzz.sh names its compiler).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   xdg-utils  # xdg-open, which opens a document that is not a program
   desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
   libgtest-dev libgmock-dev libbenchmark-dev
+  "$@"
 )
 
 missing=()
