@@ -14,10 +14,6 @@ using platform::ShareMode;
 
 namespace {
 
-template <typename T> int codeOf(const std::expected<T, platform::DosError>& result) {
-    return result ? 0 : platform::codeOf(result.error());
-}
-
 mode_t modeOf(const std::string& host) {
     struct stat status {};
     return ::stat(host.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
