@@ -14,6 +14,7 @@ packages=(
   xdg-utils  # xdg-open, which opens a document that is not a program
   desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
   libgtest-dev libgmock-dev libbenchmark-dev
+  passwd  # useradd, for the user that scripts/test-as-user.sh runs the tests as
   "$@"
 )
 

@@ -8,7 +8,14 @@ build=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-DESTDIR="$scratch" cmake --install "$build" --prefix /usr >/dev/null
+# `cmake --install` writes its manifest into the build folder, which an ordinary user who runs
+# the tests of a build made by root may not write: the same install script runs with its
+# manifest in the scratch folder instead.
+sed 's|file(WRITE "[^"]*/${CMAKE_INSTALL_MANIFEST}"|file(WRITE "'"$scratch"'/${CMAKE_INSTALL_MANIFEST}"|' \
+    "$build/cmake_install.cmake" >"$scratch/cmake_install.cmake"
+grep -qF "file(WRITE \"$scratch/" "$scratch/cmake_install.cmake" ||
+    { echo "FAIL: the install script writes no manifest where this check expects it"; exit 1; }
+DESTDIR="$scratch" cmake -DCMAKE_INSTALL_PREFIX=/usr -P "$scratch/cmake_install.cmake" >/dev/null
 root="$scratch/usr"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
