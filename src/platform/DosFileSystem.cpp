@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -888,6 +889,9 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
 
     constexpr std::uint16_t Gone = 0xFFFF;
     std::vector<std::uint16_t> words(matching.size(), Gone);
+    // A folder that may be read but not searched gives its names but no status of any entry;
+    // its listing is refused rather than shown empty.
+    std::atomic<bool> refused = false;
     auto statRange = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             const std::string& name = hostNames[matching[k]];
@@ -896,6 +900,8 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
                 words[k] = attributeWord(name, status);
             else if (::fstatat(directoryFd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
                 words[k] = danglingWord(name);
+            else if (errno == EACCES)
+                refused = true;
         }
     };
     constexpr std::size_t PerThread = 4096;
@@ -915,6 +921,8 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
         if (everything)
             dosNames = DosNames::assign(hostNames);
     } // the workers are joined here
+    if (refused)
+        return std::unexpected(DosError::AccessDenied);
 
     // Sorted as compareIgnoringCase orders, on keys folded once rather than at every step.
     std::vector<Text> keys(matching.size());
