@@ -5,7 +5,30 @@
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// Where Qt's own caret step from at ends: the next or previous grapheme boundary.
+qsizetype NativeStep(const QString& text, qsizetype at, bool forward) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(at);
+    const qsizetype step = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    return step < 0 ? at : step;
+}
+
+// Where Qt's own Backspace would start: one code point back, a surrogate pair as one.
+qsizetype CodePointBefore(const QString& text, qsizetype at) {
+    if (at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate())
+        return at - 2;
+    return at - 1;
+}
+
+} // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // Qt's own limit would cut typed text by characters, not by bytes; the byte limit applies
@@ -53,4 +76,54 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     if (MouseClick::Release(*this, *event))
         emit Click();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (stepByCharacter(*event))
+        return;
+    const bool copy = event->matches(QKeySequence::Copy);
+    if ((copy || event->matches(QKeySequence::Cut)) && hasSelectedText() &&
+        echoMode() == QLineEdit::Normal) {
+        // Other programs get the character without the selector that names its byte form.
+        QGuiApplication::clipboard()->setText(QtText::ForClipboard(selectedText()));
+        if (!copy && !isReadOnly())
+            del();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+bool TEdit::stepByCharacter(const QKeyEvent& event) {
+    const QString shown = text();
+    const qsizetype at = cursorPosition();
+    const bool backspace = event.key() == Qt::Key_Backspace &&
+                           (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    const bool forward =
+        event.matches(QKeySequence::MoveToNextChar) || event.matches(QKeySequence::SelectNextChar);
+    const bool back = event.matches(QKeySequence::MoveToPreviousChar) ||
+                      event.matches(QKeySequence::SelectPreviousChar);
+    const bool select = event.matches(QKeySequence::SelectNextChar) ||
+                        event.matches(QKeySequence::SelectPreviousChar);
+    const bool remove = backspace || event.matches(QKeySequence::Delete);
+    if ((!remove && !forward && !back) || (hasSelectedText() && !select) ||
+        (remove && isReadOnly()))
+        return false;
+    const qsizetype target =
+        backspace || back ? QtText::PreviousCharacter(shown, at) : QtText::NextCharacter(shown, at);
+    if (target == at)
+        return false;
+    if (target == (backspace ? CodePointBefore(shown, at) : NativeStep(shown, at, !back)))
+        return false;
+    if (remove) {
+        setSelection(static_cast<int>(at), static_cast<int>(target - at));
+        del();
+    } else if (select) {
+        const qsizetype anchor = !hasSelectedText()       ? at
+                                 : at == selectionStart() ? selectionEnd()
+                                                          : selectionStart();
+        setSelection(static_cast<int>(anchor), static_cast<int>(target - anchor));
+    } else {
+        setCursorPosition(static_cast<int>(target));
+    }
+    return true;
 }

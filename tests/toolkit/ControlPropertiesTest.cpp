@@ -5,6 +5,7 @@
 #include "toolkit/TLabel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,8 @@
 #include <ostream>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using platform::CodePage932;
 
@@ -137,5 +140,96 @@ TEST(VisibleTest, WritingTheValueAControlHasChangesNothing) {
     group->SetVisible(true);
     EXPECT_EQ(counter.shows, 1);
 }
+
+} // namespace
+
+// What the codec reads as one character is one character in a field too: one caret step, one
+// Backspace or Delete, one unit of a selection, and the character itself on the clipboard.
+namespace {
+
+struct FieldCharacterRow {
+    const char* name;
+    std::string text; // the field's bytes at first, the caret at the start
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    std::string held;    // the field's bytes afterwards
+    QString clipboard{}; // the clipboard's text afterwards; "old" when untouched
+};
+
+void PrintTo(const FieldCharacterRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class FieldCharacterTest : public testing::TestWithParam<FieldCharacterRow> {};
+
+TEST_P(FieldCharacterTest, KeysActOnWholeCharacters) {
+    TEdit edit;
+    edit.SetText(GetParam().text);
+    edit.setCursorPosition(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    for (const auto& [key, modifiers] : GetParam().keys)
+        QTest::keyClick(&edit, key, modifiers);
+    EXPECT_EQ(edit.Text(), GetParam().held);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              GetParam().clipboard.isNull() ? QStringLiteral("old") : GetParam().clipboard);
+}
+
+constexpr auto None = Qt::NoModifier;
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+
+// "Ⅰ" is 0x87 0x54; 0xFA 0x4A is its other form. 0x85 0x82 is a pair that is no character.
+INSTANTIATE_TEST_SUITE_P(
+    Characters, FieldCharacterTest,
+    testing::Values(
+        FieldCharacterRow{"OtherFormGoesWithOneBackspace",
+                          "A\xFA\x4A"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, None}, {Qt::Key_Backspace, None}},
+                          "AC"},
+        FieldCharacterRow{"OtherFormGoesWithOneDelete",
+                          "A\xFA\x4A"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Delete, None}},
+                          "AC"},
+        FieldCharacterRow{"OtherFormCopiesAsTheCharacter",
+                          "A\xFA\x4A"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, Shift}, {Qt::Key_C, Ctrl}},
+                          "A\xFA\x4A"
+                          "C",
+                          QString::fromUtf8("Ⅰ")},
+        FieldCharacterRow{"OtherFormCutsAsTheCharacter",
+                          "A\xFA\x4A"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, Shift}, {Qt::Key_X, Ctrl}},
+                          "AC",
+                          QString::fromUtf8("Ⅰ")},
+        FieldCharacterRow{"InvalidPairGoesWithOneBackspace",
+                          "A\x85\x82"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, None}, {Qt::Key_Backspace, None}},
+                          "AC"},
+        FieldCharacterRow{"LoneLeadByteAtTheEndGoesWithOneBackspace",
+                          "A\x81",
+                          {{Qt::Key_End, None}, {Qt::Key_Backspace, None}},
+                          "A"},
+        FieldCharacterRow{"TypingAfterALoneLeadByteWritesItAsQuestionMark",
+                          "A\x81",
+                          {{Qt::Key_End, None}, {Qt::Key_X, None}},
+                          "A?x"},
+        FieldCharacterRow{"HalfWidthVoicedMarkIsACharacterOfItsOwn",
+                          "\xB6\xDE"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Delete, None}},
+                          "\xB6"
+                          "C"},
+        FieldCharacterRow{"ShiftStepsOverTheVoicedMarkAlone",
+                          "\xB6\xDE"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, Shift}, {Qt::Key_X, Ctrl}},
+                          "\xB6"
+                          "C",
+                          QString::fromUtf8("ﾞ")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
