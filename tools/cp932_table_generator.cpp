@@ -8,9 +8,9 @@
 // A sequence gets a character only when glibc decodes it AND encodes that character back to the
 // same bytes; everything else is left to the codec's private-use fallback. A sequence that glibc
 // decodes to a character stored as other bytes is marked 0xFFFF and listed with that character,
-// so that the codec can show the character and still give back these very bytes. Characters that
-// glibc encodes onto a sequence that decodes to another character (U+301C and U+FF5E both give 0x81
-// 0x60) are listed as extra encodings.
+// so that the codec can show the character and still give back these very bytes. Characters
+// that glibc encodes onto a sequence that decodes to another character (U+301C and U+FF5E both
+// give 0x81 0x60) are listed as extra encodings.
 
 #include <iconv.h>
 
@@ -131,7 +131,8 @@ int main() {
             if (!c)
                 continue;
             if (encodeOne(*c) != bytes) {
-                // A real character of glibc's, stored as other bytes: both bytes stay bytes.
+                // A real character of glibc's, stored as other bytes: both bytes stay bytes, and
+                // the codec shows the character.
                 if (isForbiddenDecoding(*c))
                     fail("kept pair decodes to a forbidden character", lead << 8 | trail);
                 pairs[leadIndex * trailCount + (trail - 0x40)] = 0xFFFF;
