@@ -90,8 +90,7 @@ public:
             otherForms_.push_back({kept.character, selector, kept.bytes});
         }
         std::ranges::sort(otherForms_);
-        for (const auto& form : otherForms_)
-            byBytes_.push_back(form);
+        byBytes_ = otherForms_;
         std::ranges::sort(byBytes_, {}, &OtherForm::bytes);
     }
 
