@@ -6,8 +6,10 @@
 #include "toolkit/Visibility.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextBoundaryFinder>
 
@@ -81,16 +83,44 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 void TEdit::keyPressEvent(QKeyEvent* event) {
     if (stepByCharacter(*event))
         return;
-    const bool copy = event->matches(QKeySequence::Copy);
-    if ((copy || event->matches(QKeySequence::Cut)) && hasSelectedText() &&
-        echoMode() == QLineEdit::Normal) {
-        // Other programs get the character without the selector that names its byte form.
-        QGuiApplication::clipboard()->setText(QtText::ForClipboard(selectedText()));
-        if (!copy && !isReadOnly())
-            del();
+    if (event->matches(QKeySequence::Copy) && hasSelectedText()) {
+        putSelectionOnClipboard(Selection::Kept);
+        return;
+    }
+    if (event->matches(QKeySequence::Cut) && hasSelectedText()) {
+        putSelectionOnClipboard(Selection::Removed);
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::putSelectionOnClipboard(Selection afterwards) {
+    if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
+        return;
+    // Other programs get the character without the selector that names its byte form.
+    QGuiApplication::clipboard()->setText(QtText::ForClipboard(selectedText()));
+    if (afterwards == Selection::Removed && !isReadOnly())
+        del();
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    // The entries are told by their keys, which the menu shows after a tab in every language.
+    const auto entryFor = [](QKeySequence::StandardKey key) {
+        return QKeySequence(key).toString(QKeySequence::NativeText);
+    };
+    for (QAction* action : menu->actions()) {
+        const QString keys = action->text().section(QChar('\t'), 1);
+        const bool copy = keys == entryFor(QKeySequence::Copy);
+        if (!copy && keys != entryFor(QKeySequence::Cut))
+            continue;
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, [this, copy] {
+            putSelectionOnClipboard(copy ? Selection::Kept : Selection::Removed);
+        });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 bool TEdit::stepByCharacter(const QKeyEvent& event) {

@@ -31,8 +31,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The standard menu, whose cut and copy put the characters on the clipboard as the keys do.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    enum class Selection { Kept, Removed };
+    // The selection to the clipboard, each character without the selector of its byte form.
+    void putSelectionOnClipboard(Selection afterwards);
     void keepRepresentable(const QString& text);
     // Backspace, Delete and the caret keys by whole characters where Qt's own step differs;
     // true when the key was handled here.

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <ostream>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -233,3 +236,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The field's own menu copies and cuts the characters as its keys do.
+TEST(FieldCharacters, MenuCopyAndCutGiveTheCharacterItself) {
+    for (const auto& [name, entry, held] : {std::tuple{"Copy", QKeySequence::Copy, "A\xFA\x4A"},
+                                            std::tuple{"Cut", QKeySequence::Cut, "A"}}) {
+        SCOPED_TRACE(name);
+        TEdit edit;
+        edit.show();
+        edit.SetText("A\xFA\x4A");
+        edit.setSelection(1, 2);
+        QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               edit.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&edit, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QString keys = QKeySequence(entry).toString(QKeySequence::NativeText);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(QChar('\t') + keys))
+                chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        menu->close();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Ⅰ"));
+        EXPECT_EQ(edit.Text(), held);
+    }
+}
