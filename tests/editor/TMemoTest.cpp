@@ -417,6 +417,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "AB"},
                     Row{"TypingAfterALoneLeadByteWritesItAsQuestionMark", "A\x81", typeAtTheEnd,
                         "A?x"},
+                    Row{"LoneLeadByteCutAndPastedBackKeepsItsByte", "A\x81",
+                        [](TMemo& m) {
+                            m.moveCursor(QTextCursor::End);
+                            press(m, Qt::Key_Left, Qt::ShiftModifier);
+                            m.CutToClipboard();
+                            m.PasteFromClipboard();
+                        },
+                        "A\x81", QString::fromUcs4(U"\U000F0081")},
                     Row{"JoiningALoneLeadByteToTheNextLineWritesItAsQuestionMark",
                         "A\x81\r\n\x4A"
                         "C",
@@ -499,6 +507,18 @@ TEST(TMemoCharacters, EveryOtherFormIsOneCharacterThatShowsAndCopiesAsItsCharact
         caretAfter(memo, 1);
         press(memo, Qt::Key_Delete);
         EXPECT_EQ(memo.Text(), "AC");
+
+        // Cut and pasted back, it is the character, stored as code page 932 holds it.
+        memo.SetText(text);
+        caretAfter(memo, 1);
+        press(memo, Qt::Key_Right, Qt::ShiftModifier);
+        memo.CutToClipboard();
+        EXPECT_EQ(memo.Text(), "AC");
+        memo.PasteFromClipboard();
+        const std::string stored = platform::CodePage932::encode(
+            {reinterpret_cast<const char16_t*>(character.utf16()), 1});
+        EXPECT_EQ(memo.Text(), "A" + stored + "C");
+        EXPECT_NE(stored, form);
     }
 }
 
