@@ -16,13 +16,41 @@ using platform::CodePage932;
 
 namespace {
 
-bool isBytePrivateUse(char16_t c) {
-    return c >= 0xF700 && c <= 0xF7FF;
+// Bytes that are no character decode to code points beyond the basic plane (surrogate pairs).
+bool isNoCharacterUnit(char16_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// The user-defined area of code page 932 decodes to private-use characters too.
-bool isPrivateUse(char16_t c) {
-    return c >= 0xE000 && c <= 0xF8FF;
+bool isSelector(char16_t c) {
+    return c >= 0xFE00 && c <= 0xFE0F;
+}
+
+// What a host name never holds: the user-defined area (private-use characters), bytes that are
+// no character, and the selectors of other byte forms.
+bool neverInAHostName(char16_t c) {
+    return (c >= 0xE000 && c <= 0xF8FF) || isNoCharacterUnit(c) || isSelector(c);
+}
+
+// The codec's characters in a decoded text: a surrogate pair is one, a selector belongs to the
+// character before it.
+std::size_t characterCount(std::u16string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF) && !isSelector(text[i]))
+            ++count;
+    return count;
+}
+
+// A lone lead byte stands only where nothing could join it: at the end or before a line break.
+bool loneLeadBytesStandApart(std::u16string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == 0xDB80 && text[i + 1] >= 0xDC81 && text[i + 1] <= 0xDCFC &&
+            CodePage932::isLeadByte(static_cast<unsigned char>(text[i + 1] - 0xDC00))) {
+            const char16_t next = i + 2 < text.size() ? text[i + 2] : u'\0';
+            if (next != u'\0' && next != u'\r' && next != u'\n')
+                return false;
+        }
+    return true;
 }
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -63,24 +91,27 @@ void checkDecoding(std::string_view bytes) {
     const std::u16string text = CodePage932::decode(bytes);
     require(CodePage932::encode(text) == bytes, "encode(decode(b)) == b");
     require(CodePage932::decode(CodePage932::encode(text)) == text, "a decoded text round trips");
-    require(text.size() <= bytes.size() && 2 * text.size() >= bytes.size(),
+    const std::size_t characters = characterCount(text);
+    require(characters <= bytes.size() && 2 * characters >= bytes.size(),
             "one or two bytes per decoded character");
+    require(loneLeadBytesStandApart(text), "a lone lead byte is never followed by more text");
     require(CodePage932::representable(text) == text, "a decoded text is representable as it is");
 
     const std::string utf8 = CodePage932::toUtf8(bytes);
     require(isWellFormedUtf8(utf8), "toUtf8 gives well-formed UTF-8");
     const auto back = CodePage932::fromUtf8(utf8);
     require(!back || *back == bytes, "fromUtf8(toUtf8(b)) gives b or nothing");
-    if (std::ranges::none_of(text, isPrivateUse))
+    if (std::ranges::none_of(text, neverInAHostName))
         require(back.has_value(), "a text without private-use characters comes back from the host");
 }
 
 void checkEncoding(std::u16string_view text) {
     const std::string bytes = CodePage932::encode(text);
     const std::u16string decoded = CodePage932::decode(bytes);
-    if (std::ranges::none_of(text, isBytePrivateUse))
-        require(std::ranges::none_of(decoded, isBytePrivateUse),
+    if (std::ranges::none_of(text, isNoCharacterUnit))
+        require(std::ranges::none_of(decoded, isNoCharacterUnit),
                 "encode gives only bytes the decoder reads as characters");
+    require(loneLeadBytesStandApart(decoded), "no edit joins a lone lead byte to what follows");
     require(CodePage932::representable(text) == decoded, "representable is what is stored");
     require(CodePage932::encode(decoded) == bytes, "a stored text encodes to the same bytes");
     require(CodePage932::representable(decoded) == decoded, "representable is idempotent");

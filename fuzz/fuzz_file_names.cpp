@@ -61,7 +61,8 @@ bool isPlainName(std::string_view name) {
 // True when every byte is part of a code page 932 character (what a typed text holds).
 bool isText(std::string_view name) {
     const std::u16string decoded = CodePage932::decode(name);
-    return std::ranges::none_of(decoded, [](char16_t c) { return c >= 0xF700 && c <= 0xF7FF; });
+    // Bytes that are no character decode to code points beyond the basic plane.
+    return std::ranges::none_of(decoded, [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; });
 }
 
 Text inFolder(std::string_view name) {

@@ -7,9 +7,10 @@
 //
 // A sequence gets a character only when glibc decodes it AND encodes that character back to the
 // same bytes; everything else is left to the codec's private-use fallback. A sequence that glibc
-// decodes to a character stored as other bytes is marked 0xFFFF, so that both its bytes are kept
-// as bytes. Characters that glibc encodes onto a sequence that decodes to another character
-// (U+301C and U+FF5E both give 0x81 0x60) are listed as extra encodings.
+// decodes to a character stored as other bytes is marked 0xFFFF and listed with that character,
+// so that the codec can show the character and still give back these very bytes. Characters
+// that glibc encodes onto a sequence that decodes to another character (U+301C and U+FF5E both
+// give 0x81 0x60) are listed as extra encodings.
 
 #include <iconv.h>
 
@@ -120,6 +121,7 @@ int main() {
 
     unsigned lone = 0;
     unsigned leadIndex = 0;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> kept; // bytes, character
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
         if (!isLeadByte(lead))
             continue;
@@ -129,8 +131,13 @@ int main() {
             if (!c)
                 continue;
             if (encodeOne(*c) != bytes) {
-                // A real character of glibc's, stored as other bytes: both bytes stay bytes.
+                // A real character of glibc's, stored as other bytes: both bytes stay bytes, and
+                // the codec shows the character.
+                if (isForbiddenDecoding(*c))
+                    fail("kept pair decodes to a forbidden character", lead << 8 | trail);
                 pairs[leadIndex * trailCount + (trail - 0x40)] = 0xFFFF;
+                kept.emplace_back(static_cast<std::uint16_t>(lead << 8 | trail),
+                                  static_cast<std::uint16_t>(*c));
                 ++lone;
                 continue;
             }
@@ -188,11 +195,17 @@ int main() {
     for (unsigned i = 0; i < pairs.size(); ++i)
         std::printf("%s0x%04X,", i % 12 == 0 ? "\n    " : " ", pairs[i]);
     std::printf("\n}};\n\n");
-    std::printf("namespace {\nconst ExtraEncoding extraEncodingRows[] = {");
+    std::printf("namespace {\nconst KeptSequence keptSequenceRows[] = {");
+    for (unsigned i = 0; i < kept.size(); ++i)
+        std::printf("%s{0x%04X, 0x%04X},", i % 5 == 0 ? "\n    " : " ", kept[i].first,
+                    kept[i].second);
+    std::printf("\n};\n\n");
+    std::printf("const ExtraEncoding extraEncodingRows[] = {");
     for (unsigned i = 0; i < extras.size(); ++i)
         std::printf("%s{0x%04X, 0x%04X},", i % 5 == 0 ? "\n    " : " ", extras[i].first,
                     extras[i].second);
     std::printf("\n};\n} // namespace\n\n");
+    std::printf("const std::span<const KeptSequence> keptSequences{keptSequenceRows};\n");
     std::printf("const std::span<const ExtraEncoding> extraEncodings{extraEncodingRows};\n");
     std::printf("// clang-format on\n\n} // namespace platform::cp932\n");
     return 0;

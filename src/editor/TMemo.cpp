@@ -11,7 +11,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,11 +29,19 @@ QString Insertable(const QString& text) {
     return held;
 }
 
-// The selection as plain text: the widget marks its line breaks with the paragraph separator.
+// The selection as plain text for other programs: the widget marks its line breaks with the
+// paragraph separator, and a character goes without the selector that names its byte form.
 QString SelectedPlainText(const QTextCursor& cursor) {
-    QString text = cursor.selectedText();
+    QString text = QtText::ForClipboard(cursor.selectedText());
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
     return text;
+}
+
+// Where Qt's own Backspace would start: one code point back, a surrogate pair as one.
+qsizetype CodePointBefore(const QString& line, qsizetype at) {
+    if (at >= 2 && line[at - 1].isLowSurrogate() && line[at - 2].isHighSurrogate())
+        return at - 2;
+    return at - 1;
 }
 
 } // namespace
@@ -39,6 +51,10 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        changedFrom_ = changedFrom_ < 0 ? position : std::min(changedFrom_, position);
+        changedTo_ = std::max(changedTo_, position + added);
+    });
 }
 
 platform::Text TMemo::Text() const {
@@ -75,6 +91,7 @@ void TMemo::CutToClipboard() {
     QGuiApplication::clipboard()->setText(SelectedPlainText(cursor));
     cursor.removeSelectedText();
     setTextCursor(cursor);
+    keepHeldText();
 }
 
 void TMemo::CopyToClipboard() {
@@ -91,6 +108,7 @@ void TMemo::PasteFromClipboard() {
     QTextCursor cursor = textCursor();
     cursor.insertText(Insertable(data->text()));
     setTextCursor(cursor);
+    keepHeldText();
 }
 
 void TMemo::Clear() {
@@ -133,6 +151,7 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     if (source == nullptr || !source->hasText())
         return;
     insertPlainText(Insertable(source->text()));
+    keepHeldText();
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) {
@@ -144,9 +163,28 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
     kept.setCommitString(QtText::Representable(event->commitString()), event->replacementStart(),
                          event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&kept);
+    keepHeldText();
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
+    changedFrom_ = changedTo_ = -1;
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        // A "?" put in for a glued lone lead byte is a step of its own for the widget: undo and
+        // redo take it along with the edit it belongs to.
+        QPlainTextEdit::keyPressEvent(event);
+        if (!changedLinesAreHeld())
+            QPlainTextEdit::keyPressEvent(event);
+        changedFrom_ = changedTo_ = -1;
+        return;
+    }
+    handleKey(*event);
+    keepHeldText();
+}
+
+void TMemo::handleKey(QKeyEvent& keyEvent) {
+    QKeyEvent* event = &keyEvent;
+    if (stepByCharacter(*event))
+        return;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & Qt::ShiftModifier) != 0) {
         // Shift would make a soft break inside the line, which no file or clipboard text keeps.
@@ -163,4 +201,91 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     QKeyEvent kept(event->type(), event->key(), event->modifiers(), QtText::Representable(typed),
                    event->isAutoRepeat(), static_cast<ushort>(event->count()));
     QPlainTextEdit::keyPressEvent(&kept);
+}
+
+bool TMemo::stepByCharacter(const QKeyEvent& event) {
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const QString line = block.text();
+    const qsizetype at = cursor.position() - block.position();
+    const bool backspace = event.key() == Qt::Key_Backspace &&
+                           (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    const bool forward =
+        event.matches(QKeySequence::MoveToNextChar) || event.matches(QKeySequence::SelectNextChar);
+    const bool back = event.matches(QKeySequence::MoveToPreviousChar) ||
+                      event.matches(QKeySequence::SelectPreviousChar);
+    const bool select = event.matches(QKeySequence::SelectNextChar) ||
+                        event.matches(QKeySequence::SelectPreviousChar);
+    const bool remove = backspace || event.matches(QKeySequence::Delete);
+    if (!remove && !forward && !back)
+        return false;
+    if (cursor.hasSelection() && !select)
+        return false;
+    const qsizetype target =
+        backspace || back ? QtText::PreviousCharacter(line, at) : QtText::NextCharacter(line, at);
+    // At a line's start or end the step crosses the line break, which Qt does as ever.
+    if (target == at)
+        return false;
+    if (backspace) {
+        if (target == CodePointBefore(line, at))
+            return false;
+    } else {
+        QTextCursor native = cursor;
+        native.movePosition(back ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
+                            select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        if (native.position() - block.position() == target)
+            return false;
+    }
+    cursor.setPosition(block.position() + static_cast<int>(target),
+                       remove || select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    if (remove)
+        cursor.removeSelectedText();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+bool TMemo::changedLinesAreHeld() const {
+    if (changedFrom_ < 0)
+        return true;
+    const QTextDocument& text = *document();
+    const QTextBlock last = text.findBlock(std::min(changedTo_, text.characterCount() - 1));
+    for (QTextBlock block = text.findBlock(changedFrom_); block.isValid(); block = block.next()) {
+        if (QtText::Representable(block.text()) != block.text())
+            return false;
+        if (block == last)
+            break;
+    }
+    return true;
+}
+
+void TMemo::keepHeldText() {
+    if (changedFrom_ < 0)
+        return;
+    const QTextDocument& text = *document();
+    const QTextBlock last = text.findBlock(std::min(changedTo_, text.characterCount() - 1));
+    for (QTextBlock block = text.findBlock(changedFrom_); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        const QString held = QtText::Representable(line);
+        if (held != line) {
+            // Only the part that differs is replaced, so the caret and the rest keep their place.
+            qsizetype start = 0;
+            while (start < line.size() && start < held.size() && line[start] == held[start])
+                ++start;
+            qsizetype end = 0;
+            while (end < line.size() - start && end < held.size() - start &&
+                   line[line.size() - 1 - end] == held[held.size() - 1 - end])
+                ++end;
+            QTextCursor cursor(document());
+            cursor.joinPreviousEditBlock();
+            cursor.setPosition(block.position() + static_cast<int>(start));
+            cursor.setPosition(block.position() + static_cast<int>(line.size() - end),
+                               QTextCursor::KeepAnchor);
+            cursor.insertText(held.mid(start, held.size() - end - start));
+            cursor.endEditBlock();
+        }
+        if (block == last)
+            break;
+    }
+    changedFrom_ = changedTo_ = -1;
 }

@@ -10,7 +10,9 @@
 // A memo: a multi-line text field with both scroll bars. Enter starts a new line, Tab moves the
 // focus on. Its text is code page 932 with CR LF line ends, through the lossless codec, so what
 // it shows is what it holds; a character typed, pasted or dropped that code page 932 cannot hold
-// becomes "?" as it goes in.
+// becomes "?" as it goes in. What the codec reads as one character is one caret step, one
+// Backspace or Delete and one unit of a selection; a lone lead byte that an edit puts before
+// more text on its line becomes "?", since its byte would join that text.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -52,4 +54,16 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void handleKey(QKeyEvent& event);
+    // Backspace, Delete and the caret keys by whole characters where Qt's own step differs;
+    // true when the key was handled here.
+    bool stepByCharacter(const QKeyEvent& event);
+    // Makes the lines the user's last edit touched hold what they show (a glued lone lead byte
+    // becomes "?"), as part of that edit for undo. Undo and redo only bring back held texts.
+    void keepHeldText();
+    bool changedLinesAreHeld() const;
+    int changedFrom_ = -1;
+    int changedTo_ = -1;
 };

@@ -13,8 +13,24 @@ namespace {
 constexpr char16_t PrivateUseBase = 0xF700;
 constexpr char16_t Replacement = u'?';
 
+// Bytes that are no character: U+F0000 + the byte, or + lead << 8 | second for a pair.
+constexpr char32_t NoCharacterBase = 0xF0000;
+// The selector that follows a character read from one of its other byte forms: U+FE00 for the
+// first of them in byte order, U+FE01 for the second.
+constexpr char16_t FirstSelector = 0xFE00;
+constexpr char16_t LastSelector = 0xFE0D;
+
 bool isBytePrivateUse(char32_t c) {
     return c >= PrivateUseBase && c <= PrivateUseBase + 0xFF;
+}
+
+bool isSelector(char16_t c) {
+    return c >= FirstSelector && c <= LastSelector;
+}
+
+// A byte after a lead byte that never joins it: a line break is never half of a character.
+bool breaksPair(unsigned char byte) {
+    return byte == 0 || byte == '\n' || byte == '\r';
 }
 
 bool isSurrogate(char32_t c) {
@@ -38,9 +54,17 @@ char16_t pairCharacter(unsigned char lead, unsigned char second) {
 }
 
 // For every character that decodes from some bytes, those bytes (one byte, or lead << 8 |
-// second); 0 for none. U+0000 is the one character whose bytes are 0 and is handled apart.
+// second); 0 for none. U+0000 is the one character whose bytes are 0 and is handled apart. Also
+// the other byte forms of the characters that have some, each with the number of its selector.
 class EncodingIndex {
 public:
+    struct OtherForm {
+        char16_t character;
+        char16_t selector;
+        std::uint16_t bytes;
+        auto operator<=>(const OtherForm&) const = default;
+    };
+
     EncodingIndex() {
         for (unsigned byte = 1; byte < 256; ++byte) {
             const char16_t c = cp932::singleByteCharacters[byte];
@@ -57,13 +81,41 @@ public:
                     c != 0 && c != cp932::KeptAsBytes)
                     bytesOf_[c] = static_cast<std::uint16_t>(lead << 8 | second);
         }
+        // The table is in byte order, so the forms of one character are numbered in byte order.
+        for (const auto& kept : cp932::keptSequences) {
+            char16_t selector = FirstSelector;
+            for (const auto& form : otherForms_)
+                if (form.character == kept.character)
+                    ++selector;
+            otherForms_.push_back({kept.character, selector, kept.bytes});
+        }
+        std::ranges::sort(otherForms_);
+        byBytes_ = otherForms_;
+        std::ranges::sort(byBytes_, {}, &OtherForm::bytes);
     }
 
     // The bytes of a character that code page 932 holds as itself.
     std::uint16_t exact(char16_t c) const { return bytesOf_[c]; }
 
+    // The bytes of the other form of c that the selector names, or 0.
+    std::uint16_t otherForm(char16_t c, char16_t selector) const {
+        const auto it = std::ranges::lower_bound(
+            otherForms_, std::pair(c, selector), {},
+            [](const OtherForm& form) { return std::pair(form.character, form.selector); });
+        if (it == otherForms_.end() || it->character != c || it->selector != selector)
+            return 0;
+        return it->bytes;
+    }
+
+    // The character and selector that a kept sequence shows as.
+    const OtherForm& formOf(std::uint16_t bytes) const {
+        return *std::ranges::lower_bound(byBytes_, bytes, {}, &OtherForm::bytes);
+    }
+
 private:
     std::array<std::uint16_t, 0x10000> bytesOf_{};
+    std::vector<OtherForm> otherForms_;
+    std::vector<OtherForm> byBytes_;
 };
 
 const EncodingIndex& encodingIndex() {
@@ -167,6 +219,28 @@ std::optional<char32_t> nextUtf8(std::string_view utf8, std::size_t& offset) {
     return c;
 }
 
+void appendCodePoint(std::u16string& text, char32_t c) {
+    if (c < 0x10000) {
+        text += static_cast<char16_t>(c);
+        return;
+    }
+    text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+    text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+}
+
+// The bytes a code point of the no-character plane stands for (one byte, or lead << 8 | second),
+// or 0 when it stands for nothing the decoder gives.
+std::uint16_t noCharacterBytes(char32_t c) {
+    if (c < NoCharacterBase + 0x80 || c > NoCharacterBase + 0xFCFF)
+        return 0;
+    const auto bytes = static_cast<std::uint16_t>(c - NoCharacterBase);
+    if (bytes <= 0xFF)
+        return bytes;
+    const auto lead = static_cast<unsigned char>(bytes >> 8);
+    const auto second = static_cast<unsigned char>(bytes & 0xFF);
+    return CodePage932::isLeadByte(lead) && !breaksPair(second) ? bytes : 0;
+}
+
 } // namespace
 
 std::u16string CodePage932::decode(std::string_view bytes) {
@@ -174,24 +248,31 @@ std::u16string CodePage932::decode(std::string_view bytes) {
     text.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (isLeadByte(byte) && i + 1 < bytes.size()) {
+        if (isLeadByte(byte) && i + 1 < bytes.size() &&
+            !breaksPair(static_cast<unsigned char>(bytes[i + 1]))) {
             const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            const auto pair = static_cast<std::uint16_t>(byte << 8 | second);
             const char16_t c = pairCharacter(byte, second);
             if (c == cp932::KeptAsBytes) {
-                // A character that would come back as other bytes: keep both bytes as bytes.
-                text += static_cast<char16_t>(PrivateUseBase + byte);
-                text += static_cast<char16_t>(PrivateUseBase + second);
-                i += 2;
-                continue;
-            }
-            if (c != 0) {
+                // A character that would come back as other bytes: shown as itself, with the
+                // selector that names this form of it.
+                const auto& form = encodingIndex().formOf(pair);
+                text += form.character;
+                text += form.selector;
+            } else if (c != 0) {
                 text += c;
-                i += 2;
-                continue;
+            } else {
+                // A lead byte and any byte after it are one character, also when they form none.
+                appendCodePoint(text, NoCharacterBase + pair);
             }
+            i += 2;
+            continue;
         }
-        // A lead byte without a valid partner stands alone, and the next byte is read afresh.
-        text += cp932::singleByteCharacters[byte];
+        const char16_t c = cp932::singleByteCharacters[byte];
+        if (isBytePrivateUse(c))
+            appendCodePoint(text, NoCharacterBase + byte);
+        else
+            text += c;
         ++i;
     }
     return text;
@@ -202,16 +283,31 @@ std::string CodePage932::encode(std::u16string_view text) {
     bytes.reserve(text.size() * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (isBytePrivateUse(c)) {
-            bytes += static_cast<char>(c - PrivateUseBase);
-        } else if (c == 0) {
+        const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
+        if (c == 0) {
             bytes += '\0';
         } else if (isSurrogate(c)) {
-            // A whole pair is one character beyond the basic plane: one "?" for it.
-            if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                text[i + 1] <= 0xDFFF)
-                ++i;
-            bytes += static_cast<char>(Replacement);
+            // A whole pair is one character beyond the basic plane.
+            if (c > 0xDBFF || next < 0xDC00 || next > 0xDFFF) {
+                bytes += static_cast<char>(Replacement);
+                continue;
+            }
+            ++i;
+            const char32_t full = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+            const std::uint16_t kept = noCharacterBytes(full);
+            const char16_t after = i + 1 < text.size() ? text[i + 1] : u'\0';
+            if (kept == 0) {
+                bytes += static_cast<char>(Replacement);
+            } else if (kept <= 0xFF && isLeadByte(static_cast<unsigned char>(kept)) &&
+                       !breaksPair(static_cast<unsigned char>(after))) {
+                // A lone lead byte would join what follows into a character nobody saw.
+                bytes += static_cast<char>(Replacement);
+            } else {
+                appendBytes(bytes, kept);
+            }
+        } else if (const auto other = isSelector(next) ? encodingIndex().otherForm(c, next) : 0) {
+            appendBytes(bytes, other);
+            ++i;
         } else if (const auto encoded = bytesFor(c)) {
             appendBytes(bytes, encoded);
         } else {
@@ -230,8 +326,13 @@ std::u16string CodePage932::representable(std::u16string_view text) {
 std::string CodePage932::toUtf8(std::string_view bytes) {
     std::string utf8;
     utf8.reserve(bytes.size() * 3);
-    for (const char16_t c : decode(bytes))
+    const std::u16string text = decode(bytes);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         appendUtf8(utf8, c);
+    }
     return utf8;
 }
 

@@ -21,13 +21,18 @@ public:
     }
 
     // Decodes for drawing. Lossless: encode(decode(b)) == b for every b without a zero byte.
-    // Bytes that do not form a character that encodes back to the same bytes (a lone lead byte,
-    // 0x80, 0xA0, 0xFD to 0xFF, the sequences whose character encodes otherwise) become the
-    // private-use character U+F700 + byte.
+    // Each character of the codec is one unit for a text widget: a character held as itself is
+    // that character; a sequence whose character encodes to other bytes (the NEC-selected IBM
+    // extensions and the like) is that character followed by the selector U+FE00 or U+FE01 that
+    // names this form of it; bytes that are no character (a lone byte, a lead byte with a byte
+    // that forms nothing with it) are one code point each, U+F0000 + the byte or + lead << 8 |
+    // second. A lead byte before CR, LF or NUL stands alone: a line break stays a line break.
     static std::u16string decode(std::string_view bytes);
 
-    // Encodes back. U+F700 + byte gives that byte; a character code page 932 cannot hold
-    // (surrogates included) becomes "?".
+    // Encodes back. The forms decode gives come back as their bytes, except that a lone lead
+    // byte followed by more than CR, LF or the end is written "?", since its byte would join what
+    // follows into a character the text did not show. A character code page 932 cannot hold
+    // (unpaired surrogates, selectors that name no form included) becomes "?".
     static std::string encode(std::u16string_view text);
 
     // Replaces every character code page 932 cannot hold by "?", and one it stores as another

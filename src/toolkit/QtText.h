@@ -19,4 +19,14 @@ public:
     // The same string with every character code page 932 cannot hold replaced by "?", so that
     // what a control shows is what it holds.
     static QString Representable(const QString& text);
+
+    // Where the character that starts at position ends, and where the one that ends there
+    // starts. A character is what the codec reads as one: one code point (a surrogate pair is
+    // one) and the selector that may follow it to name its byte form.
+    static qsizetype NextCharacter(const QString& text, qsizetype position);
+    static qsizetype PreviousCharacter(const QString& text, qsizetype position);
+
+    // The text as other programs get it: each character without the selector that names its
+    // byte form, so that a pasting program sees the character itself.
+    static QString ForClipboard(const QString& text);
 };

@@ -5,7 +5,32 @@
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// Where Qt's own caret step from at ends: the next or previous grapheme boundary.
+qsizetype NativeStep(const QString& text, qsizetype at, bool forward) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(at);
+    const qsizetype step = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    return step < 0 ? at : step;
+}
+
+// Where Qt's own Backspace would start: one code point back, a surrogate pair as one.
+qsizetype CodePointBefore(const QString& text, qsizetype at) {
+    if (at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate())
+        return at - 2;
+    return at - 1;
+}
+
+} // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     // Qt's own limit would cut typed text by characters, not by bytes; the byte limit applies
@@ -53,4 +78,82 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     if (MouseClick::Release(*this, *event))
         emit Click();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (stepByCharacter(*event))
+        return;
+    if (event->matches(QKeySequence::Copy) && hasSelectedText()) {
+        putSelectionOnClipboard(Selection::Kept);
+        return;
+    }
+    if (event->matches(QKeySequence::Cut) && hasSelectedText()) {
+        putSelectionOnClipboard(Selection::Removed);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::putSelectionOnClipboard(Selection afterwards) {
+    if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
+        return;
+    // Other programs get the character without the selector that names its byte form.
+    QGuiApplication::clipboard()->setText(QtText::ForClipboard(selectedText()));
+    if (afterwards == Selection::Removed && !isReadOnly())
+        del();
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    // The entries are told by their keys, which the menu shows after a tab in every language.
+    const auto entryFor = [](QKeySequence::StandardKey key) {
+        return QKeySequence(key).toString(QKeySequence::NativeText);
+    };
+    for (QAction* action : menu->actions()) {
+        const QString keys = action->text().section(QChar('\t'), 1);
+        const bool copy = keys == entryFor(QKeySequence::Copy);
+        if (!copy && keys != entryFor(QKeySequence::Cut))
+            continue;
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, [this, copy] {
+            putSelectionOnClipboard(copy ? Selection::Kept : Selection::Removed);
+        });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool TEdit::stepByCharacter(const QKeyEvent& event) {
+    const QString shown = text();
+    const qsizetype at = cursorPosition();
+    const bool backspace = event.key() == Qt::Key_Backspace &&
+                           (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    const bool forward =
+        event.matches(QKeySequence::MoveToNextChar) || event.matches(QKeySequence::SelectNextChar);
+    const bool back = event.matches(QKeySequence::MoveToPreviousChar) ||
+                      event.matches(QKeySequence::SelectPreviousChar);
+    const bool select = event.matches(QKeySequence::SelectNextChar) ||
+                        event.matches(QKeySequence::SelectPreviousChar);
+    const bool remove = backspace || event.matches(QKeySequence::Delete);
+    if ((!remove && !forward && !back) || (hasSelectedText() && !select) ||
+        (remove && isReadOnly()))
+        return false;
+    const qsizetype target =
+        backspace || back ? QtText::PreviousCharacter(shown, at) : QtText::NextCharacter(shown, at);
+    if (target == at)
+        return false;
+    if (target == (backspace ? CodePointBefore(shown, at) : NativeStep(shown, at, !back)))
+        return false;
+    if (remove) {
+        setSelection(static_cast<int>(at), static_cast<int>(target - at));
+        del();
+    } else if (select) {
+        const qsizetype anchor = !hasSelectedText()       ? at
+                                 : at == selectionStart() ? selectionEnd()
+                                                          : selectionStart();
+        setSelection(static_cast<int>(anchor), static_cast<int>(target - anchor));
+    } else {
+        setCursorPosition(static_cast<int>(target));
+    }
+    return true;
 }

@@ -181,7 +181,7 @@ TEST(TMemoClipboard, BytesWithoutACharacterPassBetweenMemosUnchanged) {
     TMemo from;
     TMemo to;
     from.SetText("\xA0\x80\xFD\x81");
-    select(from, 0, 4);
+    from.selectAll();
     from.CopyToClipboard();
     to.PasteFromClipboard();
     EXPECT_EQ(to.Text(), "\xA0\x80\xFD\x81");
@@ -267,3 +267,287 @@ TEST(TMemoClick, OnlyALeftPressAndReleaseInsideTheTextIsAClick) {
 }
 
 } // namespace
+
+// What the codec reads as one character is one character for the user of the memo: one caret
+// step, one Backspace or Delete, one unit of a selection; and a save writes what the memo shows.
+namespace characters {
+
+void press(TMemo& memo, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&memo, key, modifiers);
+}
+
+// The caret to the start, then right by the given number of steps.
+void caretAfter(TMemo& memo, int steps) {
+    press(memo, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < steps; ++i)
+        press(memo, Qt::Key_Right);
+}
+
+struct Row {
+    const char* name;
+    std::string text; // the memo's bytes at first
+    std::function<void(TMemo&)> edit;
+    std::string saved;   // the bytes a save writes afterwards
+    QString clipboard{}; // the clipboard's text afterwards; "old" when untouched
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TMemoCharacterTest : public testing::TestWithParam<Row> {};
+
+TEST_P(TMemoCharacterTest, EditsWholeCharactersAndSavesWhatItShows) {
+    EditorFiles files;
+    files.addFile("IN.TXT", GetParam().text);
+    TMemo memo;
+    memo.Lines.LoadFromFile(files.dos("IN.TXT"));
+    holds("old");
+
+    GetParam().edit(memo);
+
+    memo.Lines.SaveToFile(files.dos("OUT.TXT"));
+    EXPECT_EQ(files.read("OUT.TXT"), GetParam().saved);
+    EXPECT_EQ(clipboard().text(),
+              GetParam().clipboard.isNull() ? QStringLiteral("old") : GetParam().clipboard);
+}
+
+const auto untouched = [](TMemo&) {};
+const auto backspaceAfterSecond = [](TMemo& m) {
+    caretAfter(m, 2);
+    press(m, Qt::Key_Backspace);
+};
+const auto deleteAfterFirst = [](TMemo& m) {
+    caretAfter(m, 1);
+    press(m, Qt::Key_Delete);
+};
+const auto cutSecond = [](TMemo& m) {
+    caretAfter(m, 1);
+    press(m, Qt::Key_Right, Qt::ShiftModifier);
+    m.CutToClipboard();
+};
+const auto cutSecondAndPasteItBack = [](TMemo& m) {
+    cutSecond(m);
+    m.PasteFromClipboard();
+};
+const auto selectBackOverSecondAndType = [](TMemo& m) {
+    caretAfter(m, 2);
+    press(m, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(&m, "x");
+};
+const auto typeAtTheEnd = [](TMemo& m) {
+    m.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&m, "x");
+};
+
+// "Ⅰ" is 0x87 0x54; 0xFA 0x4A is its other form. 0x85 0x82 is a pair that is no character.
+INSTANTIATE_TEST_SUITE_P(
+    Characters, TMemoCharacterTest,
+    testing::Values(Row{"OtherFormSavedAsItsBytesWhenUntouched",
+                        "A\xFA\x4A"
+                        "C",
+                        untouched,
+                        "A\xFA\x4A"
+                        "C"},
+                    Row{"OtherFormGoesWithOneBackspace",
+                        "A\xFA\x4A"
+                        "C",
+                        backspaceAfterSecond, "AC"},
+                    Row{"OtherFormGoesWithOneDelete",
+                        "A\xFA\x4A"
+                        "C",
+                        deleteAfterFirst, "AC"},
+                    Row{"OtherFormIsOneStepOfASelection",
+                        "A\xFA\x4A"
+                        "C",
+                        selectBackOverSecondAndType, "AxC"},
+                    Row{"OtherFormReachesTheClipboardAsTheCharacter",
+                        "A\xFA\x4A"
+                        "C",
+                        cutSecond, "AC", QString::fromUtf8("Ⅰ")},
+                    Row{"OtherFormPastedBackIsTheCharacter",
+                        "A\xFA\x4A"
+                        "C",
+                        cutSecondAndPasteItBack,
+                        "A\x87\x54"
+                        "C",
+                        QString::fromUtf8("Ⅰ")},
+                    Row{"TypingAfterTheOtherFormKeepsIt",
+                        "A\xFA\x4A"
+                        "C",
+                        [](TMemo& m) {
+                            caretAfter(m, 2);
+                            QTest::keyClicks(&m, "x");
+                        },
+                        "A\xFA\x4Ax"
+                        "C"},
+                    Row{"InvalidPairSavedAsItsBytesWhenUntouched",
+                        "A\x85\x82"
+                        "C",
+                        untouched,
+                        "A\x85\x82"
+                        "C"},
+                    Row{"InvalidPairGoesWithOneBackspace",
+                        "A\x85\x82"
+                        "C",
+                        backspaceAfterSecond, "AC"},
+                    Row{"InvalidPairGoesWithOneDelete",
+                        "A\x85\x82"
+                        "C",
+                        deleteAfterFirst, "AC"},
+                    Row{"InvalidPairCutAndPastedBackKeepsItsBytes",
+                        "A\x85\x82"
+                        "C",
+                        cutSecondAndPasteItBack,
+                        "A\x85\x82"
+                        "C",
+                        QString::fromUcs4(U"\U000F8582")},
+                    Row{"LoneLeadByteAtTheEndSavedWhenUntouched", "A\x81", untouched, "A\x81"},
+                    Row{"LoneLeadByteAtTheEndGoesWithOneBackspace", "AB\x81",
+                        [](TMemo& m) {
+                            m.moveCursor(QTextCursor::End);
+                            press(m, Qt::Key_Backspace);
+                        },
+                        "AB"},
+                    Row{"LoneLeadByteAtTheEndGoesWithOneDelete", "AB\x81",
+                        [](TMemo& m) {
+                            caretAfter(m, 2);
+                            press(m, Qt::Key_Delete);
+                        },
+                        "AB"},
+                    Row{"TypingAfterALoneLeadByteWritesItAsQuestionMark", "A\x81", typeAtTheEnd,
+                        "A?x"},
+                    Row{"LoneLeadByteCutAndPastedBackKeepsItsByte", "A\x81",
+                        [](TMemo& m) {
+                            m.moveCursor(QTextCursor::End);
+                            press(m, Qt::Key_Left, Qt::ShiftModifier);
+                            m.CutToClipboard();
+                            m.PasteFromClipboard();
+                        },
+                        "A\x81", QString::fromUcs4(U"\U000F0081")},
+                    Row{"JoiningALoneLeadByteToTheNextLineWritesItAsQuestionMark",
+                        "A\x81\r\n\x4A"
+                        "C",
+                        [](TMemo& m) {
+                            caretAfter(m, 2);
+                            press(m, Qt::Key_Delete);
+                        },
+                        "A?JC"},
+                    Row{"PastingAfterALoneLeadByteWritesItAsQuestionMark", "A\x81",
+                        [](TMemo& m) {
+                            holds(QString::fromUtf8("あ"));
+                            m.moveCursor(QTextCursor::End);
+                            m.PasteFromClipboard();
+                        },
+                        "A?\x82\xA0", QString::fromUtf8("あ")},
+                    Row{"LoneLeadByteBeforeALineBreakStaysWhenTheLineGrows", "\x81\r\nB",
+                        [](TMemo& m) {
+                            m.moveCursor(QTextCursor::End);
+                            QTest::keyClicks(&m, "x");
+                        },
+                        "\x81\r\nBx"},
+                    Row{"HalfWidthVoicedMarkIsACharacterOfItsOwn",
+                        "\xB6\xDE"
+                        "C",
+                        [](TMemo& m) {
+                            caretAfter(m, 1);
+                            press(m, Qt::Key_Delete);
+                        },
+                        "\xB6"
+                        "C"},
+                    Row{"CaretStepsOverAHalfWidthVoicedMarkAlone",
+                        "\xB6\xDE"
+                        "C",
+                        [](TMemo& m) {
+                            caretAfter(m, 2);
+                            press(m, Qt::Key_Left, Qt::ShiftModifier);
+                            m.CutToClipboard();
+                        },
+                        "\xB6"
+                        "C",
+                        QString::fromUtf8("ﾞ")}),
+    [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// The 398 double-byte sequences whose character code page 932 stores as other bytes.
+std::vector<std::string> otherForms() {
+    std::vector<std::string> forms;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead)
+        for (unsigned second = 0x40; second <= 0xFC; ++second) {
+            const std::string bytes{static_cast<char>(lead), static_cast<char>(second)};
+            const std::u16string text = platform::CodePage932::decode(bytes);
+            if (text.size() == 2 && text[1] >= 0xFE00 && text[1] <= 0xFE01)
+                forms.push_back(bytes);
+        }
+    return forms;
+}
+
+TEST(TMemoCharacters, EveryOtherFormIsOneCharacterThatShowsAndCopiesAsItsCharacter) {
+    const auto forms = otherForms();
+    ASSERT_EQ(forms.size(), 398u);
+    for (const std::string& form : forms) {
+        const std::string text = "A" + form + "C";
+        SCOPED_TRACE(::testing::PrintToString(text));
+        TMemo memo;
+        memo.SetText(text);
+        ASSERT_EQ(memo.Text(), text);
+        const QString character = memo.toPlainText().mid(1, 1);
+        EXPECT_NE(platform::CodePage932::encode(
+                      {reinterpret_cast<const char16_t*>(character.utf16()), 1}),
+                  "?")
+            << "shows a character code page 932 holds";
+
+        caretAfter(memo, 1);
+        press(memo, Qt::Key_Right, Qt::ShiftModifier);
+        memo.CopyToClipboard();
+        EXPECT_EQ(clipboard().text(), character);
+        press(memo, Qt::Key_Right);
+        press(memo, Qt::Key_Backspace);
+        EXPECT_EQ(memo.Text(), "AC");
+        memo.SetText(text);
+        caretAfter(memo, 1);
+        press(memo, Qt::Key_Delete);
+        EXPECT_EQ(memo.Text(), "AC");
+
+        // Cut and pasted back, it is the character, stored as code page 932 holds it.
+        memo.SetText(text);
+        caretAfter(memo, 1);
+        press(memo, Qt::Key_Right, Qt::ShiftModifier);
+        memo.CutToClipboard();
+        EXPECT_EQ(memo.Text(), "AC");
+        memo.PasteFromClipboard();
+        const std::string stored = platform::CodePage932::encode(
+            {reinterpret_cast<const char16_t*>(character.utf16()), 1});
+        EXPECT_EQ(memo.Text(), "A" + stored + "C");
+        EXPECT_NE(stored, form);
+    }
+}
+
+// Seen by a user: one Backspace after the second character of 41 FA 4A 43, then a save.
+TEST(TMemoCharacters, BackspaceAfterTheSecondCharacterSavesTheOtherTwo) {
+    EditorFiles files;
+    files.addFile("A.TXT", "\x41\xFA\x4A\x43");
+    TMemo memo;
+    memo.Lines.LoadFromFile(files.dos("A.TXT"));
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("AⅠ\uFE00C"));
+    caretAfter(memo, 2);
+    press(memo, Qt::Key_Backspace);
+    memo.Lines.SaveToFile(files.dos("A.TXT"));
+    EXPECT_EQ(files.read("A.TXT"), "\x41\x43");
+}
+
+// A lone lead byte that an edit would join to what follows shows as "?" at once.
+TEST(TMemoCharacters, AGluedLoneLeadByteShowsAsQuestionMarkAndUndoRedoTakeItAlong) {
+    TMemo memo;
+    memo.SetText("A\x81");
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, "x");
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("A?x"));
+    EXPECT_EQ(memo.textCursor().position(), 3);
+    press(memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(memo.toPlainText(), QString::fromUcs4(U"A\U000F0081"));
+    EXPECT_EQ(memo.Text(), "A\x81");
+    press(memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("A?x"));
+}
+
+} // namespace characters

@@ -94,4 +94,33 @@ TEST_F(EditorJourney, TheClipboardCarriesJapaneseTextBetweenTheMemoAndOtherProgr
                                    "\x93\x5c\x82\xe8\x95\x74\x82\xaf\r\n\x95\x5c");
 }
 
+// 0xFA 0x4A is "Ⅰ" and 0xED 0x40 "纊" in the byte forms code page 932 does not store them as:
+// each is one character for the caret, Backspace and a selection, reaches other programs as the
+// character itself, and is saved as its own bytes while untouched.
+TEST_F(EditorJourney, ACharacterOfAnotherByteFormIsOneCharacterAndCopiesAsItself) {
+    files.addFile("T.TXT", "\x41\xFA\x4A\x43\r\n\xED\x40");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ReadButton));
+    ASSERT_TRUE(Eventually([&] { return files.exists("T.BAK"); }, "T.BAK"));
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+Home"));
+    ASSERT_NO_FATAL_FAILURE(Key("Right"));
+    ASSERT_NO_FATAL_FAILURE(Key("Right"));
+    ASSERT_NO_FATAL_FAILURE(Key("BackSpace"));
+
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+End"));
+    ASSERT_NO_FATAL_FAILURE(Key("shift+Left"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyToClipboard));
+    EXPECT_TRUE(ClipboardHolds("纊"));
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(files.read("T.TXT"), "\x41\x43\r\n\xED\x40");
+    EXPECT_EQ(files.read("T.BAK"), "\x41\xFA\x4A\x43\r\n\xED\x40");
+}
+
 } // namespace

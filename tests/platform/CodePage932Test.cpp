@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -123,7 +124,20 @@ TEST(CodePage932Encode, CharactersStoredAsAnotherAndCharactersNotHeld) {
         {"character beyond the basic plane is one question mark", u"a\U0001F600b", "a?b"},
         {"lone high surrogate", u"a\xD800", "a?"},
         {"lone low surrogate", u"\xDC00z", "?z"},
-        {"private-use bytes give their byte", u"\uF780\uF7FF\uF781", "\x80\xFF\x81"},
+        {"bytes that are no character give their bytes", u"\U000F0080\U000F00FF\U000F8582",
+         "\x80\xFF\x85\x82"},
+        {"lone lead byte at the end", u"a\U000F0081", "a\x81"},
+        {"lone lead byte before a line break", u"\U000F0081\r\n", "\x81\r\n"},
+        {"lone lead byte that would join the next character", u"\U000F0081A", "?A"},
+        {"lone lead byte that would join a double-byte character", u"\U000F0081\u3042",
+         "?\x82\xA0"},
+        {"the selector names the other form", u"\u2160\uFE00\u2160", "\xFA\x4A\x87\x54"},
+        {"three forms of one character", u"\uFFE2\uFFE2\uFE00\uFFE2\uFE01",
+         "\x81\xCA\xEE\xF9\xFA\x54"},
+        {"a selector naming no form", u"A\uFE00\u2160\uFE01", "A?\x87\x54?"},
+        {"a pair with a line break is no form the decoder gives", u"\U000F810A", "?"},
+        {"a byte that is a character has no such form", u"\U000F0041", "?"},
+        {"the former private-use bytes are no character", u"\uF741\uF781", "??"},
         {"user-defined area", u"\uE000", "\xF0\x40"},
     };
     for (const auto& row : rows)
@@ -140,18 +154,25 @@ TEST(CodePage932Decode, SingleBytesAndBrokenPairs) {
         {"ASCII", "Az09", u"Az09"},
         {"backslash and tilde", "\\~", u"\\~"},
         {"half-width katakana ends", "\xA1\xDF", u"\uFF61\uFF9F"},
-        {"bytes that are no character", "\x80\xA0\xFD\xFE\xFF", u"\uF780\uF7A0\uF7FD\uF7FE\uF7FF"},
-        {"lone lead byte at the end", "a\x81", u"a\uF781"},
-        {"lead byte before a byte that cannot follow it", "\x81 \x81\x7F", u"\uF781 \uF781\u007F"},
-        {"lead byte of an empty row before a character", "\x85\x82\xA0", u"\uF785\u3042"},
+        {"bytes that are no character", "\x80\xA0\xFD\xFE\xFF",
+         u"\U000F0080\U000F00A0\U000F00FD\U000F00FE\U000F00FF"},
+        {"lone lead byte at the end", "a\x81", u"a\U000F0081"},
+        {"lead byte and a byte that cannot follow it are one", "\x81 \x81\x7F",
+         u"\U000F8120\U000F817F"},
+        {"lead byte of an empty row takes the next byte along", "\x85\x82\xA0",
+         u"\U000F8582\U000F00A0"},
+        {"lead byte before a line break stands alone", "\x81\r\n\x81\n",
+         u"\U000F0081\r\n\U000F0081\n"},
         {"second byte 0x5C is part of the character", "\x95\x5C", u"表"},
         {"second byte 0x7C is part of the character", "\x83\x7C", u"ポ"},
         {"user-defined area", "\xF0\x40\xF9\xFC", u"\uE000\uE757"},
-        {"NEC-selected IBM extensions keep both bytes",
+        {"NEC-selected IBM extensions show their character and a selector",
          "\xED\x40\xEE\xEF"
          "a",
-         u"\uF7ED\uF740\uF7EE\uF7EFa"},
-        {"kept pair whose second byte is a lead byte", "\xED\x81\x40", u"\uF7ED\uF781@"},
+         u"\u7E8A\uFE00\u2170\uFE00a"},
+        {"kept pair whose second byte is a lead byte", "\xED\x81\x40", u"\u589E\uFE00@"},
+        {"the three forms of one character", "\x81\xCA\xEE\xF9\xFA\x54",
+         u"\uFFE2\uFFE2\uFE00\uFFE2\uFE01"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(hex(CodePage932::decode(row.bytes)), hex(row.text)) << row.name;
@@ -201,8 +222,9 @@ TEST(CodePage932Decode, NeverProducesWhatTheWidgetsAlter) {
 }
 
 // Against glibc itself: every pair that glibc decodes to a character encoding back to the same
-// bytes decodes to that character; every pair whose character encodes to other bytes keeps its
-// bytes as private-use characters; every character glibc can encode (onto round-tripping bytes)
+// bytes decodes to that character; every pair whose character encodes to other bytes shows as
+// that character and the selector of its form (U+FE00 for its first other form in byte order,
+// U+FE01 for the second); every character glibc can encode (onto round-tripping bytes)
 // gives glibc's bytes.
 TEST(CodePage932Reference, AgreesWithGlibc) {
     Iconv toUnicode("UTF-16LE", "CP932");
@@ -211,6 +233,7 @@ TEST(CodePage932Reference, AgreesWithGlibc) {
         GTEST_SKIP() << "iconv has no CP932 here";
 
     int keptAsBytes = 0;
+    std::map<char16_t, char16_t> formsSoFar;
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
         if (!CodePage932::isLeadByte(static_cast<unsigned char>(lead)))
             continue;
@@ -224,18 +247,19 @@ TEST(CodePage932Reference, AgreesWithGlibc) {
                 EXPECT_EQ(hex(decoded), hex(std::u16string(1, *c))) << hex(bytes);
             } else {
                 ++keptAsBytes;
-                EXPECT_EQ(hex(decoded), hex(std::u16string{static_cast<char16_t>(0xF700 + lead),
-                                                           static_cast<char16_t>(0xF700 + second)}))
-                    << hex(bytes);
+                const auto selector = static_cast<char16_t>(0xFE00 + formsSoFar[*c]++);
+                EXPECT_EQ(hex(decoded), hex(std::u16string{*c, selector})) << hex(bytes);
             }
             EXPECT_EQ(hex(CodePage932::encode(decoded)), hex(bytes));
         }
     }
     std::printf("double-byte sequences whose character encodes otherwise: %d\n", keptAsBytes);
     EXPECT_EQ(keptAsBytes, 398);
+    for (const auto& [character, forms] : formsSoFar)
+        EXPECT_LE(forms, 2) << "U+" << std::hex << static_cast<unsigned>(character);
 
     for (unsigned c = 1; c < 0x10000; ++c) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0xF700 && c <= 0xF7FF))
+        if (c >= 0xD800 && c <= 0xDFFF)
             continue;
         const auto glibc = fromUnicode.convert(utf16le(static_cast<char16_t>(c)));
         const std::u16string text(1, static_cast<char16_t>(c));
@@ -259,8 +283,11 @@ TEST(CodePage932Representable, ShowsWhatTheTextHolds) {
         {"character beyond the basic plane", u"x\U0001F600y", u"x?y"},
         {"wave dash shown as the full-width tilde it is stored as", u"\u301C", u"\uFF5E"},
         {"yen sign shown as the backslash it is stored as", u"a\u00A5b", u"a\\b"},
-        {"private-use byte of an ASCII letter is that letter", u"\uF741", u"A"},
-        {"lone lead byte kept", u"\uF781", u"\uF781"},
+        {"former private-use byte is no character", u"\uF741", u"?"},
+        {"lone lead byte at the end kept", u"a\U000F0081", u"a\U000F0081"},
+        {"lone lead byte before more text becomes a question mark", u"\U000F0081x", u"?x"},
+        {"other form of a character kept", u"\u2160\uFE00", u"\u2160\uFE00"},
+        {"selector after a character without other forms", u"A\uFE00", u"A?"},
     };
     for (const auto& row : rows) {
         const auto shown = CodePage932::representable(row.typed);
@@ -279,7 +306,9 @@ TEST(CodePage932Utf8, ToUtf8) {
         {"ASCII", "readme.txt", "readme.txt"},
         {"double-byte", "\x82\xA0\x95\x5C", "あ表"},
         {"half-width katakana", "\xB1", "ｱ"},
-        {"byte that is no character becomes its private-use character", "\x80", "\xEF\x9E\x80"},
+        {"byte that is no character becomes its private-use character", "\x80", "\xF3\xB0\x82\x80"},
+        {"other form of a character is the character and its selector", "\xFA\x4A",
+         "\xE2\x85\xA0\xEF\xB8\x80"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(hex(CodePage932::toUtf8(row.bytes)), hex(row.utf8)) << row.name;
@@ -301,7 +330,9 @@ TEST(CodePage932Utf8, FromUtf8IsExactOrNothing) {
         {"yen sign would become a backslash", "a\u00A5b", std::nullopt},
         {"letter outside the code page", "café", std::nullopt},
         {"beyond the basic plane", "\U0001F600", std::nullopt},
-        {"codec private-use character", "\xEF\x9E\x80", std::nullopt},
+        {"codec private-use character", "\xF3\xB0\x82\x80", std::nullopt},
+        {"former codec private-use character", "\xEF\x9E\x80", std::nullopt},
+        {"character with a selector", "\xE2\x85\xA0\xEF\xB8\x80", std::nullopt},
         {"user-defined private-use character", "\xEE\x80\x80", std::nullopt},
         {"lone continuation byte", "a\x80", std::nullopt},
         {"overlong slash", "\xC0\xAF", std::nullopt},

@@ -5,7 +5,10 @@
 #include "toolkit/TLabel.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,6 +16,9 @@
 #include <ostream>
 
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 using platform::CodePage932;
 
@@ -139,3 +145,122 @@ TEST(VisibleTest, WritingTheValueAControlHasChangesNothing) {
 }
 
 } // namespace
+
+// What the codec reads as one character is one character in a field too: one caret step, one
+// Backspace or Delete, one unit of a selection, and the character itself on the clipboard.
+namespace {
+
+struct FieldCharacterRow {
+    const char* name;
+    std::string text; // the field's bytes at first, the caret at the start
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    std::string held;    // the field's bytes afterwards
+    QString clipboard{}; // the clipboard's text afterwards; "old" when untouched
+};
+
+void PrintTo(const FieldCharacterRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class FieldCharacterTest : public testing::TestWithParam<FieldCharacterRow> {};
+
+TEST_P(FieldCharacterTest, KeysActOnWholeCharacters) {
+    TEdit edit;
+    edit.SetText(GetParam().text);
+    edit.setCursorPosition(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    for (const auto& [key, modifiers] : GetParam().keys)
+        QTest::keyClick(&edit, key, modifiers);
+    EXPECT_EQ(edit.Text(), GetParam().held);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              GetParam().clipboard.isNull() ? QStringLiteral("old") : GetParam().clipboard);
+}
+
+constexpr auto None = Qt::NoModifier;
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+
+// "Ⅰ" is 0x87 0x54; 0xFA 0x4A is its other form. 0x85 0x82 is a pair that is no character.
+INSTANTIATE_TEST_SUITE_P(
+    Characters, FieldCharacterTest,
+    testing::Values(
+        FieldCharacterRow{"OtherFormGoesWithOneBackspace",
+                          "A\xFA\x4A"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, None}, {Qt::Key_Backspace, None}},
+                          "AC"},
+        FieldCharacterRow{"OtherFormGoesWithOneDelete",
+                          "A\xFA\x4A"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Delete, None}},
+                          "AC"},
+        FieldCharacterRow{"OtherFormCopiesAsTheCharacter",
+                          "A\xFA\x4A"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, Shift}, {Qt::Key_C, Ctrl}},
+                          "A\xFA\x4A"
+                          "C",
+                          QString::fromUtf8("Ⅰ")},
+        FieldCharacterRow{"OtherFormCutsAsTheCharacter",
+                          "A\xFA\x4A"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, Shift}, {Qt::Key_X, Ctrl}},
+                          "AC",
+                          QString::fromUtf8("Ⅰ")},
+        FieldCharacterRow{"InvalidPairGoesWithOneBackspace",
+                          "A\x85\x82"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, None}, {Qt::Key_Backspace, None}},
+                          "AC"},
+        FieldCharacterRow{"LoneLeadByteAtTheEndGoesWithOneBackspace",
+                          "A\x81",
+                          {{Qt::Key_End, None}, {Qt::Key_Backspace, None}},
+                          "A"},
+        FieldCharacterRow{"TypingAfterALoneLeadByteWritesItAsQuestionMark",
+                          "A\x81",
+                          {{Qt::Key_End, None}, {Qt::Key_X, None}},
+                          "A?x"},
+        FieldCharacterRow{"HalfWidthVoicedMarkIsACharacterOfItsOwn",
+                          "\xB6\xDE"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Delete, None}},
+                          "\xB6"
+                          "C"},
+        FieldCharacterRow{"ShiftStepsOverTheVoicedMarkAlone",
+                          "\xB6\xDE"
+                          "C",
+                          {{Qt::Key_Right, None}, {Qt::Key_Right, Shift}, {Qt::Key_X, Ctrl}},
+                          "\xB6"
+                          "C",
+                          QString::fromUtf8("ﾞ")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// The field's own menu copies and cuts the characters as its keys do.
+TEST(FieldCharacters, MenuCopyAndCutGiveTheCharacterItself) {
+    for (const auto& [name, entry, held] : {std::tuple{"Copy", QKeySequence::Copy, "A\xFA\x4A"},
+                                            std::tuple{"Cut", QKeySequence::Cut, "A"}}) {
+        SCOPED_TRACE(name);
+        TEdit edit;
+        edit.show();
+        edit.SetText("A\xFA\x4A");
+        edit.setSelection(1, 2);
+        QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5),
+                               edit.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&edit, &open);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QString keys = QKeySequence(entry).toString(QKeySequence::NativeText);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(QChar('\t') + keys))
+                chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        menu->close();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Ⅰ"));
+        EXPECT_EQ(edit.Text(), held);
+    }
+}
