@@ -6,14 +6,15 @@
 #include <stdexcept>
 #include <string>
 
-// A folder that may be entered but not listed while this lives: mode 0711, as home folders
-// often have it. The former mode comes back at the end, so that the folder can be removed.
+// A folder that may be entered but not listed while this lives, as another user's home folder
+// with mode 0711 is for us: here the folder is our own, so its owner loses the read permission
+// too (mode 0311). The former mode comes back at the end, so that the folder can be removed.
 // Root lists a folder whatever its mode, so tests of this skip as root.
 class EnterableFolder {
 public:
     explicit EnterableFolder(std::string hostPath) : path_(std::move(hostPath)) {
         struct stat status {};
-        if (::stat(path_.c_str(), &status) != 0 || ::chmod(path_.c_str(), 0711) != 0)
+        if (::stat(path_.c_str(), &status) != 0 || ::chmod(path_.c_str(), 0311) != 0)
             throw std::runtime_error("cannot take the read permission from " + path_);
         mode_ = status.st_mode & 07777;
     }
