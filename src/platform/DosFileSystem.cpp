@@ -364,7 +364,12 @@ DosFileSystem::lookUp(const std::string& directory, std::string_view name, Names
             return false;
         return lastError(MissingEntry::Path);
     };
-    if (names == Names::HostOnly && !DosNames::isValidShortName(name)) {
+    // A name that is no valid 8.3 name is nobody's DOS name. An 8.3 name in upper case that
+    // exists as spelt sorts before each of its case twins, so it keeps its name: the paths the
+    // expansion gives find their entries without a listing too.
+    const bool valid = DosNames::isValidShortName(name);
+    if (names == Names::HostOnly && (!valid || (CodePage932::toUpper(name) == name &&
+                                                CodePage932::fromUtf8(spelling) == name))) {
         auto exact = spelledExactly();
         if (!exact)
             return std::unexpected(exact.error());
