@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             require(dos.find('~') != std::string::npos && CodePage932::toUpper(dos) == dos,
                     "an alias is upper case with a ~");
-        require(DosNames::find(dos, hostNames, dosNames) == static_cast<long>(i),
+        require(DosNames::find(dos, hostNames) == static_cast<long>(i),
                 "a DOS name leads back to its own entry");
+        require(DosNames::find(CodePage932::toLower(dos), hostNames) == static_cast<long>(i),
+                "a DOS name lowered, as the directory list shows it, leads back to its entry");
     }
 
     // An entry that cannot keep its own name gets the same alias alone as among the others,

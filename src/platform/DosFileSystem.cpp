@@ -283,6 +283,17 @@ DosFileSystem::resolve(std::string_view path, LastName last, Names names) {
         return host;
     };
 
+    // What the walk to the current directory found, where this walk follows it.
+    const std::vector<Component>& current = stateOf(letter).current;
+    auto knownAt = [&](const std::vector<Component>& walked) -> const Component* {
+        if (walked.size() >= current.size())
+            return nullptr;
+        for (std::size_t k = 0; k < walked.size(); ++k)
+            if (walked[k].host != current[k].host)
+                return nullptr;
+        return &current[walked.size()];
+    };
+
     auto pieces = CodePage932::split(rest, '\\');
     std::size_t lastName = pieces.size();
     for (std::size_t i = 0; i < pieces.size(); ++i)
@@ -307,28 +318,11 @@ DosFileSystem::resolve(std::string_view path, LastName last, Names names) {
         if (name.find('/') != std::string_view::npos)
             return failure(DosError::PathNotFound);
         const std::string directory = hostOf(resolved.components);
-        const std::string spelling = CodePage932::toUtf8(name);
-
-        // The exact host spelling needs no listing unless the DOS name is wanted.
-        struct stat status {};
-        std::string found;
-        if (::lstat(joinHost(directory, spelling).c_str(), &status) == 0) {
-            found = spelling;
-        } else if (errno != ENOENT) {
-            return lastError(MissingEntry::Path);
-        }
-        Text dos;
-        if (found.empty() || names == Names::WithDos) {
-            auto hostNames = readNames(directory);
-            if (!hostNames)
-                return std::unexpected(hostNames.error());
-            auto dosNames = DosNames::assign(*hostNames);
-            long index = DosNames::find(name, *hostNames, dosNames);
-            if (index >= 0) {
-                found = (*hostNames)[static_cast<std::size_t>(index)];
-                dos = dosNames[static_cast<std::size_t>(index)];
-            }
-        }
+        auto entry = lookUp(directory, name, names, knownAt(resolved.components));
+        if (!entry)
+            return std::unexpected(entry.error());
+        std::string found = std::move(entry->host);
+        Text dos = std::move(entry->dos);
         if (found.empty()) {
             if (!isLast)
                 return failure(DosError::PathNotFound);
@@ -337,15 +331,75 @@ DosFileSystem::resolve(std::string_view path, LastName last, Names names) {
             // A new name is made as spelt, and only a valid 8.3 one, never "X\" as a file.
             if (!DosNames::isValidShortName(name) || CodePage932::endsWith(rest, '\\'))
                 return failure(DosError::PathNotFound);
-            found = spelling;
+            found = CodePage932::toUtf8(name);
             dos = Text(name);
             exists = false;
+        } else if (i + 1 < pieces.size()) {
+            // A "\" after a name makes it a folder: "F.TXT\" is no way to the file F.TXT.
+            struct stat status {};
+            if (::stat(joinHost(directory, found).c_str(), &status) != 0 ||
+                !S_ISDIR(status.st_mode))
+                return failure(DosError::PathNotFound);
         }
         resolved.components.push_back({std::move(found), std::move(dos)});
     }
     resolved.host = hostOf(resolved.components);
     resolved.exists = exists;
     return resolved;
+}
+
+// The DOS names come first, so a name that could be one needs the listing; any other name is
+// found by its host spelling without one. A folder that may be entered but not listed is still
+// walked through, by the exact host spelling or by the name the walk to the current directory
+// found there, both known without a listing; what is found there has its own name or its first
+// alias as its DOS name, since its neighbours cannot be seen.
+std::expected<DosFileSystem::Component, DosError>
+DosFileSystem::lookUp(const std::string& directory, std::string_view name, Names names,
+                      const Component* known) {
+    const std::string spelling = CodePage932::toUtf8(name);
+    auto spelledExactly = [&]() -> std::expected<bool, DosError> {
+        struct stat status {};
+        if (::lstat(joinHost(directory, spelling).c_str(), &status) == 0)
+            return true;
+        if (errno == ENOENT)
+            return false;
+        return lastError(MissingEntry::Path);
+    };
+    // A name that is no valid 8.3 name is nobody's DOS name. An 8.3 name in upper case that
+    // exists as spelt sorts before each of its case twins, so it keeps its name: the paths the
+    // expansion gives find their entries without a listing too.
+    const bool valid = DosNames::isValidShortName(name);
+    if (names == Names::HostOnly && (!valid || (CodePage932::toUpper(name) == name &&
+                                                CodePage932::fromUtf8(spelling) == name))) {
+        auto exact = spelledExactly();
+        if (!exact)
+            return std::unexpected(exact.error());
+        if (*exact)
+            return Component{spelling, {}};
+    }
+    auto hostNames = readNames(directory);
+    if (hostNames) {
+        const long index = DosNames::find(name, *hostNames);
+        if (index < 0)
+            return Component{};
+        const auto at = static_cast<std::size_t>(index);
+        Component entry{(*hostNames)[at], {}};
+        if (names == Names::WithDos)
+            entry.dos = std::move(DosNames::assign(*hostNames)[at]);
+        return entry;
+    }
+    if (hostNames.error() != DosError::AccessDenied)
+        return std::unexpected(hostNames.error());
+    if (known && (known->host == spelling || CodePage932::equalsIgnoringCase(known->dos, name)))
+        return *known;
+    auto exact = spelledExactly();
+    if (!exact)
+        return std::unexpected(exact.error());
+    if (!*exact)
+        return Component{};
+    auto own = CodePage932::fromUtf8(spelling);
+    return Component{spelling, own && DosNames::isValidShortName(*own) ? std::move(*own)
+                                                                       : DosNames::alias(spelling)};
 }
 
 bool DosFileSystem::isHeldDenyingWrite(dev_t device, ino_t inode) const {

@@ -121,6 +121,11 @@ private:
     void start();
     DriveState& stateOf(char letter);
     std::expected<Resolved, DosError> resolve(std::string_view path, LastName last, Names names);
+    // The entry a name means in a host folder; an empty host when no entry has it. known is
+    // what the walk to the drive's current directory found at this place, if it passes here.
+    static std::expected<Component, DosError> lookUp(const std::string& directory,
+                                                     std::string_view name, Names names,
+                                                     const Component* known);
     std::expected<Resolved, DosError> resolveForWriting(std::string_view path);
     std::expected<void, DosError> refuseWriting(const std::string& host);
     bool isHeldDenyingWrite(dev_t device, ino_t inode) const;

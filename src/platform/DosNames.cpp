@@ -54,12 +54,13 @@ std::uint64_t stableHash(std::string_view text, unsigned attempt) {
     return hash ^ (hash >> 29);
 }
 
-std::string asciiFolded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
+// UTF-8 names equal with the ASCII letters folded. In UTF-8 an ASCII byte is always a whole
+// character, so this is the case-ignoring comparison of their code page 932 forms.
+bool equalFoldingAscii(std::string_view a, std::string_view b) {
+    auto fold = [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    return a.size() == b.size() && std::ranges::equal(a, b, {}, fold, fold);
 }
 
 } // namespace
@@ -174,19 +175,38 @@ std::vector<Text> DosNames::assign(const std::vector<std::string>& hostNames) {
     return dosNames;
 }
 
-long DosNames::find(std::string_view typedName, const std::vector<std::string>& hostNames,
-                    const std::vector<Text>& dosNames) {
+long DosNames::find(std::string_view typedName, const std::vector<std::string>& hostNames) {
     const std::string hostSpelling = CodePage932::toUtf8(typedName);
+    if (isValidShortName(typedName)) {
+        if (typedName.find('~') == std::string_view::npos) {
+            // Every alias has a "~", so only a kept name can be this one: of the valid host
+            // names equal to it with case ignored, the first byte for byte.
+            long keeper = -1;
+            for (std::size_t i = 0; i < hostNames.size(); ++i) {
+                if (!equalFoldingAscii(hostNames[i], hostSpelling))
+                    continue;
+                auto converted = CodePage932::fromUtf8(hostNames[i]);
+                if (!converted || !isValidShortName(*converted) ||
+                    !CodePage932::equalsIgnoringCase(*converted, typedName))
+                    continue;
+                if (keeper < 0 || hostNames[i] < hostNames[static_cast<std::size_t>(keeper)])
+                    keeper = static_cast<long>(i);
+            }
+            if (keeper >= 0)
+                return keeper;
+        } else {
+            const auto dosNames = assign(hostNames);
+            for (std::size_t i = 0; i < dosNames.size(); ++i)
+                if (CodePage932::equalsIgnoringCase(dosNames[i], typedName))
+                    return static_cast<long>(i);
+        }
+    }
     for (std::size_t i = 0; i < hostNames.size(); ++i)
         if (hostNames[i] == hostSpelling)
             return static_cast<long>(i);
-    for (std::size_t i = 0; i < dosNames.size(); ++i)
-        if (CodePage932::equalsIgnoringCase(dosNames[i], typedName))
-            return static_cast<long>(i);
-    const std::string folded = asciiFolded(hostSpelling);
     long found = -1;
     for (std::size_t i = 0; i < hostNames.size(); ++i) {
-        if (asciiFolded(hostNames[i]) != folded)
+        if (!equalFoldingAscii(hostNames[i], hostSpelling))
             continue;
         if (found >= 0)
             return -1; // could mean two entries

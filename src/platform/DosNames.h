@@ -27,11 +27,11 @@ public:
     // DOS name equals with case ignored. Clashes between aliases go to the name that sorts first.
     static std::vector<Text> assign(const std::vector<std::string>& hostNames);
 
-    // The entry a typed name (code page 932) means among hostNames and their dosNames, or -1:
-    // an exact host spelling first, then a DOS name with case ignored, then a host name with
-    // case ignored when exactly one has it.
-    static long find(std::string_view typedName, const std::vector<std::string>& hostNames,
-                     const std::vector<Text>& dosNames);
+    // The entry a typed name (code page 932) means among the host names of one directory, or
+    // -1. The DOS names come first: the entry whose DOS name it is with case ignored, whatever
+    // its neighbours are called. Only a name that is no entry's DOS name then finds an entry by
+    // its exact host spelling, or else by a host name with case ignored when exactly one has it.
+    static long find(std::string_view typedName, const std::vector<std::string>& hostNames);
 };
 
 } // namespace platform

@@ -7,6 +7,8 @@
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
 #include "browser/TFilterComboBox.h"
+#include "platform/DosNames.h"
+#include "support/EnterableFolder.h"
 #include "toolkit/NoticeRecorder.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -14,6 +16,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using platform::Text;
@@ -331,6 +334,91 @@ TEST_F(BrowserWindowTest, InHelpModeTheClicksExplainAndTheChangesStillAct) {
     userInput::clickEntry(*window->DirectoryListBox1, 0);
     EXPECT_EQ(recorder.Texts(),
               Names{cp932(u"リンクは　FileListBox1.Directory := DirectoryListBox1.Directory")});
+}
+
+} // namespace
+
+namespace {
+
+// Opens the directory list's entry showing this text with a double click, as the user does.
+void openEntry(TDirectoryListBox& list, std::string_view shown) {
+    const auto& items = list.Items();
+    const auto found = std::find(items.begin(), items.end(), shown);
+    ASSERT_NE(found, items.end()) << "not shown: " << shown;
+    userInput::doubleClickEntry(list, static_cast<int>(found - items.begin()));
+}
+
+// Beside case twins every folder the directory list shows opens as shown, deeper and up, and
+// the file chosen there is the file whose full path the fields get.
+TEST_F(BrowserWindowTest, CaseTwinsOpenGoDeeperAndUpAsShown) {
+    for (const char* file : {"DIR/top.txt", "DIR/in/deep.txt", "dir/other.txt", "dir/in/twin.txt",
+                             "BUILD/x.txt", "build"})
+        makeFile('d', file, file);
+    const Text alias = platform::CodePage932::toLower(platform::DosNames::alias("dir"));
+    struct Row {
+        const char* name;
+        std::vector<Text> opened; // the directory list's entries opened one after the other
+        Text shown;               // the directory list's Directory then
+        Names listed;             // the file list
+        std::string file;         // the host file that the first one is
+    };
+    const Row rows[] = {
+        {"open dir", {"dir"}, "d:\\dir", {"top.txt"}, "DIR/top.txt"},
+        {"go deeper", {"dir", "in"}, "d:\\dir\\in", {"deep.txt"}, "DIR/in/deep.txt"},
+        {"go up from dir\\in", {"dir", "in", "dir"}, "d:\\dir", {"top.txt"}, "DIR/top.txt"},
+        {"the twin under its alias",
+         {alias, "in"},
+         "d:\\" + alias + "\\in",
+         {"twin.txt"},
+         "dir/in/twin.txt"},
+        {"the folder beside the file build", {"build"}, "d:\\build", {"x.txt"}, "BUILD/x.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        open('d');
+        FailureLog failures;
+        for (const Text& entry : row.opened)
+            openEntry(*window->DirectoryListBox1, entry);
+        EXPECT_TRUE(failures.messages().empty());
+        EXPECT_EQ(window->DirectoryListBox1->Directory(), row.shown);
+        EXPECT_EQ(window->FileListBox1->Items(), row.listed);
+        userInput::clickEntry(*window->FileListBox1, 0);
+        const Text path = window->Edit2->Text();
+        EXPECT_EQ(fields(), allFour(path));
+        EXPECT_EQ(services().hostPath(path).value_or("(none)"), host('d', row.file));
+    }
+}
+
+// Started in a folder it may read under a parent it may only enter, the browser lists the
+// files, takes every filter and goes deeper and back up without a box.
+TEST_F(BrowserWindowTest, BelowAFolderThatCannotBeListedTheBrowserWorks) {
+    if (*EnterableFolder::whyMeaningless())
+        GTEST_SKIP() << EnterableFolder::whyMeaningless();
+    makeFile('d', "P/child/a.txt");
+    makeFile('d', "P/child/b.doc");
+    makeFile('d', "P/child/sub/in.txt");
+    EnterableFolder parent(host('d', "P"));
+    open('d', "P/child");
+    FailureLog failures;
+
+    EXPECT_EQ(window->FileListBox1->Items(), (Names{"a.txt", "b.doc"}));
+    EXPECT_EQ(window->DirectoryListBox1->Items(), (Names{"d:\\", "p", "child", "sub"}));
+    userInput::chooseEntry(*window->FilterComboBox1, 4);
+    EXPECT_EQ(window->FileListBox1->Items(), (Names{"a.txt"}));
+    userInput::chooseEntry(*window->FilterComboBox1, 0);
+    EXPECT_EQ(window->FileListBox1->Items(), (Names{"a.txt", "b.doc"}));
+    openEntry(*window->DirectoryListBox1, "sub");
+    EXPECT_EQ(window->FileListBox1->Items(), (Names{"in.txt"}));
+    openEntry(*window->DirectoryListBox1, "child");
+    EXPECT_EQ(window->DirectoryListBox1->Directory(), "d:\\p\\child");
+    userInput::clickEntry(*window->FileListBox1, 0);
+    EXPECT_EQ(window->Edit2->Text(), "D:\\P\\child\\a.txt");
+    EXPECT_TRUE(failures.messages().empty());
+
+    openEntry(*window->DirectoryListBox1, "p");
+    EXPECT_EQ(failures.messages(), (Names{errorBoxText(u"ファイルへのアクセスが拒否されました")}))
+        << "the parent itself cannot be listed";
+    EXPECT_EQ(window->DirectoryListBox1->Directory(), "d:\\p\\child");
 }
 
 } // namespace

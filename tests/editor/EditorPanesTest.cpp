@@ -3,6 +3,10 @@
 #include "app/MainWindowFixture.h"
 #include "editor/EditorFiles.h"
 #include "editor/TMemo.h"
+#include "platform/CodePage932.h"
+#include "platform/DosNames.h"
+#include "platform/FileServices.h"
+#include "support/EnterableFolder.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -164,7 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
                            return f.dos("OLD.TXT");
                        },
                        [](const EditorFiles& f) { return createBox(f.dos("OLD.BAK")); },
-                       "new text\r\n"}),
+                       "new text\r\n"},
+        ReadFailureRow{"ANameEndingInABackslashIsNoFile",
+                       [](EditorFiles& f) {
+                           f.addFile("OLD.TXT", "not to be read");
+                           return f.dos("OLD.TXT") + "\\";
+                       },
+                       [](const EditorFiles& f) { return openBox(f.dos("OLD.TXT") + "\\"); },
+                       "kept"}),
     [](const testing::TestParamInfo<ReadFailureRow>& info) { return info.param.name; });
 
 TEST_F(EditorPanesTest, ReadOfTheLargestFileFillsTheMemoAndItsBackupWhole) {
@@ -212,6 +223,81 @@ TEST_F(EditorPanesTest, SaveThatCannotCreateShowsOnlyTheError) {
                                     createBox(files.dos("RO.TXT"))}));
     EXPECT_TRUE(onlyFailuresShown());
     EXPECT_EQ(files.read("RO.TXT"), "former");
+}
+
+TEST_F(EditorPanesTest, SaveToANameEndingInABackslashWritesNothing) {
+    files.addFile("F.TXT", "former");
+    window->Memo1->SetText("new");
+    for (const std::string& field : {files.dos("F.TXT") + "\\", std::string("F.TXT\\")}) {
+        SCOPED_TRACE(field);
+        files.setCurrent();
+        recorder.Clear();
+        window->Edit1->SetText(field);
+
+        click(window->save);
+
+        EXPECT_EQ(shown(), std::vector{createBox(field)});
+        EXPECT_TRUE(onlyFailuresShown());
+        EXPECT_EQ(files.read("F.TXT"), "former");
+        EXPECT_EQ(files.names(), std::vector<std::string>{"F.TXT"});
+    }
+}
+
+// Beside a case twin, the name shown (the DOS name, or the other twin's alias) is the file
+// read and saved, and the backup stands beside it.
+TEST_F(EditorPanesTest, CaseTwinsReadAndSaveTheFileOfTheNameShown) {
+    files.addFile("A.TXT", "upper");
+    files.addFile("a.txt", "lower");
+    struct Row {
+        const char* name;
+        std::string field;
+        std::string file; // the host file read and then saved
+        std::string read;
+    };
+    const Row rows[] = {
+        {"the DOS name", files.dos("A.TXT"), "A.TXT", "upper"},
+        {"the other twin's host spelling means the DOS name", files.dos("a.txt"), "A.TXT", "upper"},
+        {"the other twin by its alias", files.dos(platform::DosNames::alias("a.txt")), "a.txt",
+         "lower"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        files.addFile("A.TXT", "upper");
+        files.addFile("a.txt", "lower");
+        window->Edit1->SetText(row.field);
+        click(window->read);
+        EXPECT_EQ(window->Memo1->Text(), row.read);
+        window->Memo1->SetText("saved");
+        click(window->save);
+        EXPECT_EQ(files.read(row.file), "saved");
+        EXPECT_EQ(files.read(row.file == "A.TXT" ? "a.txt" : "A.TXT"),
+                  row.file == "A.TXT" ? "lower" : "upper");
+        for (const auto& name : files.names())
+            if (name.ends_with(".BAK"))
+                files.remove(name);
+    }
+}
+
+// Below a parent that may be entered but not read, read and save work by the path the file
+// list gives and by the expanded one in upper case.
+TEST_F(EditorPanesTest, ReadAndSaveWorkBelowAFolderThatCannotBeListed) {
+    if (*EnterableFolder::whyMeaningless())
+        GTEST_SKIP() << EnterableFolder::whyMeaningless();
+    files.addFile("P/child/memo.txt", "text");
+    EnterableFolder parent(files.path("P"));
+    const std::string path = files.dos("P") + "\\child\\memo.txt";
+    files.setCurrent(); // and back to where it was at the end
+    ASSERT_TRUE(platform::fileServices().setCurrentDirectory(files.dos("P") + "\\child"));
+
+    window->Edit1->SetText(path);
+    click(window->read);
+    EXPECT_EQ(window->Memo1->Text(), "text");
+    EXPECT_EQ(files.read("P/child/memo.BAK"), "text");
+    window->Memo1->SetText("saved");
+    window->Edit1->SetText(platform::CodePage932::toUpper(path));
+    click(window->save);
+    EXPECT_EQ(files.read("P/child/memo.txt"), "saved");
+    EXPECT_EQ(shown(), std::vector{Saved});
 }
 
 TEST_F(EditorPanesTest, ReadThenSaveWithoutEditsGivesTheFileBackByteForByte) {

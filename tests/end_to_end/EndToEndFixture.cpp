@@ -93,9 +93,10 @@ void EndToEndFixture::LetTheSizeSettle() {
     std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
-void EndToEndFixture::StartProgram() {
-    auto started = RunningProgram::Start(
-        {display_->Name(), files.root(), home_.root(), home_.path("program.log")});
+void EndToEndFixture::StartProgram(std::string_view below) {
+    auto started =
+        RunningProgram::Start({display_->Name(), below.empty() ? files.root() : files.path(below),
+                               home_.root(), home_.path("program.log")});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
     ASSERT_TRUE(Eventually(

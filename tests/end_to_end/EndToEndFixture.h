@@ -74,8 +74,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program in files' root and waits for its main window to take the keys.
-    void StartProgram();
+    // Starts the program in files' root, or in a folder below it, and waits for its main window
+    // to take the keys.
+    void StartProgram(std::string_view below = {});
 
     // Pointer and keys on the main window. Keys wait until the window has the keyboard focus,
     // which it takes back with the first click after a box.

@@ -1,5 +1,8 @@
+#include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
+#include "platform/DosNames.h"
+#include "support/EnterableFolder.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -9,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -137,6 +141,72 @@ TEST_F(RunButton, HelpModeOnlyShowsTheNotice) {
     EXPECT_EQ(MainWindowState::PendingOperation, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(tree.exists("RAN.TXT"));
+}
+
+} // namespace
+
+namespace {
+
+// The directory list's entry showing this text, opened as a double click opens it.
+void openShownFolder(TDirectoryListBox& list, std::string_view shown) {
+    const auto& items = list.Items();
+    const auto found = std::find(items.begin(), items.end(), shown);
+    ASSERT_NE(found, items.end()) << "not shown: " << shown;
+    list.SetDirectory(list.ItemPath(static_cast<int>(found - items.begin())));
+}
+
+// With folders DIR and dir side by side, the one shown as "dir" is DIR, and its program starts
+// there; the other twin is reached by its alias.
+TEST_F(RunButton, StartsInTheFolderShownAlsoBesideACaseTwin) {
+    struct Row {
+        const char* name;
+        std::string shown; // the directory list's entry opened
+        std::string folder;
+    };
+    const Row rows[] = {
+        {"the folder keeping its name", "dir", "DIR"},
+        {"its twin under an alias",
+         platform::CodePage932::toLower(platform::DosNames::alias("dir")), "dir"},
+    };
+    for (const char* folder : {"DIR", "dir"}) {
+        tree.addFile(std::string(folder) + "/RUN.SH", recordingScript(tree, "RAN.TXT"));
+        makeExecutable(tree, std::string(folder) + "/RUN.SH");
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window->DirectoryListBox1->SetDirectory("c:\\");
+        window->DirectoryListBox1->SetDirectory(dos());
+        openShownFolder(*window->DirectoryListBox1, row.shown);
+        chooseFile("RUN.SH");
+        EXPECT_EQ(*host.hostPath(window->Edit2->Text()), tree.path(row.folder + "/RUN.SH"));
+        recorder.Clear();
+
+        click(window->SpeedButton4);
+
+        ASSERT_TRUE(appears(tree, "RAN.TXT"));
+        EXPECT_EQ(tree.read("RAN.TXT"), tree.path(row.folder) + "\n0\n");
+        EXPECT_TRUE(recorder.Notices().empty());
+        tree.remove("RAN.TXT");
+    }
+}
+
+// Below a parent that may be entered but not read, the program in the folder shown starts
+// there as well.
+TEST_F(RunButton, StartsBelowAFolderThatCannotBeListed) {
+    if (*EnterableFolder::whyMeaningless())
+        GTEST_SKIP() << EnterableFolder::whyMeaningless();
+    tree.addFile("P/child/RUN.SH", recordingScript(tree, "RAN.TXT"));
+    makeExecutable(tree, "P/child/RUN.SH");
+    window->DirectoryListBox1->SetDirectory(dos("P\\child"));
+    EnterableFolder parent(tree.path("P"));
+    chooseFile("RUN.SH");
+    recorder.Clear();
+
+    click(window->SpeedButton4);
+
+    ASSERT_TRUE(appears(tree, "RAN.TXT"));
+    EXPECT_EQ(tree.read("RAN.TXT"), tree.path("P/child") + "\n0\n");
+    EXPECT_TRUE(recorder.Notices().empty());
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(Aliases, CaseTwinsLeaveTheNameToTheFirstByteForByte) {
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "B.TXT");
     EXPECT_EQ(names[1], DosNames::alias("b.txt"));
-    EXPECT_EQ(readThrough("D:\\b.txt"), "lower"); // the exact host spelling
+    EXPECT_EQ(readThrough("D:\\b.txt"), "upper"); // the DOS name comes before a host spelling
     EXPECT_EQ(readThrough("D:\\B.Txt"), "upper"); // the DOS name, case ignored
     EXPECT_EQ(readThrough("D:\\" + names[1]), "lower");
 }
