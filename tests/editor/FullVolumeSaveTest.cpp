@@ -82,6 +82,9 @@ protected:
             shown.push_back(notice.text);
         MainWindowFixture::TearDown();
         platform::setFileServices(nullptr);
+        // The file services made the folder the process's working directory; left, it lets the
+        // folder's inode go once the folder is removed.
+        EXPECT_EQ(::chdir("/"), 0);
         return shown;
     }
 

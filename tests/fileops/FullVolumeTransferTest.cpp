@@ -10,6 +10,7 @@
 #include "toolkit/TSpeedButton.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,9 @@ protected:
                 shown = notice.text;
         MainWindowFixture::TearDown();
         platform::setFileServices(nullptr);
+        // The file services made the folder the process's working directory; left, it lets the
+        // folder's inode go once the folder is removed.
+        EXPECT_EQ(::chdir("/"), 0);
         return shown;
     }
 
