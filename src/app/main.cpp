@@ -24,10 +24,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         std::fflush(stderr);
         std::_Exit(255);
     }
-    // Warnings of the failed connection that precede it are the same news; the line above
-    // says it once.
-    if (type == QtWarningMsg &&
-        std::strcmp(context.category ? context.category : "", "qt.qpa.xcb") == 0)
+    // Warnings of the failed connection and of the plugin that could not load on it precede it
+    // and are the same news; the line above says it once.
+    const char* category = context.category ? context.category : "";
+    if ((type == QtWarningMsg || type == QtInfoMsg) &&
+        (std::strcmp(category, "qt.qpa.xcb") == 0 || std::strcmp(category, "qt.qpa.plugin") == 0))
         return;
     if (qtDefaultHandler != nullptr)
         qtDefaultHandler(type, context, message);

@@ -2,9 +2,11 @@
 
 #include "fileops/CopyBuffer.h"
 #include "fileops/DestinationPath.h"
+#include "platform/CodePage932.h"
 #include "platform/DosPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileServices.h"
+#include "platform/PosixError.h"
 #include "platform/ScopedFileHandle.h"
 #include "platform/ScopedReplacement.h"
 #include "toolkit/EFCantMove.h"
@@ -35,15 +37,38 @@ bool atEnd(FileServices& services, ScopedFileHandle& source, std::int64_t copied
 
 enum class AfterCopy { DeleteSource, KeepSource };
 
+// A rename between two places of one drive fails as "not the same device" only where another
+// host file system is mounted below the drive's root: the user sees one drive, on which a move
+// keeps the file's time stamp.
+bool crossesHostFileSystemsOfOneDrive(FileServices& services, std::string_view fromFile,
+                                      const DestinationPath& destination,
+                                      const std::expected<void, platform::DosError>& renamed) {
+    if (renamed || renamed.error() != platform::NotSameDevice)
+        return false;
+    const platform::Text source = services.expandPath(fromFile);
+    return !source.empty() && !destination.path().empty() &&
+           platform::CodePage932::equalsIgnoringCase(source.substr(0, 1),
+                                                     destination.path().substr(0, 1));
+}
+
 void renameOrCopy(std::string_view fromFile, std::string_view toFile, AfterCopy afterCopy) {
     FileServices& services = platform::fileServices();
     const DestinationPath destination = DestinationPath::expand(toFile);
     // A failed rename is no error: the bytes are copied instead.
-    if (destination.fits() && services.rename(fromFile, destination.path()))
-        return;
+    std::expected<void, platform::DosError> renamed =
+        std::unexpected(platform::DosError::PathNotFound);
+    if (destination.fits()) {
+        renamed = services.rename(fromFile, destination.path());
+        if (renamed)
+            return;
+    }
     if (FileHasAttributes(fromFile, FileAttributes::ReadOnly))
         throw EFCantMove::forFile(fromFile);
     CopyFile(fromFile, destination.path());
+    // The copy stands in for that rename, so it keeps the time stamp too; the bytes are all
+    // there, so a time that cannot be set is no failure.
+    if (crossesHostFileSystemsOfOneDrive(services, fromFile, destination, renamed))
+        static_cast<void>(services.copyModificationTime(fromFile, destination.path()));
     // Only reached after a complete copy; a source that cannot be deleted stays, unreported.
     if (afterCopy == AfterCopy::DeleteSource)
         static_cast<void>(DeleteFile(fromFile));
@@ -75,11 +100,20 @@ void CopyFile(std::string_view fromFile, std::string_view toFile) {
 
     if (!destination.fits())
         throw EFCreateError::forFile(destination.held());
+    // The room a destination written in place needs is known before anything is cut.
+    const auto sourceLength = services.length(source.handle());
+    if (!sourceLength)
+        throw EFReadError::forFile(fromFile);
     // The bytes take the destination's place only once every one of them is written, so a
     // failure never costs an existing destination its content.
-    const auto destinationHandle = services.createReplacement(destination.path());
-    if (!destinationHandle)
+    const auto destinationHandle = services.createReplacement(destination.path(), *sourceLength);
+    if (!destinationHandle) {
+        // A volume without room for the copy is a write that cannot be done, not a refusal of
+        // the name.
+        if (destinationHandle.error() == platform::DosError::DiskFull)
+            throw EFWriteError::forFile(destination.held());
         throw EFCreateError::forFile(destination.held());
+    }
     // Dropped, so that the destination stays as it was, on every way out but a complete copy.
     ScopedReplacement target(services, *destinationHandle);
 

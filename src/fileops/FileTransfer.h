@@ -17,13 +17,16 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask);
 // Copies the bytes of fromFile to toFile, or into the directory toFile names under the source's
 // file name. The destination is a new ordinary file; an existing one is replaced. Raises
 // EOutOfMemory, EFOpenError (fromFile), EFCreateError (the destination as resolved), EFReadError
-// or EFWriteError; after a failed read, write or close the destination is as it was (missing,
-// or with its former content), never incomplete, and a copy that returns has written every byte.
+// or EFWriteError (also when a destination that must be written in place lacks the room); after
+// a failed read, write or close the destination is as it was (missing, or with its former
+// content), never incomplete, and a copy that returns has written every byte.
 void CopyFile(std::string_view fromFile, std::string_view toFile);
 
 // Renames fromFile to toFile where it can, else copies it there and deletes the source (only
-// after a complete copy). Raises EFCantMove (fromFile) when the rename failed and the source is
-// read-only, and whatever CopyFile raises.
+// after a complete copy). A copy that stands in for a rename within one drive (another host
+// file system below its root) keeps the source's modification time, as the rename would.
+// Raises EFCantMove (fromFile) when the rename failed and the source is read-only, and whatever
+// CopyFile raises.
 void MoveFile(std::string_view fromFile, std::string_view toFile);
 
 // MoveFile without the delete: a rename leaves the file under the new name only; the source

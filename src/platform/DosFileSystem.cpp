@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -202,6 +203,55 @@ std::expected<UniqueFd, DosError> openExamined(const char* host, int flags,
     if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
         return failure(DosError::AccessDenied);
     return fd;
+}
+
+// Makes sure that the volume takes length bytes of an open file before the first of them is
+// written over its old ones: the blocks are reserved where the file system can (those the file
+// holds count), elsewhere the free room must cover what the file lacks; the process's file size
+// limit must let it grow so far too.
+std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const struct stat& before) {
+    if (length <= 0)
+        return {};
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(length) > limit.rlim_cur)
+        return failure(DosError::DiskFull);
+    int reserved = 0;
+    do
+        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+    while (reserved != 0 && errno == EINTR);
+    if (reserved == 0)
+        return {};
+    const int error = errno;
+    if (error != EOPNOTSUPP && error != ENOSYS) {
+        // A refusal may leave part of the blocks taken beyond the end; they go back, and with
+        // them the time stamp the cut would change.
+        struct stat after {};
+        if (::fstat(fd, &after) == 0 && after.st_blocks > before.st_blocks &&
+            ::ftruncate(fd, before.st_size) == 0) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ::futimens(fd, times);
+        }
+        return failure(PosixError::fromErrno(error));
+    }
+    struct statvfs volume {};
+    if (::fstatvfs(fd, &volume) != 0)
+        return lastError();
+    const auto blocks = ::geteuid() == 0 ? volume.f_bfree : volume.f_bavail;
+    const auto room =
+        static_cast<std::int64_t>(blocks) * static_cast<std::int64_t>(volume.f_frsize);
+    const auto held = static_cast<std::int64_t>(before.st_blocks) * 512;
+    if (length > held && length - held > room)
+        return failure(DosError::DiskFull);
+    return {};
+}
+
+// A new file that the volume has no room to make is refused as a full directory was, with
+// access denied: nothing could be created. An existing file merely could not be replaced.
+std::unexpected<DosError> failureBeside(bool targetExists) {
+    if (!targetExists && (errno == ENOSPC || errno == EDQUOT))
+        return failure(DosError::AccessDenied);
+    return lastError(MissingEntry::Path);
 }
 
 } // namespace
@@ -451,6 +501,10 @@ DosFileSystem::~DosFileSystem() {
         // A replacement never finished takes nobody's place.
         if (file.replacement && !file.replacement->temporary.empty())
             ::unlink(file.replacement->temporary.c_str());
+        else if (file.replacement)
+            static_cast<void>(finishReplacement(
+                *file.replacement, Outcome::Discard,
+                settleInPlace(file.fd.get(), *file.replacement, Outcome::Discard, {})));
         else if (file.access == Access::Writing)
             static_cast<void>(writeOut(file));
     }
@@ -562,11 +616,13 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
     return remember(std::move(*fd), ShareMode::DenyNone, Access::Writing);
 }
 
-std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path) {
-    return openReplacement(path, Durability::AsWritten, IncompleteInPlace::Removed);
+std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path,
+                                                                     std::int64_t length) {
+    return openReplacement(path, length, Durability::AsWritten, IncompleteInPlace::Removed);
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::openReplacement(std::string_view path,
+                                                                   std::int64_t length,
                                                                    Durability durability,
                                                                    IncompleteInPlace incomplete) {
     auto resolved = resolveForWriting(path);
@@ -578,14 +634,6 @@ std::expected<FileHandle, DosError> DosFileSystem::openReplacement(std::string_v
     replacement.targetExists = resolved->exists;
     replacement.durability = durability;
     replacement.incomplete = incomplete;
-    const auto inPlace = [&]() -> std::expected<FileHandle, DosError> {
-        auto handle = create(path);
-        if (!handle)
-            return handle;
-        replacement.temporary.clear();
-        open_[*handle].replacement = std::move(replacement);
-        return handle;
-    };
     if (resolved->exists) {
         if (auto refused = refuseWriting(resolved->host); !refused)
             return std::unexpected(refused.error());
@@ -602,7 +650,7 @@ std::expected<FileHandle, DosError> DosFileSystem::openReplacement(std::string_v
         replacement.group = old.st_gid;
         // A new file renamed over one name would leave the other names with the old bytes.
         if (old.st_nlink > 1)
-            return inPlace();
+            return openInPlace(std::move(replacement), length);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -614,8 +662,8 @@ std::expected<FileHandle, DosError> DosFileSystem::openReplacement(std::string_v
     if (!fd) {
         // A folder that refuses new entries still lets its writable files be written.
         if (resolved->exists && (errno == EACCES || errno == EPERM || errno == EROFS))
-            return inPlace();
-        return lastError(MissingEntry::Path);
+            return openInPlace(std::move(replacement), length);
+        return failureBeside(resolved->exists);
     }
     TemporaryFile temporary(pattern);
     ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
@@ -626,6 +674,50 @@ std::expected<FileHandle, DosError> DosFileSystem::openReplacement(std::string_v
     replacement.temporary = pattern;
     open_[*handle].replacement = std::move(replacement);
     return handle;
+}
+
+// The file itself is written where a file beside it cannot work. Nothing is cut before the
+// bytes are in: they go over the old ones from the start, and only once the volume is known to
+// take all of them, so a refusal leaves the former content whole.
+std::expected<FileHandle, DosError> DosFileSystem::openInPlace(Replacement replacement,
+                                                               std::int64_t length) {
+    const char* host = replacement.target.c_str();
+    struct stat before {};
+    if (::stat(host, &before) != 0)
+        return lastError();
+    auto fd = openExamined(host, O_WRONLY, before);
+    if (!fd)
+        return std::unexpected(fd.error());
+    if (auto room = reserveRoom(fd->get(), length, before); !room)
+        return std::unexpected(room.error());
+    writeOutWritersOf(before.st_dev, before.st_ino);
+    auto handle = remember(std::move(*fd), ShareMode::DenyNone, Access::Writing);
+    if (!handle)
+        return handle;
+    replacement.temporary.clear();
+    replacement.formerLength = before.st_size;
+    open_[*handle].replacement = std::move(replacement);
+    return handle;
+}
+
+// The end of a write in place, while its descriptor is still open. Put in place, the file is
+// cut to the bytes written. Dropped before any byte reached it, it keeps its former content and
+// gives back the room reserved beyond its end; dropped later, it holds the bytes that reached it.
+std::expected<void, DosError> DosFileSystem::settleInPlace(int fd, Replacement& replacement,
+                                                           Outcome outcome,
+                                                           std::expected<void, DosError> written) {
+    const off_t reached = ::lseek(fd, 0, SEEK_CUR);
+    if (reached < 0)
+        return written ? lastError() : written;
+    if (outcome == Outcome::PutInPlace && written)
+        return ::ftruncate(fd, reached) == 0 ? written : lastError();
+    if (reached == 0) {
+        replacement.formerKept = true;
+        static_cast<void>(::ftruncate(fd, replacement.formerLength));
+    } else {
+        static_cast<void>(::ftruncate(fd, reached));
+    }
+    return written;
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
@@ -708,6 +800,13 @@ std::expected<std::int64_t, DosError> DosFileSystem::length(FileHandle handle) {
     if (file->access == Access::Writing)
         if (auto written = writeOut(*file); !written)
             return std::unexpected(written.error());
+    // Written in place, the file is cut to its new length only at the close.
+    if (file->replacement && file->replacement->temporary.empty()) {
+        const off_t reached = ::lseek(file->fd.get(), 0, SEEK_CUR);
+        if (reached < 0)
+            return lastError();
+        return static_cast<std::int64_t>(reached);
+    }
     struct stat status {};
     if (::fstat(file->fd.get(), &status) != 0)
         return lastError();
@@ -733,6 +832,8 @@ std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outc
     std::optional<Replacement> replacement = std::move(file.replacement);
     if (replacement && replacement->failedWrite && written)
         written = failure(*replacement->failedWrite);
+    if (replacement && replacement->temporary.empty())
+        written = settleInPlace(file.fd.get(), *replacement, outcome, written);
     if (replacement && !replacement->temporary.empty() && outcome == Outcome::PutInPlace &&
         written) {
         // The new file takes the old one's mode and owner with its name. Only a save waits for
@@ -766,7 +867,8 @@ DosFileSystem::finishReplacement(const Replacement& replacement, Outcome outcome
                                  std::expected<void, DosError> written) {
     const bool putInPlace = outcome == Outcome::PutInPlace && written;
     if (replacement.temporary.empty()) {
-        if (!putInPlace && replacement.incomplete == IncompleteInPlace::Removed)
+        if (!putInPlace && replacement.incomplete == IncompleteInPlace::Removed &&
+            !replacement.formerKept)
             ::unlink(replacement.target.c_str());
         return written;
     }
@@ -807,6 +909,27 @@ std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::
     return {};
 }
 
+std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_view from,
+                                                                  std::string_view to) {
+    if (from.empty() || to.empty())
+        return failure(DosError::FileNotFound);
+    auto source = resolve(from, LastName::MustExist, Names::HostOnly);
+    if (!source)
+        return std::unexpected(source.error());
+    auto target = resolve(to, LastName::MustExist, Names::HostOnly);
+    if (!target)
+        return std::unexpected(target.error());
+    if (target->components.empty())
+        return failure(DosError::AccessDenied);
+    struct stat status {};
+    if (::stat(source->host.c_str(), &status) != 0)
+        return lastError();
+    const timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
+    if (::utimensat(AT_FDCWD, target->host.c_str(), times, 0) != 0)
+        return lastError();
+    return {};
+}
+
 std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
     if (path.empty())
         return failure(DosError::FileNotFound);
@@ -834,7 +957,8 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
 
 std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view path,
                                                              std::string_view bytes) {
-    auto handle = openReplacement(path, Durability::OnDisk, IncompleteInPlace::Kept);
+    auto handle = openReplacement(path, static_cast<std::int64_t>(bytes.size()), Durability::OnDisk,
+                                  IncompleteInPlace::Kept);
     if (!handle)
         return std::unexpected(handle.error());
     std::expected<std::int32_t, DosError> written = 0;

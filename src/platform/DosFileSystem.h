@@ -32,7 +32,8 @@ public:
     std::expected<FileHandle, DosError> openForReading(std::string_view path,
                                                        ShareMode share) override;
     std::expected<FileHandle, DosError> create(std::string_view path) override;
-    std::expected<FileHandle, DosError> createReplacement(std::string_view path) override;
+    std::expected<FileHandle, DosError> createReplacement(std::string_view path,
+                                                          std::int64_t length) override;
     std::expected<std::int32_t, DosError> _hread(FileHandle handle, void* buffer,
                                                  std::int32_t count) override;
     std::expected<std::int32_t, DosError> _hwrite(FileHandle handle, const void* buffer,
@@ -41,6 +42,8 @@ public:
     std::expected<void, DosError> _lclose(FileHandle handle) override;
     std::expected<void, DosError> discardReplacement(FileHandle handle) override;
     std::expected<void, DosError> rename(std::string_view from, std::string_view to) override;
+    std::expected<void, DosError> copyModificationTime(std::string_view from,
+                                                       std::string_view to) override;
     std::expected<void, DosError> deleteFile(std::string_view path) override;
     std::expected<void, DosError> replaceContents(std::string_view path,
                                                   std::string_view bytes) override;
@@ -106,6 +109,8 @@ private:
         uid_t owner = 0;
         gid_t group = 0;
         std::optional<DosError> failedWrite; // a write went wrong: the bytes are incomplete
+        off_t formerLength = 0;              // written in place: the file's length before
+        bool formerKept = false; // written in place and dropped before any byte reached it
     };
     struct OpenFile {
         UniqueFd fd;
@@ -136,8 +141,12 @@ private:
     std::expected<void, DosError> closeHandle(FileHandle handle, Outcome outcome);
     std::expected<void, DosError> finishReplacement(const Replacement& replacement, Outcome outcome,
                                                     std::expected<void, DosError> written);
-    std::expected<FileHandle, DosError>
-    openReplacement(std::string_view path, Durability durability, IncompleteInPlace incomplete);
+    std::expected<FileHandle, DosError> openReplacement(std::string_view path, std::int64_t length,
+                                                        Durability durability,
+                                                        IncompleteInPlace incomplete);
+    std::expected<FileHandle, DosError> openInPlace(Replacement replacement, std::int64_t length);
+    std::expected<void, DosError> settleInPlace(int fd, Replacement& replacement, Outcome outcome,
+                                                std::expected<void, DosError> written);
     void writeOutWritersOf(dev_t device, ino_t inode);
 
     DriveTable table_;

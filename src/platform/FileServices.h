@@ -47,14 +47,17 @@ public:
     // refuses read-only files, directories, non-regular files and files held with DenyWrite.
     virtual std::expected<FileHandle, DosError> create(std::string_view path) = 0;
 
-    // Opens a handle for the whole new content of a file, refused as create() refuses. The bytes
-    // go to a hidden file beside it, which takes the file's place (or its name, when there was no
-    // file) at a successful _lclose; so the name holds its former content or every byte written,
-    // never a part. A failed write, a failed _lclose or discardReplacement leaves the file as it
-    // was. Where a file beside it cannot work (as for replaceContents), the file is cut and
-    // written in place, and a failed _lclose or discardReplacement then removes it. Like
-    // create(), it is not flushed to the disk.
-    virtual std::expected<FileHandle, DosError> createReplacement(std::string_view path) = 0;
+    // Opens a handle for the whole new content of a file, length bytes long, refused as create()
+    // refuses. The bytes go to a hidden file beside it, which takes the file's place (or its
+    // name, when there was no file) at a successful _lclose; so the name holds its former content
+    // or every byte written, never a part. A failed write, a failed _lclose or
+    // discardReplacement leaves the file as it was. Where a file beside it cannot work (as for
+    // replaceContents), the file is written in place: only when its volume has room for length
+    // bytes (DiskFull before anything is touched otherwise), over its old bytes, and cut to the
+    // new length at a successful _lclose; a discard before any byte reached it leaves it as it
+    // was, a failure after that removes it. Like create(), it is not flushed to the disk.
+    virtual std::expected<FileHandle, DosError> createReplacement(std::string_view path,
+                                                                  std::int64_t length) = 0;
 
     // Reads up to count bytes; fewer at the end of the file, 0 at the end. A failure is an
     // error, never taken for the end.
@@ -79,14 +82,20 @@ public:
     // Renames within one drive and one host file system; never replaces an existing entry.
     virtual std::expected<void, DosError> rename(std::string_view from, std::string_view to) = 0;
 
+    // Gives the file `to` the modification time the file `from` has (links followed).
+    virtual std::expected<void, DosError> copyModificationTime(std::string_view from,
+                                                               std::string_view to) = 0;
+
     // Deletes a file; refuses read-only files and directories.
     virtual std::expected<void, DosError> deleteFile(std::string_view path) = 0;
 
     // Writes a whole file so that an existing one keeps its former content unless every byte
     // was written: the bytes go to a file beside it, which then replaces it with its
-    // permissions. Refused as create() refuses. Where that cannot work, the file is cut and
-    // written in place as create() and _hwrite() do: when it has further hard links (they see
-    // the new bytes too) and when its folder refuses the file beside it.
+    // permissions. Refused as create() refuses; a new file that the volume has no room to make
+    // is refused with AccessDenied. Where a file beside it cannot work, the file is written in
+    // place as createReplacement does it, refused with DiskFull before anything is touched when
+    // the volume lacks room for the bytes: when it has further hard links (they see the new
+    // bytes too) and when its folder refuses the file beside it.
     virtual std::expected<void, DosError> replaceContents(std::string_view path,
                                                           std::string_view bytes) = 0;
 

@@ -39,12 +39,13 @@ TEST(ProcessTest, StartsAndEndsWithCodeZeroWhenItsCloseButtonIsClicked) {
     EXPECT_NE(output.find("exit=0\n"), std::string::npos) << output;
 }
 
+// Only the program's own line is printed, whichever platform Qt was to use.
 TEST(ProcessTest, EndsWithCode255AndOneLineWhenNoWindowSystemCanBeReached) {
     ASSERT_TRUE(std::filesystem::exists(program())) << program();
-    const std::string output = run("no-display");
-    EXPECT_NE(output.find("exit=255\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("veko74: no window system can be reached\n"), std::string::npos)
-        << output;
+    for (const char* how : {"no-display", "no-display-default-platform"}) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(run(how), "veko74: no window system can be reached\nexit=255\n");
+    }
 }
 
 } // namespace

@@ -2,12 +2,17 @@
 # Runs veko74 as a user would and prints "exit=N" with the program's exit code.
 #   run_program.sh PROGRAM close-button  on a virtual display, clicks the close button
 #   run_program.sh PROGRAM no-display    with the X11 platform and no display to reach
+#   run_program.sh PROGRAM no-display-default-platform  the same, with no platform chosen
 set -u
 program=$1
 how=$2
 case "$how" in
 no-display)
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 30 "$program"
+    echo "exit=$?"
+    ;;
+no-display-default-platform)
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$program"
     echo "exit=$?"
     ;;
 close-button)

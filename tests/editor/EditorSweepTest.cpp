@@ -131,9 +131,11 @@ TEST_F(EditorSweep, EverySingleFailureOfASaveLeavesAWholeFileAndTheNoticeOnlyWhe
     const struct {
         const char* name;
         std::optional<std::string> former;
+        bool hardLinked = false; // a second name, TWIN.TXT: the save is written in place
     } rows[] = {
         {"save under a new name", std::nullopt},
         {"save over an existing file", FormerSave},
+        {"save over a hard-linked file", FormerSave, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -141,6 +143,8 @@ TEST_F(EditorSweep, EverySingleFailureOfASaveLeavesAWholeFileAndTheNoticeOnlyWhe
             clearFiles();
             if (row.former)
                 files.addFile("SAVE.TXT", *row.former);
+            if (row.hardLinked)
+                files.addHardLink("TWIN.TXT", "SAVE.TXT");
             window->Memo1->SetText(Converted);
             window->Edit1->SetText(files.dos("SAVE.TXT"));
             recorder.Clear();
@@ -161,6 +165,10 @@ TEST_F(EditorSweep, EverySingleFailureOfASaveLeavesAWholeFileAndTheNoticeOnlyWhe
                 return "the save neither was announced nor failed";
             if (window->Memo1->Text() != Converted)
                 return "the memo changed";
+            if (row.hardLinked && files.read("TWIN.TXT") != bytes)
+                return "the second name holds other bytes than the file";
+            if (row.hardLinked)
+                return strayFile({"SAVE.TXT", "TWIN.TXT"});
             return strayFile({"SAVE.TXT"});
         };
         FaultSweep sweep(faults, row.name);

@@ -27,9 +27,9 @@ std::expected<FileHandle, DosError> RecordingFileServices::create(std::string_vi
     return host_.create(path);
 }
 
-std::expected<FileHandle, DosError>
-RecordingFileServices::createReplacement(std::string_view path) {
-    return host_.createReplacement(path);
+std::expected<FileHandle, DosError> RecordingFileServices::createReplacement(std::string_view path,
+                                                                             std::int64_t length) {
+    return host_.createReplacement(path, length);
 }
 
 std::expected<void, DosError> RecordingFileServices::discardReplacement(FileHandle handle) {
@@ -64,6 +64,11 @@ std::expected<void, DosError> RecordingFileServices::_lclose(FileHandle handle) 
 std::expected<void, DosError> RecordingFileServices::rename(std::string_view from,
                                                             std::string_view to) {
     return host_.rename(from, to);
+}
+
+std::expected<void, DosError> RecordingFileServices::copyModificationTime(std::string_view from,
+                                                                          std::string_view to) {
+    return host_.copyModificationTime(from, to);
 }
 
 std::expected<void, DosError> RecordingFileServices::deleteFile(std::string_view path) {

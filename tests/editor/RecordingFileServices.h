@@ -25,7 +25,7 @@ public:
     openForReading(std::string_view path, platform::ShareMode share) override;
     std::expected<platform::FileHandle, platform::DosError> create(std::string_view path) override;
     std::expected<platform::FileHandle, platform::DosError>
-    createReplacement(std::string_view path) override;
+    createReplacement(std::string_view path, std::int64_t length) override;
     std::expected<std::int32_t, platform::DosError>
     _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override;
     std::expected<std::int32_t, platform::DosError>
@@ -36,6 +36,8 @@ public:
     discardReplacement(platform::FileHandle handle) override;
     std::expected<void, platform::DosError> rename(std::string_view from,
                                                    std::string_view to) override;
+    std::expected<void, platform::DosError> copyModificationTime(std::string_view from,
+                                                                 std::string_view to) override;
     std::expected<void, platform::DosError> deleteFile(std::string_view path) override;
     std::expected<void, platform::DosError> replaceContents(std::string_view path,
                                                             std::string_view bytes) override;

@@ -41,8 +41,8 @@ public:
         return handle;
     }
     std::expected<platform::FileHandle, platform::DosError>
-    createReplacement(std::string_view path) override {
-        auto handle = inner_.createReplacement(path);
+    createReplacement(std::string_view path, std::int64_t length) override {
+        auto handle = inner_.createReplacement(path, length);
         if (handle)
             open[*handle] = "destination";
         return handle;
@@ -88,6 +88,10 @@ public:
     std::expected<void, platform::DosError> rename(std::string_view from,
                                                    std::string_view to) override {
         return inner_.rename(from, to);
+    }
+    std::expected<void, platform::DosError> copyModificationTime(std::string_view from,
+                                                                 std::string_view to) override {
+        return inner_.copyModificationTime(from, to);
     }
     std::expected<void, platform::DosError> deleteFile(std::string_view path) override {
         return inner_.deleteFile(path);

@@ -12,6 +12,8 @@
 #include "toolkit/TEdit.h"
 #include "toolkit/TSpeedButton.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <random>
@@ -33,6 +35,9 @@ const std::string Former = std::string(5000, 'o') + "former content";
 enum class Routine { CopyFile, CopyOrRenameFile, MoveFile };
 enum class Drive { Same, Other };
 enum class SourceMayGo { No, Yes }; // a rename or a completed move leaves no source
+// Where the destination must be written in place: a second name for it (TWIN.BIN beside it),
+// or a folder that refuses new entries (SUB, for an ordinary user; root passes its mode).
+enum class InPlace { No, HardLinked, FolderRefuses };
 
 struct Row {
     const char* name;
@@ -42,6 +47,7 @@ struct Row {
     SourceMayGo sourceMayGo;
     std::string toFile = "DEST.BIN";  // as typed, on the row's drive
     std::string landsAt = "DEST.BIN"; // the host name it lands under there
+    InPlace inPlace = InPlace::No;
 };
 
 class TransferSweep : public MainWindowFixture {
@@ -80,6 +86,9 @@ protected:
     }
 
     void prepare(const Row& row) {
+        for (TemporaryTree* files : {&tree, &otherDrive})
+            if (files->exists("SUB"))
+                ::chmod(files->path("SUB").c_str(), 0755);
         clear(tree);
         clear(otherDrive);
         tree.addFile("SRC.BIN", Source);
@@ -87,6 +96,10 @@ protected:
         otherDrive.addFolder("SUB");
         if (row.former)
             destinationTree(row).addFile(row.landsAt, *row.former);
+        if (row.inPlace == InPlace::HardLinked)
+            destinationTree(row).addHardLink("TWIN.BIN", row.landsAt);
+        if (row.inPlace == InPlace::FolderRefuses)
+            ::chmod(destinationTree(row).path("SUB").c_str(), 0555);
         reported.clear();
         if (row.routine == Routine::CopyFile)
             return;
@@ -126,13 +139,16 @@ protected:
                    " bytes that are neither its former content nor the copy";
         if (!destinationThere && row.former)
             return "the existing destination is gone";
+        if (row.inPlace == InPlace::HardLinked && target.read("TWIN.BIN") != destination)
+            return "the destination's second name holds other bytes than the destination";
         if (!sourceThere && row.sourceMayGo == SourceMayGo::No)
             return "the source is gone";
         if (!sourceThere && !complete)
             return "the source is gone without a complete copy";
         for (TemporaryTree* files : {&tree, &otherDrive}) {
             for (const auto& name : files->names())
-                if (name != "SRC.BIN" && name != "DEST.BIN" && name != "SUB")
+                if (name != "SRC.BIN" && name != "DEST.BIN" && name != "SUB" &&
+                    !(name == "TWIN.BIN" && row.inPlace == InPlace::HardLinked))
                     return "a file " + name + " is left behind";
             for (const auto& name : files->names("SUB"))
                 if ("SUB/" + name != row.landsAt)
@@ -173,6 +189,13 @@ TEST_F(TransferSweep, EverySingleFailureLeavesTheDataWholeAndIsReported) {
          "SUB", "SUB/SRC.BIN"},
         {"MoveFile into a folder over a file of the name", Routine::MoveFile, Drive::Same, Former,
          SourceMayGo::Yes, "SUB", "SUB/SRC.BIN"},
+        {"CopyFile onto a hard-linked file", Routine::CopyFile, Drive::Same, Former,
+         SourceMayGo::No, "DEST.BIN", "DEST.BIN", InPlace::HardLinked},
+        {"MoveFile onto a hard-linked file on another drive", Routine::MoveFile, Drive::Other,
+         Former, SourceMayGo::Yes, "DEST.BIN", "DEST.BIN", InPlace::HardLinked},
+        {"CopyOrRenameFile onto a writable file in an unwritable folder", Routine::CopyOrRenameFile,
+         Drive::Other, Former, SourceMayGo::No, "SUB\\DEST.BIN", "SUB/DEST.BIN",
+         InPlace::FolderRefuses},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

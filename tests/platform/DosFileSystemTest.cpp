@@ -692,8 +692,9 @@ TEST_F(ReplaceContents, AFileWithFurtherHardLinksIsWrittenInPlace) {
     }
 }
 
-// In a child limited to 1000 bytes per file: the write in place reports the full disk.
-TEST_F(ReplaceContents, AFullDiskInPlaceIsReported) {
+// In a child limited to 1000 bytes per file: the write in place is refused as a full disk
+// before anything is cut.
+TEST_F(ReplaceContents, AFullDiskInPlaceIsReportedAndNothingIsCut) {
     tree.addFile("notes.txt", "old");
     tree.addHardLink("other.txt", "notes.txt");
     const pid_t child = ::fork();
@@ -709,7 +710,8 @@ TEST_F(ReplaceContents, AFullDiskInPlaceIsReported) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 101);
-    EXPECT_EQ(tree.read("notes.txt"), tree.read("other.txt"));
+    EXPECT_EQ(tree.read("notes.txt"), "old");
+    EXPECT_EQ(tree.read("other.txt"), "old");
     EXPECT_EQ(tree.names(), (std::vector<std::string>{"notes.txt", "other.txt"}));
 }
 

@@ -85,7 +85,7 @@ TEST_F(FaultInjection, TransfersAndClosesActOnTheFiles) {
 
     // A failed discard has discarded.
     faults.arm(3, InjectedFault::AccessDenied);
-    auto replacement = faults.createReplacement("D:\\OUT.TXT");
+    auto replacement = faults.createReplacement("D:\\OUT.TXT", 3);
     ASSERT_TRUE(replacement);
     ASSERT_EQ(codeOfResult(faults._hwrite(*replacement, "new", 3)), 0);
     EXPECT_EQ(codeOfResult(faults.discardReplacement(*replacement)), 5);

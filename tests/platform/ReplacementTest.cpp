@@ -24,7 +24,7 @@ protected:
     // Writes the bytes through a replacement of path in two pieces, so that buffered and direct
     // writes both count.
     platform::FileHandle writeReplacement(std::string_view path, std::string_view bytes) {
-        auto handle = dos.createReplacement(path);
+        auto handle = dos.createReplacement(path, static_cast<std::int64_t>(bytes.size()));
         EXPECT_TRUE(handle) << path;
         if (!handle)
             return -1;
@@ -77,7 +77,7 @@ TEST_F(Replacement, TakesThePlaceOnlyAtTheClose) {
         TemporaryTree own;
         platform::DosFileSystem services{drivesFor(own), own.root()};
         row.prepare(own);
-        auto handle = services.createReplacement(row.path);
+        auto handle = services.createReplacement(row.path, 8);
         ASSERT_TRUE(handle);
         ASSERT_EQ(codeOf(services._hwrite(*handle, "new ", 4)), 0);
         ASSERT_EQ(codeOf(services._hwrite(*handle, "text", 4)), 0);
@@ -113,7 +113,7 @@ TEST_F(Replacement, DiscardedOrDroppedLeavesTheFileAsItWas) {
     // File services that go with a replacement still open put nothing in place.
     {
         platform::DosFileSystem services{drivesFor(tree), tree.root()};
-        auto left = services.createReplacement("D:\\old.txt");
+        auto left = services.createReplacement("D:\\old.txt", 3);
         ASSERT_TRUE(left);
         ASSERT_EQ(codeOf(services._hwrite(*left, "new", 3)), 0);
     }
@@ -157,8 +157,8 @@ TEST_F(Replacement, IsRefusedWhereCreateIsRefused) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(codeOf(dos.createReplacement(row.path)), row.code);
-        EXPECT_EQ(codeOf(dos.createReplacement(row.path)), codeOf(dos.create(row.path)));
+        EXPECT_EQ(codeOf(dos.createReplacement(row.path, 0)), row.code);
+        EXPECT_EQ(codeOf(dos.createReplacement(row.path, 0)), codeOf(dos.create(row.path)));
     }
     EXPECT_EQ(tree.read("ro.txt"), "read-only");
     EXPECT_EQ(tree.read("held.txt"), "held");
@@ -180,7 +180,7 @@ TEST_F(Replacement, AFullDiskIsReportedAndTheFormerContentStays) {
         const std::string big(4096, 'x');
         int result = 0;
         for (const char* path : {"D:\\old.txt", "D:\\new.txt"}) {
-            auto handle = dos.createReplacement(path);
+            auto handle = dos.createReplacement(path, 4096);
             if (!handle)
                 ::_exit(99);
             auto written = dos._hwrite(*handle, big.data(), 4096);
@@ -202,16 +202,28 @@ TEST_F(Replacement, AFullDiskIsReportedAndTheFormerContentStays) {
 }
 
 // Where a file beside it would leave the other names with the old bytes, the file is written
-// in place; a discard then removes the name it was written under.
+// in place: over its old bytes, cut to the new length at the close. Until bytes reach it, it
+// keeps its former content; a discard after that removes the name it was written under.
 TEST_F(Replacement, AFileWithFurtherHardLinksIsWrittenInPlace) {
-    tree.addFile("notes.txt", "old");
+    tree.addFile("notes.txt", "a much longer old content");
     tree.addHardLink("other.txt", "notes.txt");
-    ASSERT_EQ(codeOf(dos._lclose(writeReplacement("D:\\notes.txt", "new text"))), 0);
+    const platform::FileHandle open = writeReplacement("D:\\notes.txt", "new text");
+    EXPECT_EQ(tree.read("other.txt"), "a much longer old content"); // nothing cut yet
+    EXPECT_EQ(dos.length(open).value_or(-1), 8);
+    ASSERT_EQ(codeOf(dos._lclose(open)), 0);
     EXPECT_EQ(tree.read("notes.txt"), "new text");
     EXPECT_EQ(tree.read("other.txt"), "new text");
 
+    // Buffered bytes never reached the file: it stays as it was under both names.
     EXPECT_EQ(codeOf(dos.discardReplacement(writeReplacement("D:\\notes.txt", "partial"))), 0);
+    EXPECT_EQ(tree.read("notes.txt"), "new text");
+    EXPECT_EQ(tree.read("other.txt"), "new text");
+
+    // A write of the buffer's size goes to the file at once; the discard then removes the name.
+    const std::string large(platform::DosFileSystem::BufferSize, 'L');
+    EXPECT_EQ(codeOf(dos.discardReplacement(writeReplacement("D:\\notes.txt", large + large))), 0);
     EXPECT_EQ(tree.names(), std::vector<std::string>{"other.txt"});
+    EXPECT_EQ(tree.read("other.txt"), large + large);
 }
 
 } // namespace

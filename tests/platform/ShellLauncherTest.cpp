@@ -216,7 +216,8 @@ public:
     std::expected<platform::FileHandle, DosError> create(std::string_view) override {
         return std::unexpected(DosError::AccessDenied);
     }
-    std::expected<platform::FileHandle, DosError> createReplacement(std::string_view) override {
+    std::expected<platform::FileHandle, DosError> createReplacement(std::string_view,
+                                                                    std::int64_t) override {
         return std::unexpected(DosError::AccessDenied);
     }
     std::expected<void, DosError> discardReplacement(platform::FileHandle) override {
@@ -237,6 +238,10 @@ public:
         return std::unexpected(DosError::AccessDenied);
     }
     std::expected<void, DosError> rename(std::string_view, std::string_view) override {
+        return std::unexpected(DosError::AccessDenied);
+    }
+    std::expected<void, DosError> copyModificationTime(std::string_view,
+                                                       std::string_view) override {
         return std::unexpected(DosError::AccessDenied);
     }
     std::expected<void, DosError> deleteFile(std::string_view) override {

@@ -89,10 +89,10 @@ std::expected<FileHandle, DosError> FaultInjectingFileServices::create(std::stri
 }
 
 std::expected<FileHandle, DosError>
-FaultInjectingFileServices::createReplacement(std::string_view path) {
+FaultInjectingFileServices::createReplacement(std::string_view path, std::int64_t length) {
     if (due("createReplacement", Transfer::No))
         return std::unexpected(error());
-    return inner_.createReplacement(path);
+    return inner_.createReplacement(path, length);
 }
 
 std::expected<std::int32_t, DosError>
@@ -146,6 +146,13 @@ std::expected<void, DosError> FaultInjectingFileServices::rename(std::string_vie
     if (due("rename", Transfer::No))
         return std::unexpected(error());
     return inner_.rename(from, to);
+}
+
+std::expected<void, DosError>
+FaultInjectingFileServices::copyModificationTime(std::string_view from, std::string_view to) {
+    if (due("copyModificationTime", Transfer::No))
+        return std::unexpected(error());
+    return inner_.copyModificationTime(from, to);
 }
 
 std::expected<void, DosError> FaultInjectingFileServices::deleteFile(std::string_view path) {

@@ -1,0 +1,158 @@
+// Copies onto a file that must be written in place (further hard links, a folder that refuses
+// new entries), on a real volume that is full or nearly so: a copy that cannot fit is refused
+// with the write error before anything is cut, and every name of the file keeps its bytes.
+#include "app/MainWindowFixture.h"
+#include "platform/DosFileSystem.h"
+#include "platform/DriveTable.h"
+#include "support/ScratchVolume.h"
+#include "toolkit/TBitBtn.h"
+#include "toolkit/TEdit.h"
+#include "toolkit/TSpeedButton.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+std::string bytesOf(char letter, std::size_t count) {
+    std::string bytes(count, letter);
+    for (std::size_t i = 0; i < count; i += 97)
+        bytes[i] = static_cast<char>('0' + i % 10);
+    return bytes;
+}
+
+const std::string Former = "8 bytes.";
+const std::string Source = bytesOf('s', 139264);
+
+struct Row {
+    const char* name;
+    std::function<void(ScratchVolume&)> prepare; // before the volume is filled
+    std::string toFile;                          // as typed, relative to the volume's folder
+    std::string named;                           // the destination the error names
+    std::map<std::string, std::string> after;    // host names -> bytes
+    bool fails;
+};
+
+void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "(missing)";
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A file beside the target that was left behind, or "".
+std::string leftBeside(const std::string& folder) {
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->path().filename().string().starts_with(".v7"))
+            return it->path().string();
+    return "";
+}
+
+class FullVolumeTransfer : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        if (auto opened = ScratchVolume::open(ScratchVolume::Kind::Small); !opened)
+            GTEST_SKIP() << opened.error();
+        MainWindowState::HelpMode = 0;
+    }
+
+    // The user copies SRC.BIN with the panel; what the error box said, or "". namedPath is
+    // given the full DOS path of a name in the volume's folder.
+    platform::Text copyWithThePanel(const std::string& toFile, const std::string& named,
+                                    platform::Text& namedPath) {
+        platform::DosFileSystem host(platform::DriveTable(std::vector<platform::Drive>{
+                                         {'c', platform::DriveKind::Fixed, "/", {}, {}}}),
+                                     volume->folder());
+        platform::setFileServices(&host);
+        namedPath = host.expandPath(named);
+        MainWindowFixture::SetUp();
+        click(window->SpeedButton1);
+        window->Edit2->SetText("SRC.BIN");
+        window->Edit3->SetText(toFile);
+        recorder.Clear();
+        click(window->BitBtn4);
+        platform::Text shown;
+        for (const auto& notice : recorder.Notices())
+            if (notice.kind == NoticeKind::Failure)
+                shown = notice.text;
+        MainWindowFixture::TearDown();
+        platform::setFileServices(nullptr);
+        // The file services made the folder the process's working directory; left, it lets the
+        // folder's inode go once the folder is removed.
+        EXPECT_EQ(::chdir("/"), 0);
+        return shown;
+    }
+
+    std::optional<ScratchVolume> volume;
+};
+
+TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
+    const Row rows[] = {
+        {"a copy onto a hard-linked file on a full drive",
+         [](ScratchVolume& v) {
+             write(v.path("HL1.TXT"), Former);
+             ASSERT_EQ(::link(v.path("HL1.TXT").c_str(), v.path("HL2.TXT").c_str()), 0);
+         },
+         "hl1.txt",
+         "HL1.TXT",
+         {{"HL1.TXT", Former}, {"HL2.TXT", Former}},
+         true},
+        // As root the folder's mode refuses nothing, so the copy goes to a file beside the
+        // target and fails as it is written; either way the former content stays.
+        {"a copy onto a writable file in an unwritable folder on a full drive",
+         [](ScratchVolume& v) {
+             ASSERT_EQ(::mkdir(v.path("SUB").c_str(), 0755), 0);
+             write(v.path("SUB/T.TXT"), Former);
+             ASSERT_EQ(::chmod(v.path("SUB").c_str(), 0555), 0);
+         },
+         "sub\\t.txt",
+         "SUB\\T.TXT",
+         {{"SUB/T.TXT", Former}},
+         true},
+        {"a copy onto a hard-linked file whose old bytes make the room",
+         [](ScratchVolume& v) {
+             write(v.path("HL1.TXT"), bytesOf('o', 200000));
+             ASSERT_EQ(::link(v.path("HL1.TXT").c_str(), v.path("HL2.TXT").c_str()), 0);
+         },
+         "hl1.txt",
+         "HL1.TXT",
+         {{"HL1.TXT", Source}, {"HL2.TXT", Source}},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        volume.reset(); // the volume is empty again before the next row fills it
+        auto opened = ScratchVolume::open(ScratchVolume::Kind::Small);
+        ASSERT_TRUE(opened) << opened.error();
+        volume.emplace(std::move(*opened));
+        write(volume->path("SRC.BIN"), Source);
+        row.prepare(*volume);
+        volume->fill();
+
+        platform::Text named;
+        const platform::Text shown = copyWithThePanel(row.toFile, row.named, named);
+        if (row.fails)
+            EXPECT_EQ(shown, cp932(u"ファイル ") + named + cp932(u" に書き込めません。"));
+        else
+            EXPECT_EQ(shown, "");
+        for (const auto& [name, bytes] : row.after)
+            EXPECT_TRUE(read(volume->path(name)) == bytes) << name << " holds other bytes";
+        EXPECT_EQ(read(volume->path("SRC.BIN")), Source);
+        EXPECT_EQ(leftBeside(volume->folder()), "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "support/ScratchVolume.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* FillerName = "~FILLER";
+constexpr const char* InodesName = "~INODES";
+
+[[noreturn]] void fail(std::string_view what, const std::string& path) {
+    throw std::runtime_error(std::string(what) + " " + path + ": " + std::strerror(errno));
+}
+
+void removeAll(const std::string& path) {
+    std::error_code ignored;
+    // Folders a test made unwritable must be writable again before their entries can go.
+    for (auto it = fs::recursive_directory_iterator(path, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path, ignored);
+}
+
+} // namespace
+
+std::expected<ScratchVolume, std::string> ScratchVolume::open(Kind kind) {
+    const char* variable = kind == Kind::Small ? "VEKO74_SMALL_VOLUME" : "VEKO74_OTHER_VOLUME";
+    ScratchVolume volume;
+    std::string place;
+    if (const char* given = std::getenv(variable); given != nullptr && *given != '\0') {
+        place = given;
+    } else {
+        if (::geteuid() != 0)
+            return std::unexpected(std::string("set ") + variable +
+                                   " to a tmpfs of the user's own to run this as an ordinary user");
+        char pattern[] = "/tmp/v7XXXXXX";
+        if (!::mkdtemp(pattern))
+            return std::unexpected(std::string("no private folder: ") + std::strerror(errno));
+        // Few inodes on the small one, so that a test can take them all.
+        const char* options =
+            kind == Kind::Small ? "size=4m,nr_inodes=512,mode=0700" : "size=16m,mode=0700";
+        if (::mount("tmpfs", pattern, "tmpfs", MS_NOSUID | MS_NODEV, options) != 0) {
+            const std::string reason = std::strerror(errno);
+            ::rmdir(pattern);
+            return std::unexpected("cannot mount a tmpfs (" + reason + "); set " + variable);
+        }
+        volume.mountedHere_ = pattern;
+        place = pattern;
+    }
+    std::string pattern = place + "/v7XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return std::unexpected("cannot make a folder on " + place + ": " + std::strerror(errno));
+    volume.folder_ = pattern;
+    return volume;
+}
+
+ScratchVolume::ScratchVolume(ScratchVolume&& other) noexcept
+    : mountedHere_(std::move(other.mountedHere_)), folder_(std::move(other.folder_)) {
+    other.mountedHere_.clear();
+    other.folder_.clear();
+}
+
+ScratchVolume::~ScratchVolume() {
+    if (!folder_.empty())
+        removeAll(folder_);
+    if (!mountedHere_.empty()) {
+        ::umount2(mountedHere_.c_str(), MNT_DETACH);
+        ::rmdir(mountedHere_.c_str());
+    }
+}
+
+std::string ScratchVolume::path(std::string_view relative) const {
+    return folder_ + "/" + std::string(relative);
+}
+
+void ScratchVolume::fill() {
+    const std::string filler = path(FillerName);
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail("open", filler);
+    const std::vector<char> block(1 << 16, 'F');
+    for (;;) {
+        const ssize_t written = ::write(fd, block.data(), block.size());
+        if (written > 0)
+            continue;
+        if (written < 0 && errno == EINTR)
+            continue;
+        const int error = errno;
+        ::close(fd);
+        if (written < 0 && error != ENOSPC && error != EDQUOT) {
+            errno = error;
+            fail("write", filler);
+        }
+        return;
+    }
+}
+
+void ScratchVolume::leaveFree(long long bytes) {
+    const std::string filler = path(FillerName);
+    struct stat status {};
+    if (::stat(filler.c_str(), &status) != 0)
+        fail("stat", filler);
+    struct statvfs volume {};
+    if (::statvfs(folder_.c_str(), &volume) != 0)
+        fail("statvfs", folder_);
+    const long long block = static_cast<long long>(volume.f_frsize);
+    const long long kept = status.st_size - bytes / block * block;
+    if (::truncate(filler.c_str(), kept < 0 ? 0 : kept) != 0)
+        fail("truncate", filler);
+}
+
+bool ScratchVolume::takeEveryInode() {
+    struct statvfs volume {};
+    if (::statvfs(folder_.c_str(), &volume) != 0)
+        fail("statvfs", folder_);
+    if (volume.f_favail > 20000)
+        return false;
+    const std::string inodes = path(InodesName);
+    if (::mkdir(inodes.c_str(), 0700) != 0)
+        fail("mkdir", inodes);
+    for (int i = 0;; ++i) {
+        const std::string name = inodes + "/" + std::to_string(i);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == ENOSPC || errno == EDQUOT)
+                return true;
+            fail("open", name);
+        }
+        ::close(fd);
+    }
+}

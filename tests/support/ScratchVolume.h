@@ -1,0 +1,43 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+// A file system of its own for a test: the small one that may be filled (VEKO74_SMALL_VOLUME)
+// or another one that is never filled (VEKO74_OTHER_VOLUME). Without the variable, a test run
+// as root mounts a tmpfs of its own in a private temporary folder, which goes again with the
+// object; anyone else gets the reason to skip, naming the variable. The test works in a fresh
+// folder on the volume, which goes with all it holds, so the volume is left as it was found.
+class ScratchVolume {
+public:
+    enum class Kind { Small, Other };
+
+    // The volume, or why there is none (the text for GTEST_SKIP).
+    static std::expected<ScratchVolume, std::string> open(Kind kind);
+
+    ScratchVolume(ScratchVolume&& other) noexcept;
+    ScratchVolume& operator=(ScratchVolume&&) = delete;
+    ScratchVolume(const ScratchVolume&) = delete;
+    ScratchVolume& operator=(const ScratchVolume&) = delete;
+    ~ScratchVolume();
+
+    // The test's folder on the volume (an absolute host path, short).
+    const std::string& folder() const { return folder_; }
+    // The host path of a name in that folder.
+    std::string path(std::string_view relative) const;
+
+    // Fills every free block with a file of its own (named to sort last, "~FILLER").
+    void fill();
+    // After fill(): gives back this many bytes (rounded down to whole blocks).
+    void leaveFree(long long bytes);
+    // Takes every free inode with empty files (in a folder "~INODES"); false when the volume
+    // has too many to take in a test's time.
+    bool takeEveryInode();
+
+private:
+    ScratchVolume() = default;
+
+    std::string mountedHere_; // our own mount point, empty for a volume given by the variable
+    std::string folder_;
+};
