@@ -218,6 +218,37 @@ TEST_F(HomeTrash, TheFileGoesToTheHomeTrashWithItsInfoFile) {
     }
 }
 
+struct LongNameCase {
+    const char* name;
+    std::string hostName;
+    std::string keptAs;
+};
+
+// A name that leaves no room for ".trashinfo" is cut in the trash (never inside a character);
+// the info file still holds the whole original path, so the file comes back under its name.
+TEST_F(HomeTrash, ANameTooLongForItsInfoFileIsCutInTheTrash) {
+    std::string japanese;
+    for (int i = 0; i < 83; ++i)
+        japanese += "\xE3\x83\xA1"; // "メ", three bytes
+    const std::vector<LongNameCase> cases = {
+        {"single bytes", std::string(246, 'a') + ".txt", std::string(241, 'a') + ".txt"},
+        {"three-byte characters", japanese + ".txt", japanese.substr(0, 240) + ".txt"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        tree.addFile(row.hostName, "the text");
+        const auto listed = dosNames();
+        ASSERT_EQ(listed.size(), 1u);
+
+        ASSERT_EQ(codeOf(dos.deleteFile("D:\\" + listed[0])), 0);
+
+        EXPECT_EQ(tree.names(), std::vector<std::string>{});
+        EXPECT_EQ(readFile(home.path("data/Trash/files/" + row.keptAs)), "the text");
+        EXPECT_EQ(infoAsRead(home.path("data/Trash/info/" + row.keptAs + ".trashinfo")),
+                  expectedInfo(DesktopTrash::percentEncoded(tree.path(row.hostName))));
+    }
+}
+
 // A link is deleted as a link: it goes to the trash, the file it leads to stays.
 TEST_F(HomeTrash, ALinkGoesToTheTrashAndItsTargetStays) {
     tree.addFile("TARGET.TXT", "target");
