@@ -2,7 +2,7 @@
 // valid 8.3 name is created on the host as spelt (UTF-8), anything else is refused; the listing
 // shows the name itself when it is a code page 932 text, else an alias that leads to the same
 // file; for a typed text, another letter case names the same file, never a second one; a rename
-// leaves one file under the new name; a delete leaves the folder empty.
+// leaves one file under the new name; a delete leaves the folder empty and the file in the trash.
 
 #include "FuzzCheck.h"
 
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ struct Tree {
     Tree() {
         tree.addFolder("W");
         tree.addFile("KEEP.TXT", "keep");
+        // Deleted files go to a trash inside the tree, not to the trash of whoever runs this.
+        tree.addFolder("DATA");
+        ::setenv("XDG_DATA_HOME", tree.path("DATA").c_str(), 1);
     }
     platform::DriveTable drives() const {
         return platform::DriveTable(std::vector<platform::Drive>{
@@ -74,6 +78,8 @@ struct EmptiedAfterwards {
     ~EmptiedAfterwards() {
         for (const auto& name : theTree().tree.names("W"))
             theTree().tree.remove("W/" + name);
+        for (const auto& name : theTree().tree.names("DATA"))
+            theTree().tree.remove("DATA/" + name);
     }
 };
 
@@ -141,8 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a failed rename leaves the file as it was");
     }
 
+    const std::vector<std::string> beforeDelete = tree.tree.names("W");
     require(dos.deleteFile(inFolder(current)).has_value(), "the file can be deleted");
     require(tree.tree.names("W").empty(), "a delete leaves the folder empty");
+    require(tree.tree.names("DATA/Trash/files") == beforeDelete,
+            "the deleted file waits in the trash under its host name");
     require(tree.tree.read("KEEP.TXT") == "keep", "nothing outside the folder changes");
     return 0;
 }

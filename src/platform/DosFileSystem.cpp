@@ -1,6 +1,7 @@
 #include "platform/DosFileSystem.h"
 
 #include "platform/CodePage932.h"
+#include "platform/DesktopTrash.h"
 #include "platform/DosNames.h"
 #include "platform/DosPath.h"
 #include "platform/FileAttributes.h"
@@ -950,6 +951,10 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
     } else if (S_ISDIR(link.st_mode)) {
         return failure(DosError::AccessDenied);
     }
+    // The file waits in the desktop's trash for its user to restore it; only where no trash can
+    // take it (none usable on its volume, the trash full) is it removed for good, as before.
+    if (DesktopTrash::ofUser().put(resolved->host))
+        return {};
     if (::unlink(host) != 0)
         return lastError();
     return {};

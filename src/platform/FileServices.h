@@ -86,7 +86,9 @@ public:
     virtual std::expected<void, DosError> copyModificationTime(std::string_view from,
                                                                std::string_view to) = 0;
 
-    // Deletes a file; refuses read-only files and directories.
+    // Deletes a file; refuses read-only files, directories and files held with DenyWrite. The
+    // file goes into the desktop's trash of its volume, where it can be restored; it is removed
+    // for good only where no trash can take it.
     virtual std::expected<void, DosError> deleteFile(std::string_view path) = 0;
 
     // Writes a whole file so that an existing one keeps its former content unless every byte

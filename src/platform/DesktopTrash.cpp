@@ -1,0 +1,305 @@
+#include "platform/DesktopTrash.h"
+
+#include "platform/UniqueFd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <random>
+
+#ifndef STATX_MNT_ID
+#define STATX_MNT_ID 0x00001000U
+#endif
+
+namespace platform {
+
+namespace {
+
+std::unexpected<int> lastErrno() {
+    return std::unexpected(errno);
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Which mount an entry lies on. A rename works only within one mount, so where the host tells
+// the mount apart (as it does for a bind mount of the same file system) that decides.
+struct Volume {
+    unsigned major = 0;
+    unsigned minor = 0;
+    std::optional<std::uint64_t> mount;
+
+    bool operator==(const Volume& other) const {
+        return major == other.major && minor == other.minor &&
+               (!mount || !other.mount || *mount == *other.mount);
+    }
+};
+
+std::optional<Volume> volumeOf(int directory, const char* path, int flags) {
+    struct statx status {};
+    if (::statx(directory, path, flags, STATX_MNT_ID, &status) != 0)
+        return std::nullopt;
+    Volume volume{status.stx_dev_major, status.stx_dev_minor, std::nullopt};
+    if (status.stx_mask & STATX_MNT_ID)
+        volume.mount = status.stx_mnt_id;
+    return volume;
+}
+
+// The highest folder above a real (link-free) path that is still on the same mount.
+std::string topOfMount(std::string folder, const Volume& volume) {
+    while (folder != "/") {
+        const std::string parent = directoryOf(folder);
+        const auto above = volumeOf(AT_FDCWD, parent.c_str(), 0);
+        if (!above || !(*above == volume))
+            break;
+        folder = parent;
+    }
+    return folder;
+}
+
+// The nearest folder on the way to path that exists (path itself when it does).
+std::string nearestExisting(std::string path) {
+    struct stat status {};
+    while (path != "/" && ::stat(path.c_str(), &status) != 0 && errno == ENOENT)
+        path = directoryOf(path);
+    return path;
+}
+
+enum class Missing { Make, Fail };
+
+// A folder inside another, never through a symbolic link.
+std::expected<UniqueFd, int> openFolder(int parent, const char* name, Missing missing) {
+    if (missing == Missing::Make && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return lastErrno();
+    UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder)
+        return lastErrno();
+    return folder;
+}
+
+// Makes every missing folder of an absolute path (mode 0700, as a user's data folder is made).
+std::expected<void, int> makeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return lastErrno();
+        if (slash == std::string::npos)
+            return {};
+    }
+}
+
+bool isFolderOwnedBy(int folder, uid_t user) {
+    struct stat status {};
+    return ::fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user;
+}
+
+// A trash folder at the top of a mount: .Trash/UID when .Trash is a real folder with the
+// sticky bit (only then can users not take each other's folders there), else .Trash-UID. Either
+// must be the user's own.
+std::expected<UniqueFd, int> trashAtTop(const std::string& top, uid_t user) {
+    UniqueFd topFolder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!topFolder)
+        return lastErrno();
+    const std::string uid = std::to_string(user);
+    if (auto shared = openFolder(topFolder.get(), ".Trash", Missing::Fail)) {
+        struct stat status {};
+        if (::fstat(shared->get(), &status) == 0 && (status.st_mode & S_ISVTX) != 0)
+            if (auto own = openFolder(shared->get(), uid.c_str(), Missing::Make);
+                own && isFolderOwnedBy(own->get(), user))
+                return std::move(*own);
+    }
+    auto own = openFolder(topFolder.get(), (".Trash-" + uid).c_str(), Missing::Make);
+    if (!own)
+        return std::unexpected(own.error());
+    if (!isFolderOwnedBy(own->get(), user))
+        return std::unexpected(EPERM);
+    return own;
+}
+
+// The name under which the file is kept: its own first, then numbered before the extension,
+// then (in a trash crowded with that name) at random; always short enough for its info file.
+std::string trashName(std::string_view name, unsigned attempt) {
+    constexpr std::string_view InfoSuffix = ".trashinfo";
+    std::string_view base = name;
+    std::string_view extension;
+    if (const auto dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) {
+        base = name.substr(0, dot);
+        extension = name.substr(dot);
+    }
+    std::string number = attempt > 1 ? "." + std::to_string(attempt) : std::string();
+    if (number.size() + extension.size() + InfoSuffix.size() >= NAME_MAX / 2) {
+        base = name;
+        extension = {};
+    }
+    const std::size_t room = NAME_MAX - InfoSuffix.size() - number.size() - extension.size();
+    if (base.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+            --cut; // never half a UTF-8 character
+        base = base.substr(0, cut);
+    }
+    return std::string(base) + number + std::string(extension);
+}
+
+std::string deletionDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+std::expected<void, int> writeInfo(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return std::unexpected(written < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+// The rename into files/ that never replaces what is there; a file system without that flag
+// gets a plain rename once the name has been seen free.
+int renameIntoTrash(const char* from, int files, const char* name) {
+    if (::renameat2(AT_FDCWD, from, files, name, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    if (::faccessat(files, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(AT_FDCWD, from, files, name) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+DesktopTrash DesktopTrash::ofUser() {
+    std::string dataHome;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data && data[0] == '/')
+        dataHome = data;
+    else if (home && home[0] == '/')
+        dataHome = std::string(home) + "/.local/share";
+    return DesktopTrash(std::move(dataHome), ::geteuid());
+}
+
+DesktopTrash::DesktopTrash(std::string dataHome, uid_t user)
+    : dataHome_(std::move(dataHome)), user_(user) {
+    while (dataHome_.size() > 1 && dataHome_.ends_with('/'))
+        dataHome_.pop_back();
+}
+
+std::expected<void, int> DesktopTrash::put(const std::string& hostPath) const {
+    if (!hostPath.starts_with('/') || hostPath.ends_with('/'))
+        return std::unexpected(EINVAL);
+    const std::string folder = directoryOf(hostPath);
+    const std::string name = hostPath.substr(hostPath.rfind('/') + 1);
+    const auto volume = volumeOf(AT_FDCWD, folder.c_str(), 0);
+    if (!volume)
+        return lastErrno();
+
+    std::expected<UniqueFd, int> trash = std::unexpected(EXDEV);
+    const std::string homeTrash = dataHome_.empty() ? std::string() : dataHome_ + "/Trash";
+    const auto homeVolume = homeTrash.empty()
+                                ? std::nullopt
+                                : volumeOf(AT_FDCWD, nearestExisting(homeTrash).c_str(), 0);
+    if (homeVolume && *homeVolume == *volume) {
+        if (auto made = makeFolders(dataHome_); !made)
+            return std::unexpected(made.error());
+        UniqueFd data(::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!data)
+            return lastErrno();
+        trash = openFolder(data.get(), "Trash", Missing::Make);
+    } else {
+        char* real = ::realpath(folder.c_str(), nullptr);
+        if (!real)
+            return lastErrno();
+        const std::string top = topOfMount(real, *volume);
+        std::free(real);
+        trash = trashAtTop(top, user_);
+    }
+    if (!trash)
+        return std::unexpected(trash.error());
+    // The folder reached must be on the file's own mount: anything else would be a copy.
+    if (const auto trashVolume = volumeOf(trash->get(), "", AT_EMPTY_PATH);
+        !trashVolume || !(*trashVolume == *volume))
+        return std::unexpected(EXDEV);
+    auto files = openFolder(trash->get(), "files", Missing::Make);
+    if (!files)
+        return std::unexpected(files.error());
+    auto info = openFolder(trash->get(), "info", Missing::Make);
+    if (!info)
+        return std::unexpected(info.error());
+
+    const std::string content = "[Trash Info]\nPath=" + percentEncoded(hostPath) +
+                                "\nDeletionDate=" + deletionDate() + "\n";
+    constexpr unsigned NumberedAttempts = 64;
+    constexpr unsigned RandomAttempts = 64;
+    std::minstd_rand random{std::random_device{}()};
+    for (unsigned attempt = 1; attempt <= NumberedAttempts + RandomAttempts; ++attempt) {
+        const unsigned number =
+            attempt <= NumberedAttempts
+                ? attempt
+                : NumberedAttempts + 1 + static_cast<unsigned>(random() % 1000000000U);
+        const std::string kept = trashName(name, number);
+        const std::string infoName = kept + ".trashinfo";
+        // The info file is made first and exclusively: it holds the name against anyone else
+        // putting a file of the same name into this trash at the same time.
+        UniqueFd infoFile(::openat(info->get(), infoName.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!infoFile) {
+            if (errno == EEXIST)
+                continue;
+            return lastErrno();
+        }
+        auto written = writeInfo(infoFile.get(), content);
+        if (written && ::close(infoFile.release()) != 0 && errno != EINTR)
+            written = lastErrno();
+        if (!written) {
+            ::unlinkat(info->get(), infoName.c_str(), 0);
+            return std::unexpected(written.error());
+        }
+        const int moved = renameIntoTrash(hostPath.c_str(), files->get(), kept.c_str());
+        if (moved == 0)
+            return {};
+        ::unlinkat(info->get(), infoName.c_str(), 0);
+        if (moved != EEXIST)
+            return std::unexpected(moved);
+    }
+    return std::unexpected(EEXIST);
+}
+
+std::string DesktopTrash::percentEncoded(std::string_view path) {
+    constexpr char Hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                           byte == '_' || byte == '~' || byte == '/';
+        if (plain) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += Hex[byte >> 4];
+            encoded += Hex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+} // namespace platform

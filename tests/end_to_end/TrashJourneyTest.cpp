@@ -1,0 +1,46 @@
+// del and OK put the chosen file into the desktop's trash of the user running the program, where
+// the desktop's file manager finds it with its info file and can restore it.
+
+#include "end_to_end/EndToEndFixture.h"
+#include "end_to_end/Eventually.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+using TrashJourney = EndToEndFixture;
+
+TEST_F(TrashJourney, DelAndOkPutTheFileIntoTheHomeTrashWithItsInfoFile) {
+    files.addFile("A.TXT", "alpha");
+    files.addFile("B.TXT", "bravo");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(1)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::DelButton));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::OkButton));
+    ASSERT_TRUE(Eventually([&] { return !files.exists("B.TXT"); }, "B.TXT to be deleted"));
+
+    // The program is given HOME alone, so its trash is the one under HOME's data folder; the
+    // temporary folders' names need no percent-encoding.
+    const std::string trash = home_.path(".local/share/Trash");
+    EXPECT_EQ(contentOf(trash + "/files/B.TXT"), "bravo");
+    const std::string info = contentOf(trash + "/info/B.TXT.trashinfo");
+    const std::regex expected("\\[Trash Info\\]\nPath=" + files.path("B.TXT") +
+                              "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
+    EXPECT_TRUE(std::regex_match(info, expected)) << info;
+    EXPECT_EQ(files.names(), std::vector<std::string>{"A.TXT"});
+    EXPECT_EQ(files.read("A.TXT"), "alpha");
+}
+
+} // namespace
