@@ -8,11 +8,16 @@ namespace userInput {
 
 namespace {
 
-void sendMouse(QListWidget& list, int row, QEvent::Type type) {
+// Where a row stands on the screen; taken before a click, since opening a folder re-reads the
+// list and the row may be gone by the time the button comes up.
+QPointF placeOf(QListWidget& list, int row) {
     QListWidgetItem* item = list.item(row);
     Q_ASSERT(item);
     list.scrollToItem(item);
-    const QPointF at = list.visualItemRect(item).center();
+    return list.visualItemRect(item).center();
+}
+
+void sendMouse(QListWidget& list, QPointF at, QEvent::Type type) {
     QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                       Qt::NoModifier);
@@ -22,14 +27,17 @@ void sendMouse(QListWidget& list, int row, QEvent::Type type) {
 } // namespace
 
 void clickEntry(QListWidget& list, int row) {
-    sendMouse(list, row, QEvent::MouseButtonPress);
-    sendMouse(list, row, QEvent::MouseButtonRelease);
+    const QPointF at = placeOf(list, row);
+    sendMouse(list, at, QEvent::MouseButtonPress);
+    sendMouse(list, at, QEvent::MouseButtonRelease);
 }
 
 void doubleClickEntry(QListWidget& list, int row) {
-    clickEntry(list, row);
-    sendMouse(list, row, QEvent::MouseButtonDblClick);
-    sendMouse(list, row, QEvent::MouseButtonRelease);
+    const QPointF at = placeOf(list, row);
+    sendMouse(list, at, QEvent::MouseButtonPress);
+    sendMouse(list, at, QEvent::MouseButtonRelease);
+    sendMouse(list, at, QEvent::MouseButtonDblClick);
+    sendMouse(list, at, QEvent::MouseButtonRelease);
 }
 
 void pressKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
