@@ -106,6 +106,7 @@ private:
         uid_t owner = 0;
         gid_t group = 0;
         std::optional<DosError> failedWrite; // a write went wrong: the bytes are incomplete
+        bool unnamed = false; // an unnamed file (O_TMPFILE), given a name only when complete
     };
     struct OpenFile {
         UniqueFd fd;
@@ -133,6 +134,8 @@ private:
                                                     std::expected<void, DosError> written);
     std::expected<FileHandle, DosError>
     openReplacement(std::string_view path, Durability durability, IncompleteInPlace incomplete);
+    std::optional<std::expected<FileHandle, DosError>>
+    openUnnamedReplacement(Replacement& replacement);
     void writeOutWritersOf(dev_t device, ino_t inode);
 
     DriveTable table_;
