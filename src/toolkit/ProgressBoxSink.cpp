@@ -19,7 +19,8 @@ void ProgressBoxSink::Begin(std::string_view fromFile, std::string_view toFile,
 ProgressCourse ProgressBoxSink::Advance(std::int64_t done) {
     const Clock::time_point now = Clock::now();
     if (!box_) {
-        if (now - started_ < ShowAfter)
+        // Without a window system (a benchmark, a tool) there is nobody to show a box to.
+        if (now - started_ < ShowAfter || QApplication::instance() == nullptr)
             return ProgressCourse::GoOn;
         box_ =
             std::make_unique<ProgressBox>(QApplication::activeWindow(), fromFile_, toFile_, total_);
