@@ -1,8 +1,8 @@
 // The progress box of a long copy: it comes only when the copy takes a while, shows the names
 // and the bytes done of the total, and each way the user has of closing it stops the copy.
+#include "toolkit/ProgressBox.h"
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
-#include "toolkit/ProgressBox.h"
 #include "toolkit/ProgressBoxSink.h"
 #include "toolkit/QtText.h"
 #include "toolkit/TBitBtn.h"
