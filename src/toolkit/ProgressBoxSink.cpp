@@ -4,6 +4,16 @@
 
 #include <QApplication>
 
+namespace {
+
+// Repaints and the box's own input, but no timer: a timer's handler (the main window's settled
+// resize, for one) waits until the copy is over.
+void handleWindowEvents() {
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+}
+
+} // namespace
+
 ProgressBoxSink::ProgressBoxSink() = default;
 ProgressBoxSink::~ProgressBoxSink() = default;
 
@@ -27,11 +37,11 @@ ProgressCourse ProgressBoxSink::Advance(std::int64_t done) {
         box_->SetDone(done);
         box_->show();
         refreshed_ = now;
-        QCoreApplication::processEvents();
+        handleWindowEvents();
     } else if (now - refreshed_ >= RefreshEvery) {
         box_->SetDone(done);
         refreshed_ = now;
-        QCoreApplication::processEvents();
+        handleWindowEvents();
     }
     return box_->Cancelled() ? ProgressCourse::Stop : ProgressCourse::GoOn;
 }

@@ -11,8 +11,8 @@ class ProgressBox;
 // The program's own progress sink. A copy that is still running after ShowAfter gets the
 // progress box, modal over every window; from then on the box is brought up to date and the
 // windows repaint about every RefreshEvery, and the copy stops once the user cancelled. Before
-// that no event is handled at all, so no other handler can run in the middle of a copy. The
-// box goes when the copy ends.
+// that no event is handled at all, and later no timer, so no other handler can run in the
+// middle of a copy. The box goes when the copy ends.
 class ProgressBoxSink : public ProgressSink {
 public:
     static constexpr std::chrono::milliseconds ShowAfter{500};

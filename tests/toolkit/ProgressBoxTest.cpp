@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +60,24 @@ TEST_F(ProgressBoxTest, ALongCopyShowsNamesAndBytesOverEveryWindowUntilItEnds) {
     EXPECT_EQ(box->BarValue(), 1000);
     sink.End();
     EXPECT_EQ(sink.Box(), nullptr);
+}
+
+// While the box stands, the windows repaint but no timer runs: a handler it would start (the
+// main window's settled resize) waits until the copy is over.
+TEST_F(ProgressBoxTest, NoTimerRunsInTheMiddleOfACopy) {
+    begin(1 << 20);
+    bool fired = false;
+    QTimer::singleShot(1, [&] { fired = true; });
+    ASSERT_EQ(sink.Advance(8192), ProgressCourse::GoOn);
+    ASSERT_NE(sink.Box(), nullptr);
+    for (int chunk = 2; chunk <= 4; ++chunk) {
+        std::this_thread::sleep_for(ProgressBoxSink::RefreshEvery + std::chrono::milliseconds(5));
+        ASSERT_EQ(sink.Advance(chunk * 8192), ProgressCourse::GoOn);
+    }
+    EXPECT_FALSE(fired);
+    sink.End();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fired);
 }
 
 TEST_F(ProgressBoxTest, CountsBeyondFourGibibytesAndASourceThatGrew) {
