@@ -48,12 +48,12 @@ public:
     virtual std::expected<FileHandle, DosError> create(std::string_view path) = 0;
 
     // Opens a handle for the whole new content of a file, refused as create() refuses. The bytes
-    // go to a hidden file beside it, which takes the file's place (or its name, when there was no
-    // file) at a successful _lclose; so the name holds its former content or every byte written,
-    // never a part. A failed write, a failed _lclose or discardReplacement leaves the file as it
-    // was. Where a file beside it cannot work (as for replaceContents), the file is cut and
-    // written in place, and a failed _lclose or discardReplacement then removes it. Like
-    // create(), it is not flushed to the disk.
+    // go to a file beside it (without a name where the host allows it, else a hidden one), which
+    // takes the file's place (or its name, when there was no file) at a successful _lclose; so the
+    // name holds its former content or every byte written, never a part. A failed write, a failed
+    // _lclose or discardReplacement leaves the file as it was. Where a file beside it cannot work
+    // (as for replaceContents), the file is cut and written in place, and a failed _lclose or
+    // discardReplacement then removes it. Like create(), it is not flushed to the disk.
     virtual std::expected<FileHandle, DosError> createReplacement(std::string_view path) = 0;
 
     // Reads up to count bytes; fewer at the end of the file, 0 at the end. A failure is an
