@@ -17,7 +17,8 @@ namespace {
 
 const std::string ProgressCaption = "veko74";
 // Far more than a copy gets through in the few seconds the journey takes; sparse, so that the
-// source costs no room on the disk.
+// source costs no room on the disk. Each journey stops its copy as soon as the box stands, so
+// the copy's own bytes (given back when it stops) stay around a second's worth.
 constexpr off_t SourceSize = off_t{64} << 30;
 const std::string Former = "former content";
 
@@ -105,7 +106,6 @@ TEST_F(CopyProgressJourneys, TheEndingSignalStopsTheCopyFirstAndNothingIsLeft) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(startCopy("dest.bin"));
     ASSERT_FALSE(progressBox().empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     ASSERT_EQ(::kill(program_->Pid(), SIGTERM), 0);
     const auto code = program_->WaitForExit(std::chrono::seconds(20));
