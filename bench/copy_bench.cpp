@@ -125,7 +125,7 @@ int main() {
         std::printf("%5d  %14.0f  %12.0f  %6.2f\n", round + 1, mebibytes / copyFileTime,
                     mebibytes / cpTime, ratio);
     }
-    std::printf("median ratio of throughputs (CopyFile / cp): %.2f (goal: at least 0.80)\n",
+    std::printf("median ratio of throughputs (CopyFile / cp): %.2f (goal: at least 0.90)\n",
                 median(ratios));
 
     unlink(source.c_str());

@@ -1,6 +1,7 @@
 #include "fileops/FileTransfer.h"
 
 #include "fileops/CopyBuffer.h"
+#include "fileops/CopyProgress.h"
 #include "fileops/DestinationPath.h"
 #include "platform/CodePage932.h"
 #include "platform/DosPath.h"
@@ -9,6 +10,8 @@
 #include "platform/PosixError.h"
 #include "platform/ScopedFileHandle.h"
 #include "platform/ScopedReplacement.h"
+#include "platform/TerminationSignals.h"
+#include "toolkit/EAbort.h"
 #include "toolkit/EFCantMove.h"
 #include "toolkit/EFCreateError.h"
 #include "toolkit/EFOpenError.h"
@@ -17,6 +20,7 @@
 #include "toolkit/EOutOfMemory.h"
 
 using fileops::CopyBuffer;
+using fileops::CopyProgress;
 using fileops::DestinationPath;
 using platform::FileServices;
 using platform::ScopedFileHandle;
@@ -82,6 +86,9 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask) {
 }
 
 void CopyFile(std::string_view fromFile, std::string_view toFile) {
+    // Made first and so gone last: a signal that asks the program to end stops the copy as
+    // Cancel does, and ends the program only once the files are let go and nothing is left.
+    const platform::TerminationSignals termination;
     FileServices& services = platform::fileServices();
     DestinationPath destination = DestinationPath::expand(toFile);
     if (destination.fits() && FileHasAttributes(destination.path(), FileAttributes::Directory))
@@ -117,6 +124,11 @@ void CopyFile(std::string_view fromFile, std::string_view toFile) {
     // Dropped, so that the destination stays as it was, on every way out but a complete copy.
     ScopedReplacement target(services, *destinationHandle);
 
+    const auto total = services.length(source.handle());
+    if (!total)
+        throw EFReadError::forFile(fromFile);
+    CopyProgress progress(termination, fromFile, destination.held(), *total);
+
     std::int64_t copied = 0;
     std::int32_t count = 0;
     do {
@@ -129,9 +141,14 @@ void CopyFile(std::string_view fromFile, std::string_view toFile) {
             if (!written || *written != count)
                 throw EFWriteError::forFile(destination.held());
             copied += count;
+            // A copy the user stopped changes nothing and shows no box.
+            if (!progress.GoOn(copied))
+                throw EAbort();
         }
     } while (count >= ChunkSize || (count > 0 && !atEnd(services, source, copied, fromFile)));
 
+    if (termination.received())
+        throw EAbort();
     // What the platform still buffers can fail here; then the destination stays as it was.
     if (!target.commit())
         throw EFWriteError::forFile(destination.held());

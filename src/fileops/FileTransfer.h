@@ -20,6 +20,9 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask);
 // or EFWriteError (also when a destination that must be written in place lacks the room); after
 // a failed read, write or close the destination is as it was (missing, or with its former
 // content), never incomplete, and a copy that returns has written every byte.
+// Its progress goes to the progress display after every chunk; when the user cancels there, or
+// SIGTERM, SIGHUP or SIGINT comes, it raises EAbort with the destination as it was and the
+// source untouched (after a signal the program then ends by it).
 void CopyFile(std::string_view fromFile, std::string_view toFile);
 
 // Renames fromFile to toFile where it can, else copies it there and deletes the source (only

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace platform {
@@ -150,6 +151,38 @@ private:
     std::string path_;
     bool kept_ = false;
 };
+
+// An unnamed file in the folder, where the host can make one and can later give it a name
+// through /proc: neither SIGKILL nor a power cut can then leave a partial file behind. An
+// invalid descriptor where it cannot (a file system without O_TMPFILE, no /proc); the hidden
+// file beside the target serves then, and reports any failure the folder has.
+UniqueFd openUnnamed(const std::string& folder) {
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+    if (!canName)
+        return UniqueFd(-1);
+    return UniqueFd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+}
+
+// Gives a complete unnamed file a hidden name beside its target (".v7" and six random
+// characters, as mkstemp makes them), so that it takes the target's place as a named
+// replacement does.
+std::expected<std::string, DosError> nameUnnamed(int fd, const std::string& folder) {
+    static constexpr std::string_view Characters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::string open = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".v7";
+        for (int i = 0; i < 6; ++i)
+            name += Characters[random() % Characters.size()];
+        std::string path = joinHost(folder, name);
+        if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return path;
+        if (errno != EEXIST)
+            return lastError(MissingEntry::Path);
+    }
+    return failure(DosError::AccessDenied);
+}
 
 // One character of a code page 932 text at offset i: 1 or 2 bytes.
 std::size_t characterLength(std::string_view text, std::size_t i) {
@@ -499,7 +532,9 @@ DosFileSystem::OpenFile* DosFileSystem::find(FileHandle handle) {
 DosFileSystem::~DosFileSystem() {
     for (auto& item : open_) {
         OpenFile& file = item.second;
-        // A replacement never finished takes nobody's place.
+        // A replacement never finished takes nobody's place (an unnamed one goes by itself).
+        if (file.replacement && file.replacement->unnamed)
+            continue;
         if (file.replacement && !file.replacement->temporary.empty())
             ::unlink(file.replacement->temporary.c_str());
         else if (file.replacement)
@@ -658,6 +693,8 @@ std::expected<FileHandle, DosError> DosFileSystem::openReplacement(std::string_v
         replacement.mode = 0666 & ~mask;
     }
 
+    if (auto unnamed = openUnnamedReplacement(replacement))
+        return *unnamed;
     std::string pattern = joinHost(directoryOf(replacement.target), ".v7XXXXXX");
     UniqueFd fd(::mkstemp(pattern.data()));
     if (!fd) {
@@ -697,6 +734,21 @@ std::expected<FileHandle, DosError> DosFileSystem::openInPlace(Replacement repla
         return handle;
     replacement.temporary.clear();
     replacement.formerLength = before.st_size;
+    open_[*handle].replacement = std::move(replacement);
+    return handle;
+}
+
+// The replacement as an unnamed file beside its target, where the host can make one; nullopt
+// where it cannot.
+std::optional<std::expected<FileHandle, DosError>>
+DosFileSystem::openUnnamedReplacement(Replacement& replacement) {
+    UniqueFd fd = openUnnamed(directoryOf(replacement.target));
+    if (!fd)
+        return std::nullopt;
+    auto handle = remember(std::move(fd), ShareMode::DenyNone, Access::Writing);
+    if (!handle)
+        return handle;
+    replacement.unnamed = true;
     open_[*handle].replacement = std::move(replacement);
     return handle;
 }
@@ -802,7 +854,7 @@ std::expected<std::int64_t, DosError> DosFileSystem::length(FileHandle handle) {
         if (auto written = writeOut(*file); !written)
             return std::unexpected(written.error());
     // Written in place, the file is cut to its new length only at the close.
-    if (file->replacement && file->replacement->temporary.empty()) {
+    if (file->replacement && file->replacement->inPlace()) {
         const off_t reached = ::lseek(file->fd.get(), 0, SEEK_CUR);
         if (reached < 0)
             return lastError();
@@ -833,10 +885,9 @@ std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outc
     std::optional<Replacement> replacement = std::move(file.replacement);
     if (replacement && replacement->failedWrite && written)
         written = failure(*replacement->failedWrite);
-    if (replacement && replacement->temporary.empty())
+    if (replacement && replacement->inPlace())
         written = settleInPlace(file.fd.get(), *replacement, outcome, written);
-    if (replacement && !replacement->temporary.empty() && outcome == Outcome::PutInPlace &&
-        written) {
+    if (replacement && !replacement->inPlace() && outcome == Outcome::PutInPlace && written) {
         // The new file takes the old one's mode and owner with its name. Only a save waits for
         // the disk: a copy of a large file would wait long, and a write in place was never
         // flushed either.
@@ -850,6 +901,14 @@ std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outc
             [[maybe_unused]] int ignored =
                 ::fchown(file.fd.get(), replacement->owner, replacement->group);
         }
+    }
+    // Complete: an unnamed file gets its hidden name while its descriptor is still open.
+    if (replacement && replacement->unnamed && outcome == Outcome::PutInPlace && written) {
+        auto named = nameUnnamed(file.fd.get(), directoryOf(replacement->target));
+        if (named)
+            replacement->temporary = std::move(*named);
+        else
+            written = std::unexpected(named.error());
     }
     int fd = file.fd.release();
     open_.erase(it); // the buffer goes with it
@@ -867,6 +926,9 @@ std::expected<void, DosError>
 DosFileSystem::finishReplacement(const Replacement& replacement, Outcome outcome,
                                  std::expected<void, DosError> written) {
     const bool putInPlace = outcome == Outcome::PutInPlace && written;
+    // An unnamed file that never got a name went with its descriptor.
+    if (replacement.unnamed && replacement.temporary.empty())
+        return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
     if (replacement.temporary.empty()) {
         if (!putInPlace && replacement.incomplete == IncompleteInPlace::Removed &&
             !replacement.formerKept)

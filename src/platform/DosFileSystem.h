@@ -111,6 +111,9 @@ private:
         std::optional<DosError> failedWrite; // a write went wrong: the bytes are incomplete
         off_t formerLength = 0;              // written in place: the file's length before
         bool formerKept = false; // written in place and dropped before any byte reached it
+        bool unnamed = false;    // an unnamed file (O_TMPFILE), given a name only when complete
+        // Written in place: neither a hidden file beside the target nor an unnamed one.
+        bool inPlace() const { return temporary.empty() && !unnamed; }
     };
     struct OpenFile {
         UniqueFd fd;
@@ -147,6 +150,8 @@ private:
     std::expected<FileHandle, DosError> openInPlace(Replacement replacement, std::int64_t length);
     std::expected<void, DosError> settleInPlace(int fd, Replacement& replacement, Outcome outcome,
                                                 std::expected<void, DosError> written);
+    std::optional<std::expected<FileHandle, DosError>>
+    openUnnamedReplacement(Replacement& replacement);
     void writeOutWritersOf(dev_t device, ino_t inode);
 
     DriveTable table_;

@@ -48,14 +48,15 @@ public:
     virtual std::expected<FileHandle, DosError> create(std::string_view path) = 0;
 
     // Opens a handle for the whole new content of a file, length bytes long, refused as create()
-    // refuses. The bytes go to a hidden file beside it, which takes the file's place (or its
-    // name, when there was no file) at a successful _lclose; so the name holds its former content
-    // or every byte written, never a part. A failed write, a failed _lclose or
-    // discardReplacement leaves the file as it was. Where a file beside it cannot work (as for
-    // replaceContents), the file is written in place: only when its volume has room for length
-    // bytes (DiskFull before anything is touched otherwise), over its old bytes, and cut to the
-    // new length at a successful _lclose; a discard before any byte reached it leaves it as it
-    // was, a failure after that removes it. Like create(), it is not flushed to the disk.
+    // refuses. The bytes go to a file beside it (without a name where the host allows it, else a
+    // hidden one), which takes the file's place (or its name, when there was no file) at a
+    // successful _lclose; so the name holds its former content or every byte written, never a
+    // part. A failed write, a failed _lclose or discardReplacement leaves the file as it was.
+    // Where a file beside it cannot work (as for replaceContents), the file is written in place:
+    // only when its volume has room for length bytes (DiskFull before anything is touched
+    // otherwise), over its old bytes, and cut to the new length at a successful _lclose; a
+    // discard before any byte reached it leaves it as it was, a failure after that removes it.
+    // Like create(), it is not flushed to the disk.
     virtual std::expected<FileHandle, DosError> createReplacement(std::string_view path,
                                                                   std::int64_t length) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
+#include "toolkit/EAbort.h"
 #include "toolkit/EOutOfMemory.h"
 #include "toolkit/Exception.h"
 #include "toolkit/NoticeDisplay.h"
@@ -43,6 +44,8 @@ platform::Text FailureDisplay::TextFor(std::exception_ptr failure) {
 void FailureDisplay::Run(const std::function<void()>& handler) noexcept {
     try {
         handler();
+    } catch (const EAbort&) {
+        // Stopped on purpose: the handler's rest is skipped and nothing is shown.
     } catch (...) {
         // Showing the box can itself run out of memory; then nothing more can be done than to
         // go on with the next event.

@@ -21,6 +21,8 @@ public:
 
     static std::expected<RunningProgram, std::string> Start(const Setting& setting);
 
+    // The process's number, for sending it a signal.
+    pid_t Pid() const { return process_.Pid(); }
     // The host path of the process's working directory right now; empty once it has ended.
     std::string WorkingDirectory() const;
     // The exit code once it has ended, waiting up to the given time.

@@ -2,6 +2,7 @@
 // fails and however, the user's data survives and a transfer that did not complete is reported.
 #include "app/MainWindowFixture.h"
 #include "fileops/FileTransfer.h"
+#include "fileops/ProgressRecorder.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "support/FaultSweep.h"
@@ -10,6 +11,7 @@
 #include "toolkit/Exception.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
+#include "toolkit/TGroupBox.h"
 #include "toolkit/TSpeedButton.h"
 
 #include <sys/stat.h>
@@ -164,6 +166,30 @@ protected:
         return "";
     }
 
+    // What broke of what a stopped transfer must leave, or "": everything as it was, nothing
+    // shown, and the panel still open with its fields for another try.
+    std::string checkStopped(const Row& row) {
+        if (!tree.exists("SRC.BIN") || tree.read("SRC.BIN") != Source)
+            return "the source is not as it was";
+        TemporaryTree& target = destinationTree(row);
+        if (row.former ? !target.exists(row.landsAt) || target.read(row.landsAt) != *row.former
+                       : target.exists(row.landsAt))
+            return "the destination is not as it was";
+        const std::size_t expected = 2 + (row.former ? 1 : 0); // SRC.BIN, SUB and the former file
+        const std::size_t found = tree.names().size() + tree.names("SUB").size() +
+                                  otherDrive.names().size() + otherDrive.names("SUB").size() -
+                                  1; // the other drive's SUB
+        if (found != expected)
+            return "a file is left behind";
+        if (!reported.empty() || !recorder.Notices().empty())
+            return "a box was shown";
+        if (row.routine != Routine::CopyFile &&
+            (!window->FNB->Visible() || window->Edit2->Text() != dos("SRC.BIN") ||
+             window->Edit3->Text() != typedDestination(row)))
+            return "the panel is not open with its fields";
+        return "";
+    }
+
     TemporaryTree tree;
     TemporaryTree otherDrive;
     platform::DosFileSystem host;
@@ -204,6 +230,48 @@ TEST_F(TransferSweep, EverySingleFailureLeavesTheDataWholeAndIsReported) {
             sweep.run([&] { prepare(row); }, [&] { operate(row); }, [&] { return check(row); });
         EXPECT_EQ(broken, "") << row.name;
         EXPECT_GT(sweep.failurePointsTried(), 0);
+    }
+}
+
+// The user cancels after any call of the file services (the copy stops at its next report):
+// whatever had been done, nothing of it stays and nothing is shown.
+TEST_F(TransferSweep, CancelledAfterAnyCallLeavesEverythingAsItWas) {
+    const Row rows[] = {
+        {"CopyFile onto a new name", Routine::CopyFile, Drive::Same, std::nullopt, SourceMayGo::No},
+        {"CopyFile onto an existing file on another drive", Routine::CopyFile, Drive::Other, Former,
+         SourceMayGo::No},
+        {"MoveFile across drives", Routine::MoveFile, Drive::Other, std::nullopt, SourceMayGo::Yes},
+        {"MoveFile onto an existing file", Routine::MoveFile, Drive::Same, Former,
+         SourceMayGo::Yes},
+        {"CopyOrRenameFile across drives", Routine::CopyOrRenameFile, Drive::Other, std::nullopt,
+         SourceMayGo::No},
+        {"MoveFile into a folder over a file of the name", Routine::MoveFile, Drive::Same, Former,
+         SourceMayGo::Yes, "SUB", "SUB/SRC.BIN"},
+    };
+    ProgressRecorder progress;
+    int cancelAfter = 0;
+    progress.stopWhen = [&] { return faults.calls() >= cancelAfter; };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int stopped = 0;
+        for (cancelAfter = 1;; ++cancelAfter) {
+            SCOPED_TRACE("cancelled after call " + std::to_string(cancelAfter));
+            prepare(row);
+            progress.Clear();
+            faults.arm(0, InjectedFault::AccessDenied); // counts, fails nothing
+            operate(row);
+            const int calls = faults.calls();
+            faults.disarm();
+            if (calls < cancelAfter)
+                break;
+            if (progress.stopped) {
+                ++stopped;
+                EXPECT_EQ(checkStopped(row), "");
+            } else {
+                EXPECT_EQ(check(row), ""); // the cancel came after the last chunk
+            }
+        }
+        EXPECT_GT(stopped, 3);
     }
 }
 

@@ -2,6 +2,7 @@
 // nothing of it is left when it is discarded or fails.
 #include "DosFixture.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -224,6 +225,55 @@ TEST_F(Replacement, AFileWithFurtherHardLinksIsWrittenInPlace) {
     EXPECT_EQ(codeOf(dos.discardReplacement(writeReplacement("D:\\notes.txt", large + large))), 0);
     EXPECT_EQ(tree.names(), std::vector<std::string>{"other.txt"});
     EXPECT_EQ(tree.read("other.txt"), large + large);
+}
+
+} // namespace
+
+namespace {
+
+bool folderTakesUnnamedFiles(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Where the file system can hold a file without a name, the bytes stay nameless until they are
+// complete: nothing shows beside the target while they are written, and a process killed
+// outright (SIGKILL, a power cut) leaves no partial file behind.
+TEST_F(Replacement, WhereTheHostAllowsItTheBytesHaveNoNameUntilTheyAreComplete) {
+    if (!folderTakesUnnamedFiles(tree.root()))
+        GTEST_SKIP() << "the file system of " << tree.root() << " has no unnamed files";
+    tree.addFile("old.txt", "old content");
+    const std::string bytes(600000, 'n');
+    for (const char* path : {"D:\\old.txt", "D:\\new.txt"}) {
+        SCOPED_TRACE(path);
+        const platform::FileHandle handle = writeReplacement(path, bytes);
+        EXPECT_EQ(tree.names(), std::vector<std::string>{"old.txt"});
+        EXPECT_EQ(codeOf(dos.discardReplacement(handle)), 0);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto killed = dos.createReplacement(path, static_cast<std::int64_t>(bytes.size()));
+            if (killed)
+                static_cast<void>(dos._hwrite(*killed, bytes.data(), 600000));
+            ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(tree.names(), std::vector<std::string>{"old.txt"});
+        EXPECT_EQ(tree.read("old.txt"), "old content");
+    }
+    // Complete, they take the place as before.
+    ASSERT_EQ(codeOf(dos._lclose(writeReplacement("D:\\old.txt", bytes))), 0);
+    ASSERT_EQ(codeOf(dos._lclose(writeReplacement("D:\\new.txt", "fresh"))), 0);
+    EXPECT_TRUE(tree.read("old.txt") == bytes);
+    EXPECT_EQ(tree.read("new.txt"), "fresh");
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"new.txt", "old.txt"}));
 }
 
 } // namespace

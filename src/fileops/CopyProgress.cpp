@@ -1,0 +1,26 @@
+#include "fileops/CopyProgress.h"
+
+#include "platform/TerminationSignals.h"
+#include "toolkit/ProgressDisplay.h"
+#include "toolkit/ProgressSink.h"
+
+namespace fileops {
+
+CopyProgress::CopyProgress(const platform::TerminationSignals& termination,
+                           std::string_view fromFile, std::string_view toFile, std::int64_t total)
+    : termination_(termination), sink_(ProgressDisplay::Sink()) {
+    sink_.Begin(fromFile, toFile, total);
+}
+
+CopyProgress::~CopyProgress() {
+    sink_.End();
+}
+
+bool CopyProgress::GoOn(std::int64_t done) {
+    // Asked first, so that a program being ended handles no more events.
+    if (termination_.received())
+        return false;
+    return sink_.Advance(done) == ProgressCourse::GoOn;
+}
+
+} // namespace fileops

@@ -1,0 +1,56 @@
+#include "platform/TerminationSignals.h"
+
+#include <array>
+#include <csignal>
+
+namespace platform {
+
+namespace {
+
+constexpr std::array caught{SIGTERM, SIGHUP, SIGINT};
+
+// The signal that came, 0 while none has; written only by the handler and the outermost guard.
+volatile std::sig_atomic_t pending = 0;
+int guards = 0;
+std::array<struct sigaction, caught.size()> before{};
+
+extern "C" void note(int signal) {
+    if (pending == 0)
+        pending = signal;
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals() noexcept {
+    if (guards++ > 0)
+        return;
+    pending = 0;
+    for (std::size_t i = 0; i < caught.size(); ++i) {
+        ::sigaction(caught[i], nullptr, &before[i]);
+        // A signal the program was started to ignore (nohup) is none of our business.
+        if (before[i].sa_handler == SIG_IGN)
+            continue;
+        struct sigaction noting {};
+        noting.sa_handler = note;
+        sigemptyset(&noting.sa_mask);
+        noting.sa_flags = SA_RESTART;
+        ::sigaction(caught[i], &noting, nullptr);
+    }
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (--guards > 0)
+        return;
+    for (std::size_t i = 0; i < caught.size(); ++i)
+        ::sigaction(caught[i], &before[i], nullptr);
+    if (const int signal = pending; signal != 0) {
+        pending = 0;
+        ::raise(signal);
+    }
+}
+
+bool TerminationSignals::received() const noexcept {
+    return pending != 0;
+}
+
+} // namespace platform

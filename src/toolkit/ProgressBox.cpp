@@ -1,0 +1,123 @@
+#include "toolkit/ProgressBox.h"
+
+#include "platform/CodePage932.h"
+#include "toolkit/ApplicationTitle.h"
+#include "toolkit/QtText.h"
+#include "toolkit/TBitBtn.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The bar counts in thousandths, so that files beyond 2 GiB fit its int range.
+constexpr int BarSteps = 1000;
+
+} // namespace
+
+ProgressBox::ProgressBox(QWidget* parent, std::string_view fromFile, std::string_view toFile,
+                         std::int64_t total)
+    : QDialog(parent), from_(new QLabel(this)), to_(new QLabel(this)), bytes_(new QLabel(this)),
+      bar_(new QProgressBar(this)), cancel_(new TBitBtn(this)),
+      total_(std::max<std::int64_t>(total, 0)) {
+    setWindowTitle(QtText::ToQt(ApplicationTitle::NoticeCaption()));
+    setWindowModality(Qt::ApplicationModal);
+    // Only closing by hand matters here; the copy removes the box itself.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* names = new QGridLayout;
+    names->addWidget(new QLabel(QStringLiteral("From"), this), 0, 0);
+    names->addWidget(from_, 0, 1);
+    names->addWidget(new QLabel(QStringLiteral("To"), this), 1, 0);
+    names->addWidget(to_, 1, 1);
+    names->setColumnStretch(1, 1);
+    from_->setText(QtText::ToQt(fromFile));
+    to_->setText(QtText::ToQt(toFile));
+    for (QLabel* name : {from_, to_})
+        name->setTextFormat(Qt::PlainText);
+    bytes_->setTextFormat(Qt::PlainText);
+
+    bar_->setRange(0, BarSteps);
+    bar_->setTextVisible(false);
+    bar_->setMinimumWidth(320);
+
+    cancel_->SetCaption("Cancel");
+    cancel_->SetKind(bkAbort);
+    cancel_->setMinimumWidth(89);
+    connect(cancel_, &QPushButton::clicked, this, &ProgressBox::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(names);
+    layout->addWidget(bytes_);
+    layout->addWidget(bar_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    SetDone(0);
+}
+
+QString ProgressBox::GroupedDigits(std::int64_t bytes) {
+    QString digits = QString::number(bytes);
+    for (qsizetype at = digits.size() - 3; at > (digits.startsWith(QLatin1Char('-')) ? 1 : 0);
+         at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+void ProgressBox::SetDone(std::int64_t done) {
+    // A source that grew while it was copied has more bytes than it had at the start.
+    const std::int64_t total = std::max(total_, done);
+    bytes_->setText(GroupedDigits(done) + QStringLiteral(" / ") + GroupedDigits(total) +
+                    QtText::ToQt(platform::CodePage932::encode(u" バイト")));
+    bar_->setValue(total == 0 ? BarSteps
+                              : static_cast<int>(static_cast<double>(done) /
+                                                 static_cast<double>(total) * BarSteps));
+}
+
+QString ProgressBox::FromText() const {
+    return from_->text();
+}
+
+QString ProgressBox::ToText() const {
+    return to_->text();
+}
+
+QString ProgressBox::BytesText() const {
+    return bytes_->text();
+}
+
+int ProgressBox::BarValue() const {
+    return bar_->value();
+}
+
+void ProgressBox::reject() {
+    // The box stays until the copy has undone what it began.
+    cancelled_ = true;
+    cancel_->setEnabled(false);
+}
+
+void ProgressBox::closeEvent(QCloseEvent* event) {
+    cancelled_ = true;
+    cancel_->setEnabled(false);
+    event->ignore();
+}
+
+void ProgressBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen as the notices are, at the size it is shown with.
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
