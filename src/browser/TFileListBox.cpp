@@ -31,6 +31,13 @@ bool isOrdinaryFile(std::uint16_t attributes) {
 // patterns match is listed once. Comparing the lowered names byte for byte is the same order as
 // comparing the names with case ignored, and far cheaper for a large folder.
 std::vector<Text> sortedIgnoringCase(std::vector<Text> names) {
+    // A single listing usually comes in this order already, its names distinct; checking that is
+    // one pass, where sorting again would fold and compare every name once more.
+    const bool inOrder = std::ranges::adjacent_find(names, [](const Text& a, const Text& b) {
+                             return CodePage932::compareIgnoringCase(a, b) >= 0;
+                         }) == names.end();
+    if (inOrder)
+        return names;
     struct Key {
         Text lowered;
         std::size_t position;

@@ -98,6 +98,38 @@ std::uint16_t danglingWord(std::string_view hostName) {
     return word;
 }
 
+// A key of at most 16 bytes as two integers whose order is the bytes' order: a DOS name has at
+// most 12 bytes and no NUL, so padding with zeros keeps a shorter name before its extensions, and
+// a large folder sorts without a string comparison at every step.
+struct PackedKey {
+    static constexpr std::size_t Bytes = 16;
+    std::uint64_t high = 0, low = 0;
+    std::size_t position = 0;
+
+    PackedKey(std::string_view key, std::size_t at) : position(at) {
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            std::uint64_t& half = i < 8 ? high : low;
+            half |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * (7 - i % 8));
+        }
+    }
+    bool operator<(const PackedKey& other) const {
+        if (high != other.high)
+            return high < other.high;
+        return low != other.low ? low < other.low : position < other.position;
+    }
+};
+
+// Puts the positions in the order of their keys, each at most PackedKey::Bytes long.
+void sortByPackedKeys(std::vector<std::size_t>& positions, const std::vector<Text>& keys) {
+    std::vector<PackedKey> packed;
+    packed.reserve(positions.size());
+    for (std::size_t position : positions)
+        packed.emplace_back(keys[position], position);
+    std::sort(packed.begin(), packed.end());
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        positions[i] = packed[i].position;
+}
+
 char lowerLetter(char letter) {
     return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
 }
@@ -1173,15 +1205,20 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
     std::vector<Text> keys(matching.size());
     std::vector<std::size_t> order;
     order.reserve(matching.size());
+    bool shortKeys = true;
     for (std::size_t k = 0; k < matching.size(); ++k) {
         if (words[k] == Gone)
             continue; // gone while listed
         // Folded to lower case as compareIgnoringCase folds, so "_" sorts before letters here
         // as it does wherever names are compared.
         keys[k] = CodePage932::toLower(dosNames[matching[k]]);
+        shortKeys = shortKeys && keys[k].size() <= PackedKey::Bytes;
         order.push_back(k);
     }
-    std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    if (shortKeys)
+        sortByPackedKeys(order, keys);
+    else
+        std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     std::vector<DirectoryEntry> listing;
     listing.reserve(order.size());
     for (std::size_t k : order)

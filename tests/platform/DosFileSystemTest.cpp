@@ -113,6 +113,22 @@ TEST_F(Attributes, ListingIsInTheOrderOfTheCaseIgnoringComparison) {
     }));
 }
 
+// Whole names are compared, not their first bytes: names that part only after their eighth byte,
+// a name before its own extensions, and double-byte names after every single-byte one.
+TEST_F(Attributes, ListingOrdersNamesByEveryByte) {
+    for (const char* name :
+         {"ABCDEFGH.TXZ", "abcdefgi", "日本.TXT", "ABCDEFGH", "abcdefgh.txa", "ABCDEFGH.T", "ab"})
+        tree.addFile(name);
+    const std::vector<std::string> expected = {"ab",
+                                               "ABCDEFGH",
+                                               "ABCDEFGH.T",
+                                               "abcdefgh.txa",
+                                               "ABCDEFGH.TXZ",
+                                               "abcdefgi",
+                                               platform::CodePage932::fromUtf8("日本.TXT").value()};
+    EXPECT_EQ(dosNames(), expected);
+}
+
 struct ShareCase {
     const char* name;
     std::string path; // another spelling of D:\data.txt
