@@ -6,6 +6,7 @@
 #include "platform/FileServices.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
+#include "toolkit/ComboBoxFace.h"
 
 #include <algorithm>
 
@@ -113,4 +114,8 @@ void TDriveComboBox::showEvent(QShowEvent* event) {
     shown_ = true;
     buildEntries();
     FailureDisplay::Run([this] { emit Change(); });
+}
+
+void TDriveComboBox::paintEvent(QPaintEvent*) {
+    ComboBoxFace::Paint(*this);
 }

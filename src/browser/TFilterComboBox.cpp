@@ -4,6 +4,7 @@
 #include "platform/CodePage932.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
+#include "toolkit/ComboBoxFace.h"
 
 using platform::CodePage932;
 using platform::Text;
@@ -82,4 +83,8 @@ void TFilterComboBox::showEvent(QShowEvent* event) {
         return;
     shown_ = true;
     buildEntries();
+}
+
+void TFilterComboBox::paintEvent(QPaintEvent*) {
+    ComboBoxFace::Paint(*this);
 }
