@@ -118,13 +118,11 @@ constexpr PixelMap ramMap{
     "..k.k.k.k.k.k...", "................", "................", "................",
 };
 
-template <const PixelMap& Rows>
-QPixmap drawing() {
+template <const PixelMap& Rows> QPixmap drawing() {
     return draw(Rows);
 }
 
-template <const PixelMap& Rows>
-const QPixmap& picture() {
+template <const PixelMap& Rows> const QPixmap& picture() {
     return PictureCache::Picture(&drawing<Rows>);
 }
 

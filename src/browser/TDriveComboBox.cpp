@@ -4,9 +4,9 @@
 #include "browser/TDirectoryListBox.h"
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
+#include "toolkit/ComboBoxFace.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
-#include "toolkit/ComboBoxFace.h"
 
 #include <algorithm>
 

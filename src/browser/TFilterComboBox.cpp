@@ -2,9 +2,9 @@
 
 #include "browser/TFileListBox.h"
 #include "platform/CodePage932.h"
+#include "toolkit/ComboBoxFace.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
-#include "toolkit/ComboBoxFace.h"
 
 using platform::CodePage932;
 using platform::Text;

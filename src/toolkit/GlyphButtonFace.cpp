@@ -50,8 +50,9 @@ void GlyphButtonFace::Paint(QPushButton& button, const QPixmap& glyph) {
     const int glyphWidth = glyph.isNull() ? 0 : glyph.width();
     const int gapBefore = glyphWidth > 0 && !caption.isEmpty() ? Spacing : 0;
     const int roomForText = whole.width() - 2 * EdgeWidth - glyphWidth - gapBefore;
-    const QFont font = CaptionFit::Fitted(button.font(), caption, QSize(roomForText, whole.height()),
-                                          Qt::AlignLeft | Qt::TextSingleLine);
+    const QFont font =
+        CaptionFit::Fitted(button.font(), caption, QSize(roomForText, whole.height()),
+                           Qt::AlignLeft | Qt::TextSingleLine);
     const int textWidth = caption.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(caption);
     const int gap = (glyphWidth > 0 && textWidth > 0) ? Spacing : 0;
     const int total = glyphWidth + gap + textWidth;

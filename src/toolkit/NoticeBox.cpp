@@ -10,6 +10,13 @@
 NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
     : QMessageBox(icon, caption, text, QMessageBox::Ok) {
     setTextFormat(Qt::PlainText);
+    frameWatch_.setInterval(50);
+    connect(&frameWatch_, &QTimer::timeout, this, [this] {
+        centre();
+        const QWindow* window = windowHandle();
+        if (++frameChecks_ >= 20 || (window != nullptr && !window->frameMargins().isNull()))
+            frameWatch_.stop();
+    });
 }
 
 QString NoticeBox::ClipboardText() const {
@@ -19,17 +26,6 @@ QString NoticeBox::ClipboardText() const {
         buttons += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
     return rule + windowTitle() + QLatin1Char('\n') + rule + text() + QLatin1Char('\n') + rule +
            buttons + QLatin1Char('\n') + rule;
-}
-
-bool NoticeBox::event(QEvent* event) {
-    const bool handled = QMessageBox::event(event);
-    // A window manager puts its frame around the box only after the box was placed, and the
-    // frame's size is known once it has moved or resized the box for it: the box is then placed
-    // again, frame included. A box the user drags keeps its size and frame and stays where it
-    // is put.
-    if (isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        centre();
-    return handled;
 }
 
 void NoticeBox::keyPressEvent(QKeyEvent* event) {
@@ -47,6 +43,12 @@ void NoticeBox::showEvent(QShowEvent* event) {
     // before, which leaves it off the middle on X11; it is placed again for the size it has.
     centredFor_.reset();
     centre();
+    // A window manager frames the box only after it is shown, and the toolkit learns the
+    // frame's size a little later still, with no event to say so: the box looks for it for a
+    // second and is centred again, frame included, once it is known. A box the user drags
+    // meanwhile keeps its size and frame and so stays where it is put.
+    frameChecks_ = 0;
+    frameWatch_.start();
 }
 
 void NoticeBox::centre() {

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
@@ -19,7 +20,6 @@ public:
     QString ClipboardText() const;
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -34,4 +34,6 @@ private:
         bool operator==(const Placement&) const = default;
     };
     std::optional<Placement> centredFor_;
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
 };

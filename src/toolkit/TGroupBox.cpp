@@ -57,6 +57,5 @@ void TGroupBox::paintEvent(QPaintEvent*) {
                             metrics.height());
     painter.fillRect(captionRect, palette().color(QPalette::Window));
     painter.setFont(font);
-    painter.drawText(captionRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::TextSingleLine,
-                     caption);
+    painter.drawText(captionRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::TextSingleLine, caption);
 }

@@ -36,8 +36,7 @@ protected:
     QImage grabbed(QWidget& control) { return control.grab().toImage(); }
 
     // The pixels of a rectangle of the image that differ from the colour, as "x,y" texts.
-    static std::vector<std::string> otherThan(const QImage& image, const QRect& area,
-                                              QRgb colour) {
+    static std::vector<std::string> otherThan(const QImage& image, const QRect& area, QRgb colour) {
         std::vector<std::string> others;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
@@ -59,8 +58,7 @@ TEST_F(LookTest, ButtonFacesAreFlatInTheSystemButtonColour) {
         const QImage image = grabbed(*button);
         const int w = image.width(), h = image.height();
         // Two bands inside the raised edge, left and right of the glyph and caption.
-        EXPECT_EQ(otherThan(image, QRect(5, 5, 2, h - 10), ButtonFace),
-                  std::vector<std::string>{});
+        EXPECT_EQ(otherThan(image, QRect(5, 5, 2, h - 10), ButtonFace), std::vector<std::string>{});
         EXPECT_EQ(otherThan(image, QRect(w - 7, 5, 2, h - 10), ButtonFace),
                   std::vector<std::string>{});
     }
@@ -115,13 +113,10 @@ TEST_F(LookTest, EveryLabelShowsItsWholeCaptionInsideItsRectangle) {
         const QRgb background = label->palette().color(QPalette::Window).rgb();
         const int w = image.width(), h = image.height();
         ASSERT_GT(otherThan(image, image.rect(), background).size(), 0U) << "no text drawn";
-        EXPECT_EQ(otherThan(image, QRect(w - 1, 0, 1, h), background),
-                  std::vector<std::string>{});
-        EXPECT_EQ(otherThan(image, QRect(0, h - 1, w, 1), background),
-                  std::vector<std::string>{});
+        EXPECT_EQ(otherThan(image, QRect(w - 1, 0, 1, h), background), std::vector<std::string>{});
+        EXPECT_EQ(otherThan(image, QRect(0, h - 1, w, 1), background), std::vector<std::string>{});
         if (label->alignment() & Qt::AlignHCenter) {
-            EXPECT_EQ(otherThan(image, QRect(0, 0, 1, h), background),
-                      std::vector<std::string>{});
+            EXPECT_EQ(otherThan(image, QRect(0, 0, 1, h), background), std::vector<std::string>{});
         }
     }
 }

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -93,8 +93,8 @@ std::optional<WindowGeometry> XSession::FrameGeometry(const std::string& window)
     if (extents.exitCode != 0 || equals == std::string::npos)
         return std::nullopt;
     int left = 0, right = 0, top = 0, bottom = 0;
-    if (std::sscanf(extents.output.c_str() + equals + 1, " %d , %d , %d , %d", &left, &right,
-                    &top, &bottom) != 4)
+    if (std::sscanf(extents.output.c_str() + equals + 1, " %d , %d , %d , %d", &left, &right, &top,
+                    &bottom) != 4)
         return std::nullopt;
     // The inside's place on the screen, whatever windows the manager put it in.
     const CommandResult info = run({"xwininfo", "-id", window});
