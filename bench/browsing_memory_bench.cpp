@@ -2,7 +2,8 @@
 // kinds of folder (a small one, one of 100,000 files, one of 5,000 folders), each round into a
 // folder and back out, and prints its resident memory after rounds 100 and 1,000. What the
 // program keeps must not grow with use: the goal is less than 1 MiB between the two.
-//   browsing_memory_bench [ROUNDS]   (1,000 by default; the first figure is taken at a tenth)
+//   xvfb-run -a browsing_memory_bench [ROUNDS]   (1,000 by default; the first figure is taken
+//   at a tenth)
 #include "app/TForm1.h"
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
@@ -62,10 +63,22 @@ void makeFolders(const std::string& folder, int count) {
     }
 }
 
+// Drawn as the user sees it, the highlighted entry and the pictures included: the lists lay
+// their entries out on the next turn of the event loop, then the window is painted.
+void showChange(QWidget& window) {
+    QApplication::processEvents();
+    window.repaint();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The program's own platform keeps what it derives from the pictures (the offscreen one does
+    // not, and would hide a growth); run it on an X display such as xvfb-run's.
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "no X display: run it as  xvfb-run -a %s\n", argv[0]);
+        return 2;
+    }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int firstFigure = rounds / 10;
     if (rounds < 10) {
@@ -95,6 +108,9 @@ int main(int argc, char** argv) {
             const std::unique_ptr<TForm1> window = TForm1::Create();
             window->resize(640, 480);
             window->show();
+            // Active, with the keys in the directory list, as after the user's double clicks.
+            window->activateWindow();
+            window->DirectoryListBox1->setFocus();
             QApplication::processEvents();
 
             const std::array<const char*, 3> folders{"d:\\SMALL", "d:\\MANY", "d:\\FOLDERS"};
@@ -103,16 +119,14 @@ int main(int argc, char** argv) {
             for (int round = 1; round <= rounds && status == 0; ++round) {
                 const int kind = round % 3;
                 window->DirectoryListBox1->SetDirectory(folders[kind]);
-                // Drawn as the user sees it, the highlighted entry and the pictures included.
-                window->repaint();
+                showChange(*window);
                 if (window->FileListBox1->count() != fileCounts[kind]) {
                     std::fprintf(stderr, "round %d: %d files listed in %s, not %d\n", round,
                                  window->FileListBox1->count(), folders[kind], fileCounts[kind]);
                     status = 1;
                 }
                 window->DirectoryListBox1->SetDirectory("d:\\");
-                window->repaint();
-                QApplication::processEvents();
+                showChange(*window);
                 if (round == firstFigure) {
                     first = residentKibibytes();
                     std::printf("after round %5d: %8ld KiB resident\n", round, first);
