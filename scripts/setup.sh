@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool
   xsel  # the end-to-end tests read a notice through the clipboard
   openbox  # a small window manager, for the end-to-end journeys of Alt+F4 and minimising
+  x11-utils  # xprop and xwininfo: where a box stands with the window manager's frame
   xdg-utils  # xdg-open, which opens a document that is not a program
   desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
   libgtest-dev libgmock-dev libbenchmark-dev

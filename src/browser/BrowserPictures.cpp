@@ -1,5 +1,7 @@
 #include "browser/BrowserPictures.h"
 
+#include "toolkit/PictureCache.h"
+
 #include <QImage>
 
 #include <array>
@@ -116,34 +118,42 @@ constexpr PixelMap ramMap{
     "..k.k.k.k.k.k...", "................", "................", "................",
 };
 
+template <const PixelMap& Rows> QPixmap drawing() {
+    return draw(Rows);
+}
+
+template <const PixelMap& Rows> const QPixmap& picture() {
+    return PictureCache::Picture(&drawing<Rows>);
+}
+
 } // namespace
 
-QPixmap BrowserPictures::openFolder() {
-    return draw(openFolderMap);
+const QPixmap& BrowserPictures::openFolder() {
+    return picture<openFolderMap>();
 }
 
-QPixmap BrowserPictures::currentFolder() {
-    return draw(currentFolderMap);
+const QPixmap& BrowserPictures::currentFolder() {
+    return picture<currentFolderMap>();
 }
 
-QPixmap BrowserPictures::closedFolder() {
-    return draw(closedFolderMap);
+const QPixmap& BrowserPictures::closedFolder() {
+    return picture<closedFolderMap>();
 }
 
-QPixmap BrowserPictures::drive(platform::DriveKind kind) {
+const QPixmap& BrowserPictures::drive(platform::DriveKind kind) {
     switch (kind) {
     case platform::DriveKind::Removable:
-        return draw(floppyMap);
+        return picture<floppyMap>();
     case platform::DriveKind::Network:
-        return draw(networkMap);
+        return picture<networkMap>();
     case platform::DriveKind::CdRom:
-        return draw(cdRomMap);
+        return picture<cdRomMap>();
     case platform::DriveKind::RamDisk:
-        return draw(ramMap);
+        return picture<ramMap>();
     case platform::DriveKind::Fixed:
         break;
     }
-    return draw(hardMap);
+    return picture<hardMap>();
 }
 
 } // namespace browser

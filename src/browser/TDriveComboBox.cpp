@@ -4,6 +4,7 @@
 #include "browser/TDirectoryListBox.h"
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
+#include "toolkit/ComboBoxFace.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
 
@@ -113,4 +114,8 @@ void TDriveComboBox::showEvent(QShowEvent* event) {
     shown_ = true;
     buildEntries();
     FailureDisplay::Run([this] { emit Change(); });
+}
+
+void TDriveComboBox::paintEvent(QPaintEvent*) {
+    ComboBoxFace::Paint(*this);
 }

@@ -2,6 +2,7 @@
 
 #include "browser/TFileListBox.h"
 #include "platform/CodePage932.h"
+#include "toolkit/ComboBoxFace.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
 
@@ -82,4 +83,8 @@ void TFilterComboBox::showEvent(QShowEvent* event) {
         return;
     shown_ = true;
     buildEntries();
+}
+
+void TFilterComboBox::paintEvent(QPaintEvent*) {
+    ComboBoxFace::Paint(*this);
 }

@@ -43,6 +43,7 @@ signals:
     void Change();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "editor/TMemo.h"
 
+#include "toolkit/EClipboardError.h"
 #include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 #include <algorithm>
 
@@ -102,13 +104,28 @@ void TMemo::CopyToClipboard() {
 }
 
 void TMemo::PasteFromClipboard() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr || !data->hasText() || data->text().isEmpty())
-        return;
-    QTextCursor cursor = textCursor();
-    cursor.insertText(Insertable(data->text()));
-    setTextCursor(cursor);
-    keepHeldText();
+    // Each reading of the text is a transfer from the program that holds it; a large text comes
+    // over in parts, and an owner still busy handing it to another program, or a transfer
+    // that stalls, gives nothing at all. A text offered but not received is asked for again,
+    // and the user is told when it never comes.
+    constexpr int Attempts = 4;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (int attempt = 1;; ++attempt) {
+        const QMimeData* data = clipboard->mimeData();
+        if (data == nullptr || !data->hasText())
+            return;
+        const QString text = data->text();
+        if (!text.isEmpty()) {
+            QTextCursor cursor = textCursor();
+            cursor.insertText(Insertable(text));
+            setTextCursor(cursor);
+            keepHeldText();
+            return;
+        }
+        if (attempt == Attempts)
+            throw EClipboardError();
+        QThread::msleep(100 * attempt);
+    }
 }
 
 void TMemo::Clear() {

@@ -36,7 +36,8 @@ public:
     // The selection to the system clipboard as plain text. Without a selection nothing happens.
     void CopyToClipboard();
     // The clipboard's plain text in place of the selection, or at the caret without one. When
-    // the clipboard holds no text nothing happens.
+    // the clipboard holds no text nothing happens; a text it offers but does not hand over
+    // raises EClipboardError and changes nothing.
     void PasteFromClipboard();
     // Empties the whole text, whatever is selected. The clipboard is not touched.
     void Clear();

@@ -5,10 +5,18 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
     : QMessageBox(icon, caption, text, QMessageBox::Ok) {
     setTextFormat(Qt::PlainText);
+    frameWatch_.setInterval(50);
+    connect(&frameWatch_, &QTimer::timeout, this, [this] {
+        centre();
+        const QWindow* window = windowHandle();
+        if (++frameChecks_ >= 20 || (window != nullptr && !window->frameMargins().isNull()))
+            frameWatch_.stop();
+    });
 }
 
 QString NoticeBox::ClipboardText() const {
@@ -33,9 +41,28 @@ void NoticeBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
     // The box takes its final size only here, after the toolkit placed it for the size it had
     // before, which leaves it off the middle on X11; it is placed again for the size it has.
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centredFor_.reset();
+    centre();
+    // A window manager frames the box only after it is shown, and the toolkit learns the
+    // frame's size a little later still, with no event to say so: the box looks for it for a
+    // second and is centred again, frame included, once it is known. A box the user drags
+    // meanwhile keeps its size and frame and so stays where it is put.
+    frameChecks_ = 0;
+    frameWatch_.start();
+}
+
+void NoticeBox::centre() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    const QWindow* window = windowHandle();
+    const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
+    const Placement placement{size(), frame};
+    if (centredFor_ == placement)
+        return;
+    centredFor_ = placement;
+    QRect outer = geometry().marginsAdded(frame);
+    outer.moveCenter(screen->availableGeometry().center());
+    // A window's position is that of its frame.
+    move(outer.topLeft());
 }

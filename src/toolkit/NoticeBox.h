@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QMargins>
 #include <QMessageBox>
+#include <QSize>
 #include <QString>
+#include <QTimer>
+
+#include <optional>
 
 // The modal message box behind every notice and error box, in the middle of the screen. Ctrl+C
 // puts its caption, text and button as plain text on the clipboard, framed by dashed lines, as
@@ -17,4 +22,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Places the box with its frame in the middle of the screen's available area, unless it
+    // was already centred with the size and the frame it has now.
+    void centre();
+
+    struct Placement {
+        QSize size;
+        QMargins frame; // the window manager's
+        bool operator==(const Placement&) const = default;
+    };
+    std::optional<Placement> centredFor_;
+    QTimer frameWatch_;
+    int frameChecks_ = 0;
 };

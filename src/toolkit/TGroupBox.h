@@ -6,8 +6,9 @@
 
 #include <string_view>
 
-// A group box: a frame with a caption that holds other controls. Hiding it hides them; showing
-// it shows them as they were. A click on its own surface is its own.
+// A group box: a frame with a caption that holds other controls, drawn flat in its own colour.
+// Hiding it hides them; showing it shows them as they were. A click on its own surface is its
+// own.
 class TGroupBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     platform::Text caption_;

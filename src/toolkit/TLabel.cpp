@@ -1,10 +1,12 @@
 #include "toolkit/TLabel.h"
 
+#include "toolkit/CaptionFit.h"
 #include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setWordWrap(true);
@@ -38,4 +40,14 @@ void TLabel::mousePressEvent(QMouseEvent* event) {
 void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (MouseClick::Release(*this, *event))
         emit Click();
+}
+
+void TLabel::paintEvent(QPaintEvent*) {
+    // The background is already filled in the container's colour.
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    painter.setFont(CaptionFit::Fitted(font(), text(), room.size(), flags));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(room, flags, text());
 }

@@ -6,8 +6,9 @@
 
 #include <string_view>
 
-// A label: opaque in its container's colour, its text wrapped within its fixed rectangle. A
-// click on it is its own: it never reaches the container behind it.
+// A label: opaque in its container's colour, its text wrapped within its fixed rectangle and
+// shown whole there (set closer where it would not fit). A click on it is its own: it never
+// reaches the container behind it.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     platform::Text caption_;

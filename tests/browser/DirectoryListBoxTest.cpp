@@ -86,6 +86,29 @@ TEST_F(DirectoryListBoxTest, ShowsThePathAndTheSubdirectoriesIndentedWithTheirPi
     EXPECT_EQ(directories->item(0)->text(), "d:\\");
 }
 
+// A day of browsing builds the entries thousands of times: each picture is one pixmap shared by
+// every entry, so Qt's pixmap cache keeps one set of derived forms, not one per entry shown.
+TEST_F(DirectoryListBoxTest, EveryBuildOfTheEntriesSharesTheSamePictures) {
+    makeTree();
+    start('d', "one");
+    showLinked();
+    auto keysOfEntries = [&] {
+        std::vector<qint64> keys;
+        for (int row = 0; row < directories->count(); ++row)
+            keys.push_back(directories->item(row)->icon().pixmap(16, 16).cacheKey());
+        return keys;
+    };
+    // The root, "one" and "two" below it: open, current and closed folders.
+    const std::vector<qint64> before = keysOfEntries();
+    ASSERT_EQ(before.size(), 3U);
+    directories->SetDirectory("d:\\one\\two");
+    directories->SetDirectory("d:\\one");
+    EXPECT_EQ(keysOfEntries(), before);
+    EXPECT_EQ(before[0], BrowserPictures::openFolder().cacheKey());
+    EXPECT_EQ(before[1], BrowserPictures::currentFolder().cacheKey());
+    EXPECT_EQ(before[2], BrowserPictures::closedFolder().cacheKey());
+}
+
 TEST_F(DirectoryListBoxTest, ARootIsItsOwnCurrentEntry) {
     makeTree();
     start('d');

@@ -2,6 +2,7 @@
 #include "editor/TMemo.h"
 #include "editor/EditorFiles.h"
 #include "editor/Failure.h"
+#include "toolkit/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -185,6 +187,64 @@ TEST(TMemoClipboard, BytesWithoutACharacterPassBetweenMemosUnchanged) {
     from.CopyToClipboard();
     to.PasteFromClipboard();
     EXPECT_EQ(to.Text(), "\xA0\x80\xFD\x81");
+}
+
+// A clipboard owner that offers a text and hands over nothing for its first requests, as a
+// program busy with another requestor or a stalled transfer of a large text does.
+class ReluctantOwner : public QMimeData {
+public:
+    ReluctantOwner(QString text, int emptyAnswers) : text_(std::move(text)), empty_(emptyAnswers) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString&, QMetaType) const override {
+        if (empty_ > 0) {
+            --empty_;
+            return QVariant();
+        }
+        return text_;
+    }
+
+private:
+    QString text_;
+    mutable int empty_;
+};
+
+struct ReluctantRow {
+    const char* name;
+    int emptyAnswers;
+    std::string memo;
+    std::string message; // of the error raised, empty for none
+};
+
+TEST(TMemoClipboard, ATextOfferedButNotHandedOverIsAskedForAgainOrReported) {
+    const std::vector<ReluctantRow> rows{
+        {"HandedOverAtOnce", 0,
+         "ab\r\ncd"
+         "x",
+         ""},
+        {"HandedOverWhenAskedAgain", 2,
+         "ab\r\ncd"
+         "x",
+         ""},
+        {"NeverHandedOver", 1000, "x", "クリップボードのテキストを受け取れません"},
+    };
+    for (const ReluctantRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMemo memo;
+        memo.SetText("x");
+        clipboard().setMimeData(new ReluctantOwner(QStringLiteral("ab\ncd"), row.emptyAnswers));
+        std::string message;
+        try {
+            memo.PasteFromClipboard();
+        } catch (const Exception& error) {
+            message = error.Message();
+        }
+        EXPECT_EQ(memo.Text(), row.memo);
+        EXPECT_EQ(message, platform::CodePage932::encode(
+                               QString::fromStdString(row.message).toStdU16String()));
+    }
 }
 
 TEST(TMemoTyping, KeysCodePageCannotHoldBecomeQuestionMarks) {

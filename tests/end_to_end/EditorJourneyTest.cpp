@@ -123,4 +123,34 @@ TEST_F(EditorJourney, ACharacterOfAnotherByteFormIsOneCharacterAndCopiesAsItself
     EXPECT_EQ(files.read("T.BAK"), "\x41\xFA\x4A\x43\r\n\xED\x40");
 }
 
+// About a megabyte of text held by another program reaches the memo whole, paste after paste:
+// the X selection hands such a text over in parts.
+TEST_F(EditorJourney, AMegabyteHeldByAnotherProgramIsPastedWholeEachTime) {
+    files.addFile("BIG.TXT", "");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    constexpr Spot ClearButton = MiddleOf(8, 232, 552, 176, 65, 33);
+
+    for (int round = 1; round <= 3; ++round) {
+        std::string offered, saved;
+        for (int line = 0; offered.size() < 1000000; ++line) {
+            const std::string text = "round " + std::to_string(round) + " line " +
+                                     std::to_string(line) + " of the pasted text, abcdefghij";
+            offered += text + "\n";
+            saved += text + "\r\n";
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(OfferOnClipboard(offered));
+        ASSERT_NO_FATAL_FAILURE(ClickAt(ClearButton));
+        ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::PasteFromClipboard));
+        ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+        ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+        const std::string held = files.read("BIG.TXT");
+        EXPECT_EQ(held.size(), saved.size());
+        EXPECT_TRUE(held == saved) << "the saved file differs from the pasted text";
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "end_to_end/WindowManager.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -60,6 +61,37 @@ TEST_F(WindowManagerJourneys, MinimisingAndRestoringShowNoNoticeAfterTheFileList
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
     ASSERT_TRUE(NextNoticeReads("ヘルプモード", Placement::Anywhere));
     EXPECT_FALSE(program_->WaitForExit(std::chrono::milliseconds(0)).has_value());
+}
+
+TEST_F(WindowManagerJourneys, ANoticeStandsWithItsFrameInTheMiddleOfTheScreen) {
+    if (!XSession::IsInstalled("xwininfo") || !XSession::IsInstalled("xprop"))
+        GTEST_SKIP() << "the frame of a box is read with xwininfo and xprop (x11-utils)";
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+
+    std::string box;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const auto boxes = x_->VisibleWindowsTitled("veko74");
+            if (!boxes.empty())
+                box = boxes.front();
+            return !boxes.empty();
+        },
+        "the notice"));
+    std::optional<WindowGeometry> frame;
+    const auto centred = Eventually(
+        [&] {
+            frame = x_->FrameGeometry(box);
+            return frame && std::abs(2 * frame->x + frame->width - XvfbDisplay::Width) <= 1 &&
+                   std::abs(2 * frame->y + frame->height - XvfbDisplay::Height) <= 1;
+        },
+        "the notice's frame in the middle of the screen");
+    EXPECT_TRUE(centred) << (frame ? "the frame stands at " + std::to_string(frame->x) + ", " +
+                                         std::to_string(frame->y) + ", " +
+                                         std::to_string(frame->width) + " x " +
+                                         std::to_string(frame->height)
+                                   : std::string("no frame was reported"));
+    EXPECT_TRUE(NextNoticeReads("ヘルプモード", Placement::Anywhere));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -83,6 +84,47 @@ std::optional<WindowGeometry> XSession::Geometry(const std::string& window) cons
     if (seen != 4)
         return std::nullopt;
     return geometry;
+}
+
+std::optional<WindowGeometry> XSession::FrameGeometry(const std::string& window) const {
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const CommandResult extents = run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+    const auto equals = extents.output.find('=');
+    if (extents.exitCode != 0 || equals == std::string::npos)
+        return std::nullopt;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (std::sscanf(extents.output.c_str() + equals + 1, " %d , %d , %d , %d", &left, &right, &top,
+                    &bottom) != 4)
+        return std::nullopt;
+    // The inside's place on the screen, whatever windows the manager put it in.
+    const CommandResult info = run({"xwininfo", "-id", window});
+    if (info.exitCode != 0)
+        return std::nullopt;
+    WindowGeometry inside;
+    int seen = 0;
+    std::istringstream lines(info.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const auto first = line.find_first_not_of(' ');
+        const std::string name = line.substr(first, colon - first);
+        const int value = std::atoi(line.c_str() + colon + 1);
+        int* field = name == "Absolute upper-left X"   ? &inside.x
+                     : name == "Absolute upper-left Y" ? &inside.y
+                     : name == "Width"                 ? &inside.width
+                     : name == "Height"                ? &inside.height
+                                                       : nullptr;
+        if (field != nullptr) {
+            *field = value;
+            ++seen;
+        }
+    }
+    if (seen != 4)
+        return std::nullopt;
+    return WindowGeometry{inside.x - left, inside.y - top, inside.width + left + right,
+                          inside.height + top + bottom};
 }
 
 std::string XSession::FocusedWindow() const {

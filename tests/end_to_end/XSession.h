@@ -33,6 +33,9 @@ public:
     // The mapped windows whose title is exactly this text (xdotool's own search ignores case).
     std::vector<std::string> VisibleWindowsTitled(const std::string& title) const;
     std::optional<WindowGeometry> Geometry(const std::string& window) const;
+    // The window with the frame a window manager put around it (needs xwininfo and xprop);
+    // nothing while the manager has not said how large its frame is.
+    std::optional<WindowGeometry> FrameGeometry(const std::string& window) const;
     // The window that has the keyboard focus, empty when none can be told.
     std::string FocusedWindow() const;
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "toolkit/Exception.h"
+
+// The clipboard offers a text that its owner did not hand over:
+// "クリップボードのテキストを受け取れません".
+class EClipboardError : public Exception {
+public:
+    EClipboardError() : Exception(format(u"クリップボードのテキストを受け取れません", {})) {}
+};
