@@ -1,4 +1,5 @@
 #include "editor/TMemo.h"
+#include "toolkit/CharacterKey.h"
 
 #include "toolkit/EClipboardError.h"
 #include "toolkit/MouseClick.h"
@@ -37,13 +38,6 @@ QString SelectedPlainText(const QTextCursor& cursor) {
     QString text = QtText::ForClipboard(cursor.selectedText());
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
     return text;
-}
-
-// Where Qt's own Backspace would start: one code point back, a surrogate pair as one.
-qsizetype CodePointBefore(const QString& line, qsizetype at) {
-    if (at >= 2 && line[at - 1].isLowSurrogate() && line[at - 2].isHighSurrogate())
-        return at - 2;
-    return at - 1;
 }
 
 } // namespace
@@ -225,16 +219,9 @@ bool TMemo::stepByCharacter(const QKeyEvent& event) {
     const QTextBlock block = cursor.block();
     const QString line = block.text();
     const qsizetype at = cursor.position() - block.position();
-    const bool backspace = event.key() == Qt::Key_Backspace &&
-                           (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
-    const bool forward =
-        event.matches(QKeySequence::MoveToNextChar) || event.matches(QKeySequence::SelectNextChar);
-    const bool back = event.matches(QKeySequence::MoveToPreviousChar) ||
-                      event.matches(QKeySequence::SelectPreviousChar);
-    const bool select = event.matches(QKeySequence::SelectNextChar) ||
-                        event.matches(QKeySequence::SelectPreviousChar);
-    const bool remove = backspace || event.matches(QKeySequence::Delete);
-    if (!remove && !forward && !back)
+    const CharacterKey key = CharacterKey::of(event);
+    const bool backspace = key.backspace, back = key.back, select = key.select, remove = key.remove;
+    if (!key.actsOnOneCharacter())
         return false;
     if (cursor.hasSelection() && !select)
         return false;

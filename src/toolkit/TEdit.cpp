@@ -1,4 +1,5 @@
 #include "toolkit/TEdit.h"
+#include "toolkit/CharacterKey.h"
 
 #include "platform/CodePage932.h"
 #include "toolkit/MouseClick.h"
@@ -21,13 +22,6 @@ qsizetype NativeStep(const QString& text, qsizetype at, bool forward) {
     finder.setPosition(at);
     const qsizetype step = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
     return step < 0 ? at : step;
-}
-
-// Where Qt's own Backspace would start: one code point back, a surrogate pair as one.
-qsizetype CodePointBefore(const QString& text, qsizetype at) {
-    if (at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate())
-        return at - 2;
-    return at - 1;
 }
 
 } // namespace
@@ -126,17 +120,9 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
 bool TEdit::stepByCharacter(const QKeyEvent& event) {
     const QString shown = text();
     const qsizetype at = cursorPosition();
-    const bool backspace = event.key() == Qt::Key_Backspace &&
-                           (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
-    const bool forward =
-        event.matches(QKeySequence::MoveToNextChar) || event.matches(QKeySequence::SelectNextChar);
-    const bool back = event.matches(QKeySequence::MoveToPreviousChar) ||
-                      event.matches(QKeySequence::SelectPreviousChar);
-    const bool select = event.matches(QKeySequence::SelectNextChar) ||
-                        event.matches(QKeySequence::SelectPreviousChar);
-    const bool remove = backspace || event.matches(QKeySequence::Delete);
-    if ((!remove && !forward && !back) || (hasSelectedText() && !select) ||
-        (remove && isReadOnly()))
+    const CharacterKey key = CharacterKey::of(event);
+    const bool backspace = key.backspace, back = key.back, select = key.select, remove = key.remove;
+    if (!key.actsOnOneCharacter() || (hasSelectedText() && !select) || (remove && isReadOnly()))
         return false;
     const qsizetype target =
         backspace || back ? QtText::PreviousCharacter(shown, at) : QtText::NextCharacter(shown, at);
