@@ -9,11 +9,6 @@
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAutoDefault(false);
-    // Connected before any handler binding, so the window holds the result when it runs.
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (auto* form = qobject_cast<TForm*>(window()))
-            form->SetModalResult(modalResult_);
-    });
 }
 
 void TBitBtn::SetCaption(std::string_view caption) {

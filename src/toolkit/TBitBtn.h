@@ -10,7 +10,7 @@
 
 // A bitmap button: a push button with an optional glyph left of its caption. Its kind gives it
 // the standard glyph, a modal result and, for bkOK, the caption "OK" and the default-button
-// role. A click first hands the modal result to its window, then the click handler runs.
+// role.
 class TBitBtn : public QPushButton {
     Q_OBJECT
 public:

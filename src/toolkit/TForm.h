@@ -41,9 +41,6 @@ public:
     void SetDefaultButton(QPushButton* button);
     QPushButton* DefaultButton() const { return defaultButton_; }
 
-    void SetModalResult(int result) { modalResult_ = result; }
-    int ModalResult() const { return modalResult_; }
-
 signals:
     // A click on the window's own surface.
     void Click();
@@ -63,7 +60,6 @@ private:
 
     platform::Text caption_;
     QPushButton* defaultButton_ = nullptr;
-    int modalResult_ = 0;
     bool shown_ = false;
     QSize reportedSize_;
     QTimer resizeSettle_;

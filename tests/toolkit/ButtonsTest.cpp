@@ -38,9 +38,6 @@ TEST_P(BitBtnKindTest, TheKindGivesCaptionGlyphModalResultAndDefault) {
     EXPECT_EQ(button->text(), GetParam().shownCaption);
     EXPECT_EQ(button->ModalResult(), GetParam().modalResult);
     EXPECT_EQ(form.DefaultButton() == button, GetParam().isDefault);
-
-    button->click();
-    EXPECT_EQ(form.ModalResult(), GetParam().modalResult);
 }
 
 INSTANTIATE_TEST_SUITE_P(
