@@ -122,6 +122,41 @@ TEST_F(CopyProgress, StoppedAtAnyChunkChangesNothing) {
     }
 }
 
+// A destination with further hard links is written in place. Stopped while its bytes still wait
+// in the platform's buffer, it keeps its former content under both names; stopped once they
+// reached it, the old content is gone already, so the copy goes on and both names hold the
+// whole source rather than a part of it.
+TEST_F(CopyProgress, StoppedOverAHardLinkedFileKeepsItWholeOldOrWholeNew) {
+    const std::string large = randomBytes(1024 * 1024, 5);
+    const struct {
+        const char* name;
+        int stopAtChunk;
+        Outcome outcome;
+        const std::string& content;
+    } rows[] = {
+        {"stopped before any byte reached the file", 10, Outcome::Stopped, Former},
+        {"stopped after bytes reached the file", 100, Outcome::Completed, large},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const auto& name : tree.names())
+            tree.remove(name);
+        tree.addFile("SRC.BIN", large);
+        tree.addFile("DEST.BIN", Former);
+        tree.addHardLink("LINK.BIN", "DEST.BIN");
+        progress.Clear();
+        progress.stopAtChunk = row.stopAtChunk;
+
+        EXPECT_EQ(outcomeOf([&] { CopyFile(dos("SRC.BIN"), "DEST.BIN"); }), row.outcome);
+
+        EXPECT_EQ(tree.names(), (std::vector<std::string>{"DEST.BIN", "LINK.BIN", "SRC.BIN"}));
+        EXPECT_TRUE(tree.read("DEST.BIN") == row.content);
+        EXPECT_TRUE(tree.read("LINK.BIN") == row.content);
+        EXPECT_TRUE(tree.read("SRC.BIN") == large);
+        EXPECT_TRUE(services.open.empty());
+    }
+}
+
 // A stopped copy inside a handler shows no box: the silent failure passes the failure display.
 TEST_F(CopyProgress, AStoppedCopyEndsTheHandlerWithoutABox) {
     tree.addFile("SRC.BIN", Source);
