@@ -141,13 +141,15 @@ void CopyFile(std::string_view fromFile, std::string_view toFile) {
             if (!written || *written != count)
                 throw EFWriteError::forFile(destination.held());
             copied += count;
-            // A copy the user stopped changes nothing and shows no box.
-            if (!progress.GoOn(copied))
+            // A copy the user stopped changes nothing and shows no box. Once a destination
+            // written in place has lost its former bytes, stopping would leave it (and every
+            // other name of it) half old, half new: the copy then goes on to its end.
+            if (!progress.GoOn(copied) && !services.formerContentOverwritten(target.handle()))
                 throw EAbort();
         }
     } while (count >= ChunkSize || (count > 0 && !atEnd(services, source, copied, fromFile)));
 
-    if (termination.received())
+    if (termination.received() && !services.formerContentOverwritten(target.handle()))
         throw EAbort();
     // What the platform still buffers can fail here; then the destination stays as it was.
     if (!target.commit())

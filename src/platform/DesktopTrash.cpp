@@ -106,7 +106,9 @@ bool isFolderOwnedBy(int folder, uid_t user) {
 // sticky bit (only then can users not take each other's folders there), else .Trash-UID. Either
 // must be the user's own.
 std::expected<UniqueFd, int> trashAtTop(const std::string& top, uid_t user) {
-    UniqueFd topFolder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Only walked through, never read: a top the user may enter but not list (mode 311 or 711)
+    // still holds the user's trash.
+    UniqueFd topFolder(::open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!topFolder)
         return lastErrno();
     const std::string uid = std::to_string(user);

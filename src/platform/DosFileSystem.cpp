@@ -906,6 +906,15 @@ std::expected<void, DosError> DosFileSystem::discardReplacement(FileHandle handl
     return closeHandle(handle, Outcome::Discard);
 }
 
+bool DosFileSystem::formerContentOverwritten(FileHandle handle) {
+    OpenFile* file = find(handle);
+    if (!file || !file->replacement || !file->replacement->inPlace())
+        return false;
+    // Bytes still in the handle's buffer have not reached the file; a position that cannot be
+    // told counts as overwritten, so nothing is taken for intact that may not be.
+    return ::lseek(file->fd.get(), 0, SEEK_CUR) != 0;
+}
+
 std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outcome outcome) {
     auto it = open_.find(handle);
     if (it == open_.end())

@@ -41,6 +41,7 @@ public:
     std::expected<std::int64_t, DosError> length(FileHandle handle) override;
     std::expected<void, DosError> _lclose(FileHandle handle) override;
     std::expected<void, DosError> discardReplacement(FileHandle handle) override;
+    bool formerContentOverwritten(FileHandle handle) override;
     std::expected<void, DosError> rename(std::string_view from, std::string_view to) override;
     std::expected<void, DosError> copyModificationTime(std::string_view from,
                                                        std::string_view to) override;

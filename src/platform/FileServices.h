@@ -80,6 +80,11 @@ public:
     // handle is closed as _lclose closes it.
     virtual std::expected<void, DosError> discardReplacement(FileHandle handle) = 0;
 
+    // True once a handle from createReplacement that writes in place has put bytes over the
+    // file's former content, which a discard can then no longer give back. False for every other
+    // handle, and for services that never write in place.
+    virtual bool formerContentOverwritten(FileHandle) { return false; }
+
     // Renames within one drive and one host file system; never replaces an existing entry.
     virtual std::expected<void, DosError> rename(std::string_view from, std::string_view to) = 0;
 

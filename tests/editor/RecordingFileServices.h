@@ -34,6 +34,9 @@ public:
     std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override;
     std::expected<void, platform::DosError>
     discardReplacement(platform::FileHandle handle) override;
+    bool formerContentOverwritten(platform::FileHandle handle) override {
+        return host_.formerContentOverwritten(handle);
+    }
     std::expected<void, platform::DosError> rename(std::string_view from,
                                                    std::string_view to) override;
     std::expected<void, platform::DosError> copyModificationTime(std::string_view from,

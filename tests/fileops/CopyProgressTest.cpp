@@ -9,6 +9,9 @@
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/NoticeRecorder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <optional>
 #include <random>
@@ -119,6 +122,62 @@ TEST_F(CopyProgress, StoppedAtAnyChunkChangesNothing) {
             EXPECT_EQ(left.size() + otherDrive.names().size(), row.former ? 2u : 1u);
             EXPECT_TRUE(services.open.empty());
         }
+    }
+}
+
+// A destination written in place: one with further hard links, or a writable file in a folder
+// that refuses the file beside it. Stopped while its bytes still wait in the platform's buffer,
+// it keeps its former content under every name; stopped once they reached it, the old content
+// is gone already, so the copy goes on and every name holds the whole source, never a part.
+TEST_F(CopyProgress, StoppedOverAFileWrittenInPlaceKeepsItWholeOldOrWholeNew) {
+    const std::string large = randomBytes(1024 * 1024, 5);
+    enum class InPlace { HardLinked, FolderRefusesNewFiles };
+    const struct {
+        const char* name;
+        InPlace why;
+        int stopAtChunk;
+        Outcome outcome;
+        const std::string& content;
+    } rows[] = {
+        {"hard-linked, stopped before any byte reached it", InPlace::HardLinked, 10,
+         Outcome::Stopped, Former},
+        {"hard-linked, stopped after bytes reached it", InPlace::HardLinked, 100,
+         Outcome::Completed, large},
+        {"in a read-only folder, stopped before any byte reached it",
+         InPlace::FolderRefusesNewFiles, 10, Outcome::Stopped, Former},
+        {"in a read-only folder, stopped after bytes reached it", InPlace::FolderRefusesNewFiles,
+         100, Outcome::Completed, large},
+    };
+    for (const auto& row : rows) {
+        // Root writes into any folder, so for it the file beside is made and nothing is in place.
+        if (row.why == InPlace::FolderRefusesNewFiles && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(row.name);
+        for (const auto& name : tree.names()) {
+            ::chmod(tree.path(name).c_str(), 0755);
+            tree.remove(name);
+        }
+        tree.addFile("SRC.BIN", large);
+        tree.addFile("RO/DEST.BIN", Former);
+        std::vector<std::string> names = {"DEST.BIN"};
+        if (row.why == InPlace::HardLinked) {
+            tree.addHardLink("RO/LINK.BIN", "RO/DEST.BIN");
+            names.push_back("LINK.BIN");
+        } else {
+            ::chmod(tree.path("RO").c_str(), 0555);
+        }
+        progress.Clear();
+        progress.stopAtChunk = row.stopAtChunk;
+
+        EXPECT_EQ(outcomeOf([&] { CopyFile(dos("SRC.BIN"), "RO\\DEST.BIN"); }), row.outcome);
+
+        ::chmod(tree.path("RO").c_str(), 0755);
+        EXPECT_EQ(tree.names("RO"), names);
+        for (const auto& name : names)
+            EXPECT_TRUE(tree.exists("RO/" + name) && tree.read("RO/" + name) == row.content)
+                << name;
+        EXPECT_TRUE(tree.read("SRC.BIN") == large);
+        EXPECT_TRUE(services.open.empty());
     }
 }
 

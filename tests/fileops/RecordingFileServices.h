@@ -85,6 +85,9 @@ public:
             open.erase(role);
         return inner_.discardReplacement(handle);
     }
+    bool formerContentOverwritten(platform::FileHandle handle) override {
+        return inner_.formerContentOverwritten(handle);
+    }
     std::expected<void, platform::DosError> rename(std::string_view from,
                                                    std::string_view to) override {
         return inner_.rename(from, to);

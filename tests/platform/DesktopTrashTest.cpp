@@ -335,6 +335,7 @@ protected:
     void SetUp() override {
         if (const char* given = std::getenv("VEKO74_OTHER_VOLUME"); given && *given) {
             top_ = given;
+            topMode_ = modeOf(top_);
             return;
         }
         if (::geteuid() != 0)
@@ -344,6 +345,7 @@ protected:
             GTEST_SKIP() << "no tmpfs can be mounted here";
         mounted_ = true;
         top_ = mountFolder_->root();
+        topMode_ = modeOf(top_);
     }
     void TearDown() override {
         if (mounted_)
@@ -352,6 +354,7 @@ protected:
     // Takes away what a row left at the top of the volume.
     void clean() {
         std::error_code ignored;
+        ::chmod(top_.c_str(), topMode_);
         for (const std::string& name : {std::string("W"), std::string(".Trash"), ".Trash-" + uid(),
                                         std::string("elsewhere")}) {
             fs::permissions(top_ + "/" + name, fs::perms::owner_all, fs::perm_options::add,
@@ -361,6 +364,7 @@ protected:
     }
 
     std::string top_;
+    unsigned topMode_ = 0755;
     TemporaryTree home;
     ScopedVariable zone{"TZ", FarZone};
     ScopedVariable homeVariable{"HOME", home.root()};
@@ -428,6 +432,9 @@ TEST_F(OtherVolume, TheFileGoesToTheTrashAtTheTopOfItsVolume) {
              ::chown((top + "/" + own).c_str(), 65534, 65534);
          },
          "MEMO.TXT", "MEMO.TXT", "", "", "", true},
+        {"the top of the volume may be entered but not read",
+         [&](const std::string& top) { ::chmod(top.c_str(), 0311); }, "MEMO.TXT", "MEMO.TXT", own,
+         "MEMO.TXT", "MEMO.TXT"},
         {"a folder of another user in the sticky .Trash is passed over",
          [&](const std::string& top) {
              folder(top + "/.Trash/" + uid(), 0777);
