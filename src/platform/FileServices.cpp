@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -28,8 +29,8 @@ FileServices& fileServices() {
     return host;
 }
 
-void setFileServices(FileServices* services) {
-    replacement = services;
+FileServices* setFileServices(FileServices* services) {
+    return std::exchange(replacement, services);
 }
 
 } // namespace platform

@@ -147,7 +147,8 @@ public:
 // The instance the program uses: the host's drives and files.
 FileServices& fileServices();
 
-// Puts another instance in place of the host's (tests); nullptr restores the host's.
-void setFileServices(FileServices* services);
+// Puts another instance in place of the host's (tests); nullptr restores the host's. Gives the
+// instance that was in place before, nullptr for the host's, so that it can be put back.
+FileServices* setFileServices(FileServices* services);
 
 } // namespace platform

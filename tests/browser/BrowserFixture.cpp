@@ -17,10 +17,6 @@ BrowserFixture::BrowserFixture() {
     };
 }
 
-BrowserFixture::~BrowserFixture() {
-    platform::setFileServices(nullptr);
-}
-
 std::string BrowserFixture::host(char drive, std::string_view relative) const {
     const TemporaryTree& root = drive == 'd' ? treeD_ : treeE_;
     return relative.empty() ? root.root() : root.path(relative);
@@ -51,9 +47,10 @@ void BrowserFixture::remove(char drive, std::string_view relative) {
 }
 
 void BrowserFixture::start(char drive, std::string_view relative) {
+    installed_.reset();
     services_ = std::make_unique<platform::DosFileSystem>(platform::DriveTable(drives),
                                                           host(drive, relative));
-    platform::setFileServices(services_.get());
+    installed_.emplace(*services_);
 }
 
 platform::FileServices& BrowserFixture::services() {

@@ -4,6 +4,7 @@
 #include "platform/Drive.h"
 #include "platform/FileServices.h"
 #include "platform/Text.h"
+#include "support/InstalledFileServices.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/NoticeRecorder.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +25,6 @@
 class BrowserFixture : public testing::Test {
 protected:
     BrowserFixture();
-    ~BrowserFixture() override;
 
     // Host path of a name below a drive's root ('d' or 'e').
     std::string host(char drive, std::string_view relative = {}) const;
@@ -52,6 +53,7 @@ private:
     TemporaryTree treeD_;
     TemporaryTree treeE_;
     std::unique_ptr<platform::FileServices> services_;
+    std::optional<InstalledFileServices> installed_; // the services above, while there are any
 };
 
 // Code page 932 bytes of a text written in the source.

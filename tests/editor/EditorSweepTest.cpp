@@ -5,6 +5,7 @@
 #include "editor/EditorFiles.h"
 #include "editor/TMemo.h"
 #include "support/FaultSweep.h"
+#include "support/InstalledFileServices.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 
@@ -37,13 +38,8 @@ const std::string Saved = cp932(u"セーブしちゃいました");
 class EditorSweep : public MainWindowFixture {
 protected:
     void SetUp() override {
-        platform::setFileServices(&faults);
         MainWindowFixture::SetUp();
         MainWindowState::HelpMode = 0;
-    }
-    void TearDown() override {
-        MainWindowFixture::TearDown();
-        platform::setFileServices(nullptr);
     }
 
     void clearFiles() {
@@ -72,6 +68,7 @@ protected:
     platform::FileServices& host = platform::fileServices();
     FaultInjectingFileServices faults{host};
     EditorFiles files;
+    InstalledFileServices installed{faults};
 };
 
 TEST_F(EditorSweep, EverySingleFailureOfAReadLeavesWholeTextsAndIsReported) {

@@ -5,6 +5,7 @@
 #include "editor/TMemo.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/InstalledFileServices.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -71,17 +72,18 @@ protected:
         platform::DosFileSystem host(platform::DriveTable(std::vector<platform::Drive>{
                                          {'c', platform::DriveKind::Fixed, "/", {}, {}}}),
                                      volume->folder());
-        platform::setFileServices(&host);
-        MainWindowFixture::SetUp();
-        window->Memo1->SetText(bytes);
-        window->Edit1->SetText(name);
-        recorder.Clear();
-        click(window->save);
         std::vector<platform::Text> shown;
-        for (const auto& notice : recorder.Notices())
-            shown.push_back(notice.text);
-        MainWindowFixture::TearDown();
-        platform::setFileServices(nullptr);
+        {
+            const InstalledFileServices installed(host);
+            MainWindowFixture::SetUp();
+            window->Memo1->SetText(bytes);
+            window->Edit1->SetText(name);
+            recorder.Clear();
+            click(window->save);
+            for (const auto& notice : recorder.Notices())
+                shown.push_back(notice.text);
+            MainWindowFixture::TearDown();
+        }
         // The file services made the folder the process's working directory; left, it lets the
         // folder's inode go once the folder is removed.
         EXPECT_EQ(::chdir("/"), 0);

@@ -4,6 +4,7 @@
 #include "app/MainWindowFixture.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/InstalledFileServices.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -76,20 +77,21 @@ protected:
         platform::DosFileSystem host(platform::DriveTable(std::vector<platform::Drive>{
                                          {'c', platform::DriveKind::Fixed, "/", {}, {}}}),
                                      volume->folder());
-        platform::setFileServices(&host);
         namedPath = host.expandPath(named);
-        MainWindowFixture::SetUp();
-        click(window->SpeedButton1);
-        window->Edit2->SetText("SRC.BIN");
-        window->Edit3->SetText(toFile);
-        recorder.Clear();
-        click(window->BitBtn4);
         platform::Text shown;
-        for (const auto& notice : recorder.Notices())
-            if (notice.kind == NoticeKind::Failure)
-                shown = notice.text;
-        MainWindowFixture::TearDown();
-        platform::setFileServices(nullptr);
+        {
+            const InstalledFileServices installed(host);
+            MainWindowFixture::SetUp();
+            click(window->SpeedButton1);
+            window->Edit2->SetText("SRC.BIN");
+            window->Edit3->SetText(toFile);
+            recorder.Clear();
+            click(window->BitBtn4);
+            for (const auto& notice : recorder.Notices())
+                if (notice.kind == NoticeKind::Failure)
+                    shown = notice.text;
+            MainWindowFixture::TearDown();
+        }
         // The file services made the folder the process's working directory; left, it lets the
         // folder's inode go once the folder is removed.
         EXPECT_EQ(::chdir("/"), 0);

@@ -6,6 +6,7 @@
 #include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/InstalledFileServices.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/Exception.h"
@@ -35,7 +36,6 @@ protected:
             GTEST_SKIP() << opened.error();
         volume.emplace(std::move(*opened));
     }
-    void TearDown() override { platform::setFileServices(nullptr); }
 
     // c: the host's root, holding the tree and the volume; d: the volume's folder again.
     platform::DriveTable drives() const {
@@ -76,7 +76,7 @@ TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
         const timespec times[2] = {{OldTime, 0}, {OldTime, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, tree.path("SRC.TXT").c_str(), times, 0), 0);
         platform::DosFileSystem host(drives(), tree.root());
-        platform::setFileServices(&host);
+        const InstalledFileServices installed(host);
 
         try {
             row.routine("SRC.TXT", row.toFile);
@@ -90,7 +90,6 @@ TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
         std::filesystem::remove(moved);
         if (tree.exists("SRC.TXT"))
             tree.remove("SRC.TXT");
-        platform::setFileServices(nullptr);
     }
 }
 

@@ -17,16 +17,6 @@ platform::DriveTable hostRootAsC() {
 
 PanelFixture::PanelFixture() : host(hostRootAsC(), tree.root()) {}
 
-void PanelFixture::SetUp() {
-    platform::setFileServices(&host);
-    MainWindowFixture::SetUp();
-}
-
-void PanelFixture::TearDown() {
-    MainWindowFixture::TearDown();
-    platform::setFileServices(nullptr);
-}
-
 std::string PanelFixture::dos(std::string_view relative) const {
     std::string path = "C:" + tree.root();
     std::replace(path.begin(), path.end(), '/', '\\');

@@ -3,6 +3,7 @@
 #include "app/MainWindowFixture.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/InstalledFileServices.h"
 #include "support/TemporaryTree.h"
 
 #include <string>
@@ -19,8 +20,6 @@ public:
 
 protected:
     PanelFixture();
-    void SetUp() override;
-    void TearDown() override;
 
     // Reads the list again and chooses a file in it with a click, as the user does.
     void chooseFile(std::string_view name);
@@ -34,4 +33,7 @@ protected:
 
     TemporaryTree tree;
     platform::DosFileSystem host;
+
+private:
+    InstalledFileServices installed_{host};
 };

@@ -2,6 +2,7 @@
 #include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
 #include "fileops/RecordingFileServices.h"
+#include "support/InstalledFileServices.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -155,7 +156,7 @@ TEST_F(Panel, DeleteHidesTheToFieldWhileItRuns) {
     } services{host};
     std::vector<bool> toFieldVisible;
     services.onDelete = [&] { toFieldVisible.push_back(window->Edit3->Visible()); };
-    platform::setFileServices(&services);
+    const InstalledFileServices installed(services);
     tree.addFile("SRC.TXT", "source");
     tree.addFile("RO.TXT", "read-only");
     tree.setReadOnly("RO.TXT");
@@ -173,7 +174,6 @@ TEST_F(Panel, DeleteHidesTheToFieldWhileItRuns) {
         EXPECT_FALSE(window->FNB->Visible());
     }
     EXPECT_EQ(tree.names(), std::vector<std::string>{"RO.TXT"});
-    platform::setFileServices(&host);
 }
 
 TEST_F(Panel, NotClosesAndEmptiesTheFieldsWithoutActing) {

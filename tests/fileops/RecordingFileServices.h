@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileServices.h"
+#include "support/ForwardingFileServices.h"
 
 #include <map>
 #include <optional>
@@ -11,9 +11,9 @@
 // read and wrote, which handles it closed in which order, and which handles are still open. A
 // test may have the nth read, the nth write or the close of the created file fail, as a broken
 // disk would, to see what the routine makes of it.
-class RecordingFileServices : public platform::FileServices {
+class RecordingFileServices : public ForwardingFileServices {
 public:
-    explicit RecordingFileServices(platform::FileServices& inner) : inner_(inner) {}
+    explicit RecordingFileServices(platform::FileServices& inner) : ForwardingFileServices(inner) {}
 
     int reads = 0;
     int writes = 0;
@@ -24,25 +24,22 @@ public:
     std::optional<int> shortWrite; // the 1-based write that writes one byte less and says so
     bool failDestinationClose = false;
 
-    std::expected<std::uint16_t, platform::DosError> attributes(std::string_view path) override {
-        return inner_.attributes(path);
-    }
     std::expected<platform::FileHandle, platform::DosError>
     openForReading(std::string_view path, platform::ShareMode share) override {
-        auto handle = inner_.openForReading(path, share);
+        auto handle = inner().openForReading(path, share);
         if (handle)
             open[*handle] = "source";
         return handle;
     }
     std::expected<platform::FileHandle, platform::DosError> create(std::string_view path) override {
-        auto handle = inner_.create(path);
+        auto handle = inner().create(path);
         if (handle)
             open[*handle] = "destination";
         return handle;
     }
     std::expected<platform::FileHandle, platform::DosError>
     createReplacement(std::string_view path, std::int64_t length) override {
-        auto handle = inner_.createReplacement(path, length);
+        auto handle = inner().createReplacement(path, length);
         if (handle)
             open[*handle] = "destination";
         return handle;
@@ -52,17 +49,14 @@ public:
         ++reads;
         if (failRead && *failRead == reads)
             return std::unexpected(platform::DosError::AccessDenied);
-        return inner_._hread(handle, buffer, count);
+        return inner()._hread(handle, buffer, count);
     }
     std::expected<std::int32_t, platform::DosError>
     _hwrite(platform::FileHandle handle, const void* buffer, std::int32_t count) override {
         ++writes;
         if (shortWrite && *shortWrite == writes)
-            return inner_._hwrite(handle, buffer, count - 1);
-        return inner_._hwrite(handle, buffer, count);
-    }
-    std::expected<std::int64_t, platform::DosError> length(platform::FileHandle handle) override {
-        return inner_.length(handle);
+            return inner()._hwrite(handle, buffer, count - 1);
+        return inner()._hwrite(handle, buffer, count);
     }
     std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override {
         const auto role = open.find(handle);
@@ -72,10 +66,10 @@ public:
         closes.push_back(name);
         // As the platform's own failed close of a replacement: its bytes never take the place.
         if (failDestinationClose && name == "destination") {
-            static_cast<void>(inner_.discardReplacement(handle));
+            static_cast<void>(inner().discardReplacement(handle));
             return std::unexpected(platform::DosError::DiskFull);
         }
-        return inner_._lclose(handle);
+        return inner()._lclose(handle);
     }
     std::expected<void, platform::DosError>
     discardReplacement(platform::FileHandle handle) override {
@@ -83,47 +77,6 @@ public:
         closes.push_back((role == open.end() ? "unknown" : role->second) + " discarded");
         if (role != open.end())
             open.erase(role);
-        return inner_.discardReplacement(handle);
+        return inner().discardReplacement(handle);
     }
-    bool formerContentOverwritten(platform::FileHandle handle) override {
-        return inner_.formerContentOverwritten(handle);
-    }
-    std::expected<void, platform::DosError> rename(std::string_view from,
-                                                   std::string_view to) override {
-        return inner_.rename(from, to);
-    }
-    std::expected<void, platform::DosError> copyModificationTime(std::string_view from,
-                                                                 std::string_view to) override {
-        return inner_.copyModificationTime(from, to);
-    }
-    std::expected<void, platform::DosError> deleteFile(std::string_view path) override {
-        return inner_.deleteFile(path);
-    }
-    std::expected<void, platform::DosError> replaceContents(std::string_view path,
-                                                            std::string_view bytes) override {
-        return inner_.replaceContents(path, bytes);
-    }
-    std::expected<void, platform::DosError> setCurrentDirectory(std::string_view path) override {
-        return inner_.setCurrentDirectory(path);
-    }
-    std::expected<platform::Text, platform::DosError> currentDirectory(char drive) override {
-        return inner_.currentDirectory(drive);
-    }
-    char currentDrive() override { return inner_.currentDrive(); }
-    std::expected<std::vector<platform::DirectoryEntry>, platform::DosError>
-    listDirectory(std::string_view directory, std::string_view pattern) override {
-        return inner_.listDirectory(directory, pattern);
-    }
-    bool isSameFile(std::string_view a, std::string_view b) override {
-        return inner_.isSameFile(a, b);
-    }
-    std::vector<platform::Drive> drives() override { return inner_.drives(); }
-    bool isDriveReady(char drive) override { return inner_.isDriveReady(drive); }
-    platform::Text expandPath(std::string_view path) override { return inner_.expandPath(path); }
-    std::expected<std::string, platform::DosError> hostPath(std::string_view path) override {
-        return inner_.hostPath(path);
-    }
-
-private:
-    platform::FileServices& inner_;
 };

@@ -4,6 +4,7 @@
 #include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/InstalledFileServices.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/Exception.h"
 
@@ -29,8 +30,9 @@ public:
 
 protected:
     TransferFixture();
-    void SetUp() override { platform::setFileServices(&services); }
-    void TearDown() override { platform::setFileServices(nullptr); }
+
+private:
+    InstalledFileServices installed_{services};
 };
 
 // A text of the program's own, in code page 932.

@@ -6,6 +6,7 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "support/FaultSweep.h"
+#include "support/InstalledFileServices.h"
 #include "support/TemporaryTree.h"
 #include "support/TwoDrives.h"
 #include "toolkit/Exception.h"
@@ -57,13 +58,8 @@ protected:
     TransferSweep() : host(twoDrives(otherDrive.root()), tree.root()) {}
 
     void SetUp() override {
-        platform::setFileServices(&faults);
         MainWindowFixture::SetUp();
         MainWindowState::HelpMode = 0;
-    }
-    void TearDown() override {
-        MainWindowFixture::TearDown();
-        platform::setFileServices(nullptr);
     }
 
     std::string dos(std::string_view relative) const {
@@ -194,6 +190,7 @@ protected:
     TemporaryTree otherDrive;
     platform::DosFileSystem host;
     FaultInjectingFileServices faults{host};
+    InstalledFileServices installed{faults};
     platform::Text reported; // the failure's message, as the user saw it
 };
 

@@ -72,37 +72,37 @@ std::expected<std::uint16_t, DosError>
 FaultInjectingFileServices::attributes(std::string_view path) {
     if (due("attributes", Transfer::No))
         return std::unexpected(error());
-    return inner_.attributes(path);
+    return inner().attributes(path);
 }
 
 std::expected<FileHandle, DosError>
 FaultInjectingFileServices::openForReading(std::string_view path, platform::ShareMode share) {
     if (due("openForReading", Transfer::No))
         return std::unexpected(error());
-    return inner_.openForReading(path, share);
+    return inner().openForReading(path, share);
 }
 
 std::expected<FileHandle, DosError> FaultInjectingFileServices::create(std::string_view path) {
     if (due("create", Transfer::No))
         return std::unexpected(error());
-    return inner_.create(path);
+    return inner().create(path);
 }
 
 std::expected<FileHandle, DosError>
 FaultInjectingFileServices::createReplacement(std::string_view path, std::int64_t length) {
     if (due("createReplacement", Transfer::No))
         return std::unexpected(error());
-    return inner_.createReplacement(path, length);
+    return inner().createReplacement(path, length);
 }
 
 std::expected<std::int32_t, DosError>
 FaultInjectingFileServices::_hread(FileHandle handle, void* buffer, std::int32_t count) {
     if (due("_hread", count > 1 ? Transfer::Yes : Transfer::No)) {
         if (fault_ == InjectedFault::ShortTransfer)
-            return inner_._hread(handle, buffer, shortened(count));
+            return inner()._hread(handle, buffer, shortened(count));
         return std::unexpected(error());
     }
-    return inner_._hread(handle, buffer, count);
+    return inner()._hread(handle, buffer, count);
 }
 
 std::expected<std::int32_t, DosError>
@@ -112,22 +112,22 @@ FaultInjectingFileServices::_hwrite(FileHandle handle, const void* buffer, std::
             const std::int32_t part = shortened(count);
             if (part == 0)
                 return 0;
-            return inner_._hwrite(handle, buffer, part);
+            return inner()._hwrite(handle, buffer, part);
         }
         return std::unexpected(error());
     }
-    return inner_._hwrite(handle, buffer, count);
+    return inner()._hwrite(handle, buffer, count);
 }
 
 std::expected<std::int64_t, DosError> FaultInjectingFileServices::length(FileHandle handle) {
     if (due("length", Transfer::No))
         return std::unexpected(error());
-    return inner_.length(handle);
+    return inner().length(handle);
 }
 
 std::expected<void, DosError> FaultInjectingFileServices::_lclose(FileHandle handle) {
     const bool failing = due("_lclose", Transfer::No);
-    auto closed = inner_._lclose(handle);
+    auto closed = inner()._lclose(handle);
     if (failing)
         return std::unexpected(error());
     return closed;
@@ -135,7 +135,7 @@ std::expected<void, DosError> FaultInjectingFileServices::_lclose(FileHandle han
 
 std::expected<void, DosError> FaultInjectingFileServices::discardReplacement(FileHandle handle) {
     const bool failing = due("discardReplacement", Transfer::No);
-    auto discarded = inner_.discardReplacement(handle);
+    auto discarded = inner().discardReplacement(handle);
     if (failing)
         return std::unexpected(error());
     return discarded;
@@ -145,76 +145,64 @@ std::expected<void, DosError> FaultInjectingFileServices::rename(std::string_vie
                                                                  std::string_view to) {
     if (due("rename", Transfer::No))
         return std::unexpected(error());
-    return inner_.rename(from, to);
+    return inner().rename(from, to);
 }
 
 std::expected<void, DosError>
 FaultInjectingFileServices::copyModificationTime(std::string_view from, std::string_view to) {
     if (due("copyModificationTime", Transfer::No))
         return std::unexpected(error());
-    return inner_.copyModificationTime(from, to);
+    return inner().copyModificationTime(from, to);
 }
 
 std::expected<void, DosError> FaultInjectingFileServices::deleteFile(std::string_view path) {
     if (due("deleteFile", Transfer::No))
         return std::unexpected(error());
-    return inner_.deleteFile(path);
+    return inner().deleteFile(path);
 }
 
 std::expected<void, DosError> FaultInjectingFileServices::replaceContents(std::string_view path,
                                                                           std::string_view bytes) {
     if (due("replaceContents", Transfer::No))
         return std::unexpected(error());
-    return inner_.replaceContents(path, bytes);
+    return inner().replaceContents(path, bytes);
 }
 
 std::expected<void, DosError>
 FaultInjectingFileServices::setCurrentDirectory(std::string_view path) {
     if (due("setCurrentDirectory", Transfer::No))
         return std::unexpected(error());
-    return inner_.setCurrentDirectory(path);
+    return inner().setCurrentDirectory(path);
 }
 
 std::expected<platform::Text, DosError> FaultInjectingFileServices::currentDirectory(char drive) {
     if (due("currentDirectory", Transfer::No))
         return std::unexpected(error());
-    return inner_.currentDirectory(drive);
-}
-
-char FaultInjectingFileServices::currentDrive() {
-    return inner_.currentDrive();
+    return inner().currentDirectory(drive);
 }
 
 std::expected<std::vector<platform::DirectoryEntry>, DosError>
 FaultInjectingFileServices::listDirectory(std::string_view directory, std::string_view pattern) {
     if (due("listDirectory", Transfer::No))
         return std::unexpected(error());
-    return inner_.listDirectory(directory, pattern);
+    return inner().listDirectory(directory, pattern);
 }
 
 bool FaultInjectingFileServices::isSameFile(std::string_view a, std::string_view b) {
     // A query that fails cannot tell: the answer is no.
     if (due("isSameFile", Transfer::No))
         return false;
-    return inner_.isSameFile(a, b);
-}
-
-std::vector<platform::Drive> FaultInjectingFileServices::drives() {
-    return inner_.drives();
+    return inner().isSameFile(a, b);
 }
 
 bool FaultInjectingFileServices::isDriveReady(char drive) {
     if (due("isDriveReady", Transfer::No))
         return false;
-    return inner_.isDriveReady(drive);
-}
-
-platform::Text FaultInjectingFileServices::expandPath(std::string_view path) {
-    return inner_.expandPath(path);
+    return inner().isDriveReady(drive);
 }
 
 std::expected<std::string, DosError> FaultInjectingFileServices::hostPath(std::string_view path) {
     if (due("hostPath", Transfer::No))
         return std::unexpected(error());
-    return inner_.hostPath(path);
+    return inner().hostPath(path);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileServices.h"
+#include "support/ForwardingFileServices.h"
 
 #include <string>
 #include <string_view>
@@ -17,16 +17,17 @@ enum class InjectedFault {
 // The name of a fault for messages ("access denied").
 std::string_view nameOf(InjectedFault fault);
 
-// File services that pass every call on to the real ones, except the one call a test chooses:
+// File services that pass every call on to the inner ones, except the one call a test chooses:
 // once armed, the fallible calls are counted from 1 and call number `failing` fails as the fault
 // says. A failed call does nothing, with three exceptions that follow real systems: a failed
 // _lclose or discardReplacement really closes (and discards) and then reports the error, as
 // close(2) does; a short read really reads about half of what was asked (at least 1 byte, fewer
 // than asked) and gives that count; a short write really writes about half and gives that count.
 // Calls that cannot fail (currentDrive, drives, expandPath) are neither counted nor failed.
-class FaultInjectingFileServices : public platform::FileServices {
+class FaultInjectingFileServices : public ForwardingFileServices {
 public:
-    explicit FaultInjectingFileServices(platform::FileServices& inner) : inner_(inner) {}
+    explicit FaultInjectingFileServices(platform::FileServices& inner)
+        : ForwardingFileServices(inner) {}
 
     // Starts counting from now; call number `failing` (1-based) fails.
     void arm(int failing, InjectedFault fault);
@@ -52,9 +53,6 @@ public:
     std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override;
     std::expected<void, platform::DosError>
     discardReplacement(platform::FileHandle handle) override;
-    bool formerContentOverwritten(platform::FileHandle handle) override {
-        return inner_.formerContentOverwritten(handle);
-    }
     std::expected<void, platform::DosError> rename(std::string_view from,
                                                    std::string_view to) override;
     std::expected<void, platform::DosError> copyModificationTime(std::string_view from,
@@ -64,13 +62,10 @@ public:
                                                             std::string_view bytes) override;
     std::expected<void, platform::DosError> setCurrentDirectory(std::string_view path) override;
     std::expected<platform::Text, platform::DosError> currentDirectory(char drive) override;
-    char currentDrive() override;
     std::expected<std::vector<platform::DirectoryEntry>, platform::DosError>
     listDirectory(std::string_view directory, std::string_view pattern) override;
     bool isSameFile(std::string_view a, std::string_view b) override;
-    std::vector<platform::Drive> drives() override;
     bool isDriveReady(char drive) override;
-    platform::Text expandPath(std::string_view path) override;
     std::expected<std::string, platform::DosError> hostPath(std::string_view path) override;
 
 private:
@@ -79,7 +74,6 @@ private:
     bool due(std::string_view call, Transfer transfer);
     platform::DosError error() const;
 
-    platform::FileServices& inner_;
     bool armed_ = false;
     int failing_ = 0;
     InjectedFault fault_ = InjectedFault::AccessDenied;
