@@ -1,12 +1,35 @@
 #include "fileops/ExecuteFile.h"
 
+#include "fileops/Launcher.h"
 #include "platform/FileServices.h"
 #include "platform/ShellLauncher.h"
+
+namespace {
+
+// The desktop's own launch, through the program's file services.
+class DesktopLauncher : public Launcher {
+public:
+    int Execute(std::string_view file, std::string_view parameters, std::string_view directory,
+                std::int16_t showCommand) override {
+        return platform::ShellLauncher::execute(platform::fileServices(), file, parameters,
+                                                directory, showCommand);
+    }
+};
+
+DesktopLauncher desktop;
+Launcher* current = &desktop;
+
+} // namespace
 
 int ExecuteFile(std::uintptr_t owner, std::string_view file, std::string_view parameters,
                 std::string_view directory, std::int16_t showCommand) {
     // A started X11 program is not owned by the window that started it.
     static_cast<void>(owner);
-    return platform::ShellLauncher::execute(platform::fileServices(), file, parameters, directory,
-                                            showCommand);
+    return current->Execute(file, parameters, directory, showCommand);
+}
+
+Launcher* ReplaceLauncher(Launcher* launcher) {
+    Launcher* previous = current;
+    current = launcher != nullptr ? launcher : &desktop;
+    return previous;
 }

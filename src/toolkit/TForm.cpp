@@ -45,6 +45,10 @@ void TForm::SetDefaultButton(QPushButton* button) {
         button->setDefault(true);
 }
 
+void TForm::SetResizeSettleTime(std::chrono::milliseconds settleTime) {
+    resizeSettle_.setInterval(settleTime);
+}
+
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;

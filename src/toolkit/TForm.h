@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -22,7 +23,7 @@ class TForm : public QWidget {
     Q_OBJECT
 public:
     // Size changes that come closer together than this are one change (a border drag that the
-    // window manager delivers in many steps).
+    // window manager delivers in many steps). The program's own settle time.
     static constexpr int ResizeSettleMilliseconds = 250;
 
     explicit TForm(QWidget* parent = nullptr);
@@ -40,6 +41,10 @@ public:
     // The button Enter presses when no button has the focus; nullptr for none.
     void SetDefaultButton(QPushButton* button);
     QPushButton* DefaultButton() const { return defaultButton_; }
+
+    // How long the size must stay still before a change counts: ResizeSettleMilliseconds unless
+    // set (tests shorten it so as not to wait it out).
+    void SetResizeSettleTime(std::chrono::milliseconds settleTime);
 
 signals:
     // A click on the window's own surface.

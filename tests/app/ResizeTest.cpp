@@ -7,6 +7,9 @@
 #include "toolkit/TForm.h"
 #include "toolkit/TGroupBox.h"
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -15,15 +18,27 @@ class ResizeTest : public MainWindowFixture {
 protected:
     const std::string ouch = cp932(u"きゃあ～～");
 
-    // Lets a size change settle, as it does when the user lets go of the border.
-    void settle() { QTest::qWait(TForm::ResizeSettleMilliseconds * 2); }
+    // The size counts as settled as soon as the events at hand are through, so nothing here
+    // waits out the program's quarter second.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        window->SetResizeSettleTime(std::chrono::milliseconds(0));
+        settle();
+    }
 
-    // A border drag that arrives in many steps.
-    void drag(QSize from, QSize to) {
-        for (int step = 1; step <= 8; ++step) {
-            window->resize(from + (to - from) * step / 8);
-            QTest::qWait(5);
+    // Lets a size change settle, as it does when the user lets go of the border: the size
+    // changes waiting are delivered, then the settle timer runs out.
+    void settle() {
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
         }
+    }
+
+    // A border drag that arrives in many steps, all before the size has settled.
+    void drag(QSize from, QSize to) {
+        for (int step = 1; step <= 8; ++step)
+            window->resize(from + (to - from) * step / 8);
     }
 
     void touchFileList() {

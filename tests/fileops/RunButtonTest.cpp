@@ -1,5 +1,6 @@
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
+#include "fileops/LaunchRecorder.h"
 #include "fileops/PanelFixture.h"
 #include "platform/DosNames.h"
 #include "support/EnterableFolder.h"
@@ -57,7 +58,15 @@ protected:
         ::setenv("PATH", savedPath.c_str(), 1);
     }
 
+    // Whether any launch asked for started something.
+    bool anythingStarted() const {
+        const auto& launches = launcher.Launches();
+        return std::any_of(launches.begin(), launches.end(),
+                           [](const LaunchRecorder::Launch& launch) { return launch.Started(); });
+    }
+
     std::string savedPath;
+    LaunchRecorder launcher;
 };
 
 TEST_F(RunButton, StartsTheChosenProgramInTheDirectoryShownWithNoArguments) {
@@ -71,6 +80,13 @@ TEST_F(RunButton, StartsTheChosenProgramInTheDirectoryShownWithNoArguments) {
 
     click(window->SpeedButton4);
 
+    ASSERT_EQ(launcher.Launches().size(), 1u);
+    const auto& launch = launcher.Launches().front();
+    EXPECT_EQ(launch.file, dos("RUN.SH"));
+    EXPECT_EQ(launch.parameters, " ");
+    EXPECT_EQ(launch.directory, window->DirectoryListBox1->Directory());
+    EXPECT_EQ(launch.showCommand, SW_SHOW);
+    EXPECT_TRUE(launch.Started());
     ASSERT_TRUE(appears(tree, "RAN.TXT"));
     EXPECT_EQ(tree.read("RAN.TXT"), tree.root() + "\n0\n");
     EXPECT_FALSE(tree.exists("OPENED.TXT"));
@@ -87,6 +103,9 @@ TEST_F(RunButton, OpensADocumentWithTheDesktopsOpener) {
 
     click(window->SpeedButton4);
 
+    ASSERT_EQ(launcher.Launches().size(), 1u);
+    EXPECT_EQ(launcher.Launches().front().file, dos("DOC.TXT"));
+    EXPECT_TRUE(launcher.Launches().front().Started());
     ASSERT_TRUE(appears(tree, "OPENED.TXT"));
     EXPECT_EQ(tree.read("OPENED.TXT"), tree.root() + "\n1\n" + tree.path("DOC.TXT") + "\n");
     EXPECT_TRUE(recorder.Notices().empty());
@@ -114,16 +133,15 @@ TEST_F(RunButton, WhatCannotBeStartedStartsNothingAndShowsNothing) {
         MainWindowState::PendingOperation = 1;
         row.prepare();
         recorder.Clear();
+        launcher.Clear();
 
         click(window->SpeedButton4);
 
         EXPECT_EQ(MainWindowState::PendingOperation, 5);
         EXPECT_TRUE(recorder.Notices().empty());
         EXPECT_FALSE(window->FNB->Visible());
+        EXPECT_FALSE(anythingStarted());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(tree.exists("RAN.TXT"));
-    EXPECT_FALSE(tree.exists("OPENED.TXT"));
 }
 
 TEST_F(RunButton, HelpModeOnlyShowsTheNotice) {
@@ -139,8 +157,7 @@ TEST_F(RunButton, HelpModeOnlyShowsTheNotice) {
     EXPECT_EQ(recorder.Notices(),
               notice(u"リンクは　ExecuteFile(Edit2.text,\" \",Directory,SW_SHOW)"));
     EXPECT_EQ(MainWindowState::PendingOperation, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(tree.exists("RAN.TXT"));
+    EXPECT_TRUE(launcher.Launches().empty());
 }
 
 } // namespace
