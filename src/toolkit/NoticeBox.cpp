@@ -13,8 +13,10 @@ NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
     frameWatch_.setInterval(50);
     connect(&frameWatch_, &QTimer::timeout, this, [this] {
         centre();
+        placeFrameAgainIfTheInsideTookItsPlace();
         const QWindow* window = windowHandle();
-        if (++frameChecks_ >= 20 || (window != nullptr && !window->frameMargins().isNull()))
+        const bool framed = window != nullptr && !window->frameMargins().isNull();
+        if (++frameChecks_ >= 20 || (framed && frameGeometry().topLeft() == askedFramePlace_))
             frameWatch_.stop();
     });
 }
@@ -64,5 +66,16 @@ void NoticeBox::centre() {
     QRect outer = geometry().marginsAdded(frame);
     outer.moveCenter(screen->availableGeometry().center());
     // A window's position is that of its frame.
+    askedFramePlace_ = outer.topLeft();
     move(outer.topLeft());
+}
+
+void NoticeBox::placeFrameAgainIfTheInsideTookItsPlace() {
+    const QWindow* window = windowHandle();
+    if (!askedFramePlace_ || window == nullptr || window->frameMargins().isNull())
+        return;
+    const QMargins frame = window->frameMargins();
+    // A box the user moved stands anywhere else and is left there.
+    if (frameGeometry().topLeft() == *askedFramePlace_ - QPoint(frame.left(), frame.top()))
+        move(*askedFramePlace_);
 }

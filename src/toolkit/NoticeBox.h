@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QMessageBox>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -27,6 +28,9 @@ private:
     // Places the box with its frame in the middle of the screen's available area, unless it
     // was already centred with the size and the frame it has now.
     void centre();
+    // Asks again for the place asked for last when the window system put the box's inside, not
+    // its frame, there (as it may while the frame is still unknown to it).
+    void placeFrameAgainIfTheInsideTookItsPlace();
 
     struct Placement {
         QSize size;
@@ -34,6 +38,7 @@ private:
         bool operator==(const Placement&) const = default;
     };
     std::optional<Placement> centredFor_;
+    std::optional<QPoint> askedFramePlace_;
     QTimer frameWatch_;
     int frameChecks_ = 0;
 };
