@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -166,5 +167,26 @@ constexpr Rectangle PlaceInWindow(std::string_view name) {
     }
     return place;
 }
+
+// Every name once, every container made before what it holds, every tab place once: the
+// builder relies on all three, so a row that breaks one stops the build.
+constexpr bool IsWellFormed() {
+    for (std::size_t at = 0; at < Controls.size(); ++at) {
+        bool parentBefore = Controls[at].parent == "Form1";
+        for (std::size_t before = 0; before < at; ++before) {
+            if (Controls[before].name == Controls[at].name)
+                return false;
+            if (Controls[before].tab >= 0 && Controls[before].tab == Controls[at].tab)
+                return false;
+            if (Controls[before].name == Controls[at].parent &&
+                Controls[before].kind == Kind::GroupBox)
+                parentBefore = true;
+        }
+        if (!parentBefore)
+            return false;
+    }
+    return true;
+}
+static_assert(IsWellFormed());
 
 } // namespace LayoutTable
