@@ -1,5 +1,5 @@
-// The main window's layout: every control with its container, place, size, text, font, colours
-// and tab order, and the binding of every event to its handler.
+// Builds the main window from its layout table, adds what a row cannot say (button kinds,
+// glyphs, the lists' link, the filter masks, the tab cycle) and binds every event to its handler.
 #include "app/LayoutPictures.h"
 #include "app/LayoutTable.h"
 #include "app/TForm1.h"
