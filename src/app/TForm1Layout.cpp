@@ -1,6 +1,7 @@
-// The main window's layout: every control with its container, place, size, text, font, colours
-// and tab order, and the binding of every event to its handler.
+// Builds the main window from its layout table, adds what a row cannot say (button kinds,
+// glyphs, the lists' link, the filter masks, the tab cycle) and binds every event to its handler.
 #include "app/LayoutPictures.h"
+#include "app/LayoutTable.h"
 #include "app/TForm1.h"
 #include "browser/TDirectoryListBox.h"
 #include "browser/TDriveComboBox.h"
@@ -20,50 +21,29 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using platform::CodePage932;
 
-// The two faces of the layout and the fonts that draw them here.
-enum class Face { System, TimesNewRoman };
-
-QFont fontOf(Face face, int pixelSize, bool bold = false) {
-    QFont font(face == Face::System ? QStringLiteral("IPAGothic")
-                                    : QStringLiteral("Liberation Serif"));
+// The fonts that draw the layout's two faces here.
+QFont fontOf(LayoutTable::Face face, int pixelSize, bool bold = false) {
+    QFont font(face == LayoutTable::Face::System ? QStringLiteral("IPAGothic")
+                                                 : QStringLiteral("Liberation Serif"));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
 }
 
-namespace colour {
-const QColor Black(0, 0, 0);
-const QColor Maroon(128, 0, 0);
-const QColor Navy(0, 0, 128);
-const QColor Purple(128, 0, 128);
-const QColor Teal(0, 128, 128);
-const QColor Red(255, 0, 0);
-const QColor Lime(0, 255, 0);
-const QColor Yellow(255, 255, 0);
-const QColor Blue(0, 0, 255);
-const QColor Fuchsia(255, 0, 255);
-const QColor Aqua(0, 255, 255);
-const QColor Cream(255, 255, 232); // 15269887
-const QColor DarkBlue(0, 0, 160);  // 10485760
-} // namespace colour
-
-// The system colours of a window background (fields and lists) and of a button face.
-const QColor WindowColour(255, 255, 255);
-const QColor ButtonFaceColour(192, 192, 192);
-
-constexpr int ItemHeight = 18;
-
-platform::Text cp932(std::u16string_view text) {
-    return CodePage932::encode(text);
+QColor qColour(LayoutTable::Colour colour) {
+    return QColor(colour.red, colour.green, colour.blue);
 }
 
-void place(QWidget& control, const char* name, int left, int top, int width, int height) {
-    control.setObjectName(QString::fromLatin1(name));
-    control.setGeometry(left, top, width, height);
+QString qName(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 // A control drawn in its own background colour with its font colour.
@@ -78,88 +58,97 @@ void paint(QWidget& control, const QFont& font, const QColor& text, const QColor
     control.setPalette(palette);
 }
 
-TLabel* label(QWidget* container, const char* name, int left, int top, int width, int height,
-              std::u16string_view caption, const QFont& font, const QColor& text) {
-    auto* control = new TLabel(container);
-    place(*control, name, left, top, width, height);
-    paint(*control, font, text, container->palette().color(QPalette::Window));
-    control->SetCaption(cp932(caption));
-    return control;
+// The background a row leaves to its kind: labels show their container's surface, buttons the
+// button face, fields and lists the window background.
+QColor backgroundOf(const LayoutTable::Control& row, const QWidget& container) {
+    using enum LayoutTable::Kind;
+    if (row.background)
+        return qColour(*row.background);
+    switch (row.kind) {
+    case Label:
+        return container.palette().color(QPalette::Window);
+    case BitBtn:
+    case SpeedButton:
+        return qColour(LayoutTable::ButtonFace);
+    default:
+        return qColour(LayoutTable::Window);
+    }
 }
 
-TBitBtn* bitBtn(QWidget* container, const char* name, int left, int top, int width, int height,
-                std::u16string_view caption, const QFont& font, const QColor& text,
-                TBitBtnKind kind = bkCustom) {
-    auto* control = new TBitBtn(container);
-    place(*control, name, left, top, width, height);
-    paint(*control, font, text, ButtonFaceColour);
-    control->SetCaption(cp932(caption));
-    control->SetKind(kind);
-    return control;
-}
-
-TSpeedButton* speedButton(QWidget* container, const char* name, int left, int top, int width,
-                          int height, std::u16string_view caption, const QFont& font,
-                          const QColor& text, const QImage& glyph) {
-    auto* control = new TSpeedButton(container);
-    place(*control, name, left, top, width, height);
-    paint(*control, font, text, ButtonFaceColour);
-    control->SetCaption(cp932(caption));
-    control->SetGlyph(glyph);
-    return control;
-}
-
-TEdit* edit(QWidget* container, const char* name, int left, int top, int width, int height,
-            std::u16string_view text, const QFont& font, const QColor& colour) {
-    auto* control = new TEdit(container);
-    place(*control, name, left, top, width, height);
-    // A fixed height: the field does not size itself to its font.
-    control->setFixedSize(width, height);
-    paint(*control, font, colour, WindowColour);
-    control->SetText(cp932(text));
-    control->setAccessibleName(control->objectName());
-    return control;
-}
-
-TGroupBox* groupBox(QWidget* container, const char* name, int left, int top, int width, int height,
-                    std::u16string_view caption, const QFont& font, const QColor& text,
-                    const QColor& background) {
-    auto* control = new TGroupBox(container);
-    place(*control, name, left, top, width, height);
-    paint(*control, font, text, background);
-    control->SetCaption(cp932(caption));
-    return control;
-}
-
-TMemo* memo(QWidget* container, const char* name, int left, int top, int width, int height,
-            std::u16string_view text, const QFont& font, const QColor& colour) {
-    auto* control = new TMemo(container);
-    place(*control, name, left, top, width, height);
-    paint(*control, font, colour, WindowColour);
-    control->SetText(cp932(text));
-    control->setAccessibleName(control->objectName());
-    return control;
-}
-
-template <class List>
-List* list(QWidget* container, const char* name, int left, int top, int width, int height,
-           const QFont& font, const QColor& text) {
+template <class List> QWidget* list(QWidget* container) {
     auto* control = new List(container);
-    place(*control, name, left, top, width, height);
-    paint(*control, font, text, WindowColour);
-    control->setAccessibleName(control->objectName());
-    control->setItemDelegate(new ItemHeightDelegate(ItemHeight, control));
+    control->setItemDelegate(new ItemHeightDelegate(LayoutTable::ItemHeight, control));
     return control;
 }
 
-template <class Combo>
-Combo* combo(QWidget* container, const char* name, int left, int top, int width, int height,
-             const QFont& font, const QColor& text) {
+template <class Combo> QWidget* combo(QWidget* container) {
     auto* control = new Combo(container);
-    place(*control, name, left, top, width, height);
-    paint(*control, font, text, WindowColour);
-    control->setAccessibleName(control->objectName());
-    control->view()->setItemDelegate(new ItemHeightDelegate(ItemHeight, control->view()));
+    control->view()->setItemDelegate(
+        new ItemHeightDelegate(LayoutTable::ItemHeight, control->view()));
+    return control;
+}
+
+// Makes the control of one row in its container: kind, name, place, font, colours and text.
+QWidget* build(const LayoutTable::Control& row, QWidget* container) {
+    using enum LayoutTable::Kind;
+    QWidget* control = nullptr;
+    switch (row.kind) {
+    case Label:
+        control = new TLabel(container);
+        break;
+    case FileList:
+        control = list<TFileListBox>(container);
+        break;
+    case DirectoryList:
+        control = list<TDirectoryListBox>(container);
+        break;
+    case FilterCombo:
+        control = combo<TFilterComboBox>(container);
+        break;
+    case DriveCombo:
+        control = combo<TDriveComboBox>(container);
+        break;
+    case GroupBox:
+        control = new TGroupBox(container);
+        break;
+    case BitBtn:
+        control = new TBitBtn(container);
+        break;
+    case SpeedButton:
+        control = new TSpeedButton(container);
+        break;
+    case Edit:
+        control = new TEdit(container);
+        break;
+    case Memo:
+        control = new TMemo(container);
+        break;
+    }
+    const LayoutTable::Rectangle& place = row.place;
+    control->setObjectName(qName(row.name));
+    control->setGeometry(place.left, place.top, place.width, place.height);
+    // A fixed height: the field does not size itself to its font.
+    if (row.kind == Edit)
+        control->setFixedSize(place.width, place.height);
+    paint(*control, fontOf(row.face, row.pixelSize, row.bold), qColour(row.text),
+          backgroundOf(row, *container));
+
+    const platform::Text text = CodePage932::encode(row.caption);
+    if (auto* label = qobject_cast<TLabel*>(control))
+        label->SetCaption(text);
+    else if (auto* group = qobject_cast<TGroupBox*>(control))
+        group->SetCaption(text);
+    else if (auto* button = qobject_cast<TBitBtn*>(control))
+        button->SetCaption(text);
+    else if (auto* button = qobject_cast<TSpeedButton*>(control))
+        button->SetCaption(text);
+    else if (auto* edit = qobject_cast<TEdit*>(control))
+        edit->SetText(text);
+    else if (auto* memo = qobject_cast<TMemo*>(control))
+        memo->SetText(text);
+    // Fields, memos and lists show no caption of their own for tools to find them by.
+    if (row.kind != Label && row.kind != GroupBox && row.kind != BitBtn && row.kind != SpeedButton)
+        control->setAccessibleName(control->objectName());
     return control;
 }
 
@@ -183,86 +172,96 @@ std::unique_ptr<TForm1> TForm1::Create() {
 }
 
 void TForm1::CreateControls() {
-    using namespace colour;
-    const QFont s13 = fontOf(Face::System, 13);
-    const QFont s21 = fontOf(Face::System, 21);
-    const QFont t21bold = fontOf(Face::TimesNewRoman, 21, true);
-    const QFont t32bold = fontOf(Face::TimesNewRoman, 32, true);
-
     setObjectName(QStringLiteral("Form1"));
     SetCaption("veKO74");
-    paint(*this, s13, Teal, Teal);
+    const QColor windowColour = qColour(LayoutTable::WindowColour);
+    paint(*this, fontOf(LayoutTable::Face::System, LayoutTable::WindowPixelSize), windowColour,
+          windowColour);
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QPixmap::fromImage(LayoutPictures::WindowIcon())));
-    // The outer top-left corner stands at 1, 146; the client area is 640 × 227.
-    move(1, 146);
-    resize(640, 227);
+    // The outer top-left corner and the client area.
+    move(LayoutTable::WindowLeft, LayoutTable::WindowTop);
+    resize(LayoutTable::ClientWidth, LayoutTable::ClientHeight);
 
-    // Top level, in creation order: later windowed controls lie above earlier ones.
-    Label1 = label(this, "Label1", 392, 8, 69, 20, u"FileListBox", s13, Red);
-    Label2 = label(this, "Label2", 136, 8, 111, 20, u"DirectoryListBox", s13, Purple);
-    Label3 = label(this, "Label3", 264, 8, 106, 20, u"FilterComboBox", s13, Navy);
-    Label4 = label(this, "Label4", 8, 8, 111, 20, u"DriveCoMboBox", s13, Black);
-    Label5 =
-        label(this, "Label5", 8, 64, 105, 57, u"A: を選ぶ時は必ずFDをいれてください", s13, Red);
-    FileListBox1 = list<TFileListBox>(this, "FileListBox1", 392, 32, 121, 113, s13, Red);
-    DirectoryListBox1 =
-        list<TDirectoryListBox>(this, "DirectoryListBox1", 136, 32, 121, 113, s13, Purple);
-    FilterComboBox1 = combo<TFilterComboBox>(this, "FilterComboBox1", 264, 32, 121, 26, s13, Navy);
-    DriveComboBox1 = combo<TDriveComboBox>(this, "DriveComboBox1", 8, 32, 121, 24, s13, Black);
-    // The file list follows the directory list; the filter chooser offers sixteen masks.
+    // In the table's order: later windowed controls lie above earlier ones.
+    std::vector<std::pair<int, QWidget*>> tabPlaces;
+    for (const LayoutTable::Control& row : LayoutTable::Controls) {
+        auto* container = row.parent == "Form1"
+                              ? static_cast<QWidget*>(this)
+                              : findChild<QWidget*>(qName(row.parent), Qt::FindChildrenRecursively);
+        QWidget* control = build(row, container);
+        if (row.tab >= 0)
+            tabPlaces.emplace_back(row.tab, control);
+    }
+
+    auto take = [this]<class Control>(Control*& member, const char* name) {
+        member = findChild<Control*>(QString::fromLatin1(name));
+    };
+#define VEKO74_TAKE(member) take(member, #member)
+    VEKO74_TAKE(FileListBox1);
+    VEKO74_TAKE(Label1);
+    VEKO74_TAKE(DirectoryListBox1);
+    VEKO74_TAKE(Label2);
+    VEKO74_TAKE(FilterComboBox1);
+    VEKO74_TAKE(Label3);
+    VEKO74_TAKE(DriveComboBox1);
+    VEKO74_TAKE(Label4);
+    VEKO74_TAKE(GroupBox1);
+    VEKO74_TAKE(BitBtn1);
+    VEKO74_TAKE(BitBtn2);
+    VEKO74_TAKE(Label5);
+    VEKO74_TAKE(editor);
+    VEKO74_TAKE(Memo1);
+    VEKO74_TAKE(cut);
+    VEKO74_TAKE(copy);
+    VEKO74_TAKE(paste);
+    VEKO74_TAKE(clear);
+    VEKO74_TAKE(read);
+    VEKO74_TAKE(save);
+    VEKO74_TAKE(Edit1);
+    VEKO74_TAKE(Label6);
+    VEKO74_TAKE(GroupBox2);
+    VEKO74_TAKE(SpeedButton1);
+    VEKO74_TAKE(SpeedButton2);
+    VEKO74_TAKE(SpeedButton3);
+    VEKO74_TAKE(SpeedButton4);
+    VEKO74_TAKE(FNB);
+    VEKO74_TAKE(Label7);
+    VEKO74_TAKE(Edit2);
+    VEKO74_TAKE(Label8);
+    VEKO74_TAKE(Edit3);
+    VEKO74_TAKE(BitBtn4);
+    VEKO74_TAKE(BitBtn5);
+    VEKO74_TAKE(Label9);
+    VEKO74_TAKE(editor2);
+    VEKO74_TAKE(Label10);
+    VEKO74_TAKE(Edit4);
+    VEKO74_TAKE(Memo2);
+    VEKO74_TAKE(save2);
+    VEKO74_TAKE(cut2);
+    VEKO74_TAKE(read2);
+    VEKO74_TAKE(copy2);
+    VEKO74_TAKE(paste2);
+    VEKO74_TAKE(clear2);
+    VEKO74_TAKE(edon);
+    VEKO74_TAKE(edon2);
+#undef VEKO74_TAKE
+
+    // What a row does not say: the button kinds, the glyphs, one alignment, the lists' link and
+    // the filter chooser's sixteen masks.
+    BitBtn1->SetKind(bkHelp);
+    BitBtn2->SetKind(bkAbort);
+    BitBtn4->SetKind(bkOK);
+    BitBtn5->SetKind(bkAbort);
+    SpeedButton1->SetGlyph(LayoutPictures::CopyGlyph());
+    SpeedButton2->SetGlyph(LayoutPictures::DeleteGlyph());
+    SpeedButton3->SetGlyph(LayoutPictures::MoveGlyph());
+    SpeedButton4->SetGlyph(LayoutPictures::RunGlyph());
+    Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     DirectoryListBox1->SetFileList(FileListBox1);
     FilterComboBox1->SetFilter("all|*.*|doc|*.doc|htm|*.htm|pas|*.pas|txt|*.txt|c|*.c|bas|*.bas|"
                                "log|*.log|ini|*.ini|exe|*.exe|com|*.com|lzh|*.lzh|mac|*.mac|"
                                "bmp|*.bmp|gif|*.gif|wav|*.wav");
-
-    GroupBox1 = groupBox(this, "GroupBox1", 528, 32, 97, 113, u"veKO74", s13, Navy, Fuchsia);
-    BitBtn1 = bitBtn(GroupBox1, "BitBtn1", 8, 32, 81, 33, u"Help", s13, Navy, bkHelp);
-    BitBtn2 = bitBtn(GroupBox1, "BitBtn2", 8, 72, 81, 33, u"close", s13, Navy, bkAbort);
-
-    editor = groupBox(this, "editor", 8, 232, 625, 217, u"Editor", s13, Teal, Black);
-    Label6 = label(editor, "Label6", 8, 16, 34, 25, u"File", t21bold, Teal);
-    Memo1 = memo(editor, "Memo1", 8, 56, 537, 153, u"", s13, Black);
-    cut = bitBtn(editor, "cut", 552, 56, 65, 33, u"cut", s13, Aqua);
-    copy = bitBtn(editor, "copy", 552, 96, 65, 33, u"copy", s13, Fuchsia);
-    paste = bitBtn(editor, "paste", 552, 136, 65, 33, u"paste", s13, Lime);
-    clear = bitBtn(editor, "clear", 552, 176, 65, 33, u"clear", s13, Purple);
-    read = bitBtn(editor, "read", 344, 16, 89, 33, u"read", s13, Navy);
-    save = bitBtn(editor, "save", 440, 16, 97, 33, u"save", s13, Red);
-    Edit1 = edit(editor, "Edit1", 56, 16, 281, 25, u"*.*", s21, Black);
-    edon = bitBtn(editor, "edon", 544, 16, 73, 33, u"editor2", s13, Black);
-
-    GroupBox2 = groupBox(this, "GroupBox2", 8, 152, 625, 73, u"Filer", s13, Cream, Maroon);
-    SpeedButton1 = speedButton(GroupBox2, "SpeedButton1", 312, 16, 113, 49, u"copy", s13, Black,
-                               LayoutPictures::CopyGlyph());
-    SpeedButton2 = speedButton(GroupBox2, "SpeedButton2", 48, 16, 113, 49, u"del", s13, Black,
-                               LayoutPictures::DeleteGlyph());
-    SpeedButton3 = speedButton(GroupBox2, "SpeedButton3", 184, 16, 105, 49, u"move", s13, Black,
-                               LayoutPictures::MoveGlyph());
-    SpeedButton4 = speedButton(GroupBox2, "SpeedButton4", 480, 16, 105, 49, u"run", s13, Red,
-                               LayoutPictures::RunGlyph());
-
-    FNB = groupBox(this, "FNB", 8, 8, 625, 217, u"From To", s13, Black, Maroon);
-    Label7 = label(FNB, "Label7", 16, 32, 50, 25, u"From", t21bold, Yellow);
-    Label8 = label(FNB, "Label8", 16, 80, 24, 25, u"To", t21bold, Aqua);
-    Label9 = label(FNB, "Label9", 272, 144, 145, 41, u"(..)", t32bold, Aqua);
-    Label9->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Edit2 = edit(FNB, "Edit2", 80, 24, 537, 33, u"Edit2", s13, Black);
-    Edit3 = edit(FNB, "Edit3", 80, 72, 537, 33, u"Edit3", s13, Black);
-    BitBtn4 = bitBtn(FNB, "BitBtn4", 448, 144, 81, 33, u"", s13, Black, bkOK);
-    BitBtn5 = bitBtn(FNB, "BitBtn5", 144, 144, 81, 33, u"Not", s13, Black, bkAbort);
-
-    editor2 = groupBox(this, "editor2", 8, 8, 625, 217, u"Editor", s13, Teal, DarkBlue);
-    Label10 = label(editor2, "Label10", 8, 16, 49, 25, u"File", t21bold, Teal);
-    Edit4 = edit(editor2, "Edit4", 56, 16, 281, 25, u"*.*", s21, Teal);
-    Memo2 = memo(editor2, "Memo2", 8, 56, 537, 153, u"Memo2\r\n", s21, Blue);
-    save2 = bitBtn(editor2, "save2", 440, 16, 97, 33, u"save", s13, Red);
-    cut2 = bitBtn(editor2, "cut2", 552, 56, 65, 33, u"cut", s13, Teal);
-    read2 = bitBtn(editor2, "read2", 344, 16, 89, 33, u"read2", s13, Blue);
-    copy2 = bitBtn(editor2, "copy2", 552, 96, 65, 33, u"copy", s13, Fuchsia);
-    paste2 = bitBtn(editor2, "paste2", 552, 136, 65, 33, u"paste", s13, Lime);
-    clear2 = bitBtn(editor2, "clear2", 552, 176, 65, 33, u"clear", s13, Purple);
-    edon2 = bitBtn(editor2, "edon2", 544, 16, 73, 33, u"close", s13, Black);
 
     // Labels and speed buttons are drawn on their container's surface, below every windowed
     // sibling.
@@ -273,40 +272,9 @@ void TForm1::CreateControls() {
 
     // The window's tab cycle: each container's controls in their tab order, the containers in
     // theirs. Hidden controls are passed over; covered ones are not.
-    const std::initializer_list<QWidget*> tabOrder{FileListBox1,
-                                                   DirectoryListBox1,
-                                                   FilterComboBox1,
-                                                   DriveComboBox1,
-                                                   BitBtn1,
-                                                   BitBtn2,
-                                                   Memo1,
-                                                   cut,
-                                                   copy,
-                                                   paste,
-                                                   clear,
-                                                   read,
-                                                   save,
-                                                   Edit1,
-                                                   edon,
-                                                   Edit2,
-                                                   Edit3,
-                                                   BitBtn4,
-                                                   BitBtn5,
-                                                   Edit4,
-                                                   Memo2,
-                                                   save2,
-                                                   cut2,
-                                                   read2,
-                                                   copy2,
-                                                   paste2,
-                                                   clear2,
-                                                   edon2};
-    QWidget* previous = nullptr;
-    for (QWidget* control : tabOrder) {
-        if (previous != nullptr)
-            setTabOrder(previous, control);
-        previous = control;
-    }
+    std::ranges::sort(tabPlaces, {}, &std::pair<int, QWidget*>::first);
+    for (std::size_t at = 1; at < tabPlaces.size(); ++at)
+        setTabOrder(tabPlaces[at - 1].second, tabPlaces[at].second);
 }
 
 void TForm1::BindHandlers() {

@@ -1,14 +1,17 @@
-// The main window as the user first sees it: every control in its container and place, with its
-// text, font, colours, tab order and visibility.
+// The main window as the user first sees it: every control of the layout in its container and
+// place, with its text, font, colours and visibility, and what the layout's table cannot say by
+// itself: the tab cycle, captions that fit, panels that cover the browser.
 #include "MainWindowFixture.h"
 
 #include "app/LayoutPictures.h"
+#include "app/LayoutTable.h"
 
 #include "browser/TDirectoryListBox.h"
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
 #include "browser/TFilterComboBox.h"
 #include "editor/TMemo.h"
+#include "platform/CodePage932.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -16,84 +19,25 @@
 #include "toolkit/TSpeedButton.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include <vector>
 
 namespace {
 
-constexpr const char* S = "IPAGothic";
-constexpr const char* T = "Liberation Serif";
-const QColor Black(0, 0, 0), Maroon(128, 0, 0), Navy(0, 0, 128), Purple(128, 0, 128),
-    Teal(0, 128, 128), Red(255, 0, 0), Lime(0, 255, 0), Yellow(255, 255, 0), Blue(0, 0, 255),
-    Fuchsia(255, 0, 255), Aqua(0, 255, 255), Cream(255, 255, 232), DarkBlue(0, 0, 160),
-    WindowWhite(255, 255, 255), ButtonFace(192, 192, 192);
+using LayoutTable::Controls;
 
-struct ControlRow {
-    const char* name;
-    const char* container;
-    QRect geometry;
-    std::u16string text; // caption, field text or memo text after start-up (the file list's
-                         // first reading empties the four name fields)
-    const char* face;
-    int pixelSize;
-    bool bold;
-    QColor font;
-    QColor background;
-    int tab; // place in the window's tab cycle, -1 when the control takes no focus
-    bool visible;
-};
+QColor qColour(LayoutTable::Colour colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
-// clang-format off
-const std::vector<ControlRow> layout{
-    {"Label1", "Form1", {392, 8, 69, 20}, u"FileListBox", S, 13, false, Red, Teal, -1, true},
-    {"Label2", "Form1", {136, 8, 111, 20}, u"DirectoryListBox", S, 13, false, Purple, Teal, -1, true},
-    {"Label3", "Form1", {264, 8, 106, 20}, u"FilterComboBox", S, 13, false, Navy, Teal, -1, true},
-    {"Label4", "Form1", {8, 8, 111, 20}, u"DriveCoMboBox", S, 13, false, Black, Teal, -1, true},
-    {"Label5", "Form1", {8, 64, 105, 57}, u"A: を選ぶ時は必ずFDをいれてください", S, 13, false, Red, Teal, -1, true},
-    {"FileListBox1", "Form1", {392, 32, 121, 113}, u"", S, 13, false, Red, WindowWhite, 0, true},
-    {"DirectoryListBox1", "Form1", {136, 32, 121, 113}, u"", S, 13, false, Purple, WindowWhite, 1, true},
-    {"FilterComboBox1", "Form1", {264, 32, 121, 26}, u"", S, 13, false, Navy, WindowWhite, 2, true},
-    {"DriveComboBox1", "Form1", {8, 32, 121, 24}, u"", S, 13, false, Black, WindowWhite, 3, true},
-    {"GroupBox1", "Form1", {528, 32, 97, 113}, u"veKO74", S, 13, false, Navy, Fuchsia, -1, true},
-    {"BitBtn1", "GroupBox1", {8, 32, 81, 33}, u"Help", S, 13, false, Navy, ButtonFace, 4, true},
-    {"BitBtn2", "GroupBox1", {8, 72, 81, 33}, u"close", S, 13, false, Navy, ButtonFace, 5, true},
-    {"editor", "Form1", {8, 232, 625, 217}, u"Editor", S, 13, false, Teal, Black, -1, true},
-    {"Label6", "editor", {8, 16, 34, 25}, u"File", T, 21, true, Teal, Black, -1, true},
-    {"Memo1", "editor", {8, 56, 537, 153}, u"", S, 13, false, Black, WindowWhite, 6, true},
-    {"cut", "editor", {552, 56, 65, 33}, u"cut", S, 13, false, Aqua, ButtonFace, 7, true},
-    {"copy", "editor", {552, 96, 65, 33}, u"copy", S, 13, false, Fuchsia, ButtonFace, 8, true},
-    {"paste", "editor", {552, 136, 65, 33}, u"paste", S, 13, false, Lime, ButtonFace, 9, true},
-    {"clear", "editor", {552, 176, 65, 33}, u"clear", S, 13, false, Purple, ButtonFace, 10, true},
-    {"read", "editor", {344, 16, 89, 33}, u"read", S, 13, false, Navy, ButtonFace, 11, true},
-    {"save", "editor", {440, 16, 97, 33}, u"save", S, 13, false, Red, ButtonFace, 12, true},
-    {"Edit1", "editor", {56, 16, 281, 25}, u"", S, 21, false, Black, WindowWhite, 13, true},
-    {"edon", "editor", {544, 16, 73, 33}, u"editor2", S, 13, false, Black, ButtonFace, 14, true},
-    {"GroupBox2", "Form1", {8, 152, 625, 73}, u"Filer", S, 13, false, Cream, Maroon, -1, true},
-    {"SpeedButton1", "GroupBox2", {312, 16, 113, 49}, u"copy", S, 13, false, Black, ButtonFace, -1, true},
-    {"SpeedButton2", "GroupBox2", {48, 16, 113, 49}, u"del", S, 13, false, Black, ButtonFace, -1, true},
-    {"SpeedButton3", "GroupBox2", {184, 16, 105, 49}, u"move", S, 13, false, Black, ButtonFace, -1, true},
-    {"SpeedButton4", "GroupBox2", {480, 16, 105, 49}, u"run", S, 13, false, Red, ButtonFace, -1, true},
-    {"FNB", "Form1", {8, 8, 625, 217}, u"From To", S, 13, false, Black, Maroon, -1, false},
-    {"Label7", "FNB", {16, 32, 50, 25}, u"From", T, 21, true, Yellow, Maroon, -1, false},
-    {"Label8", "FNB", {16, 80, 24, 25}, u"To", T, 21, true, Aqua, Maroon, -1, false},
-    {"Label9", "FNB", {272, 144, 145, 41}, u"(..)", T, 32, true, Aqua, Maroon, -1, false},
-    {"Edit2", "FNB", {80, 24, 537, 33}, u"", S, 13, false, Black, WindowWhite, 15, false},
-    {"Edit3", "FNB", {80, 72, 537, 33}, u"", S, 13, false, Black, WindowWhite, 16, false},
-    {"BitBtn4", "FNB", {448, 144, 81, 33}, u"OK", S, 13, false, Black, ButtonFace, 17, false},
-    {"BitBtn5", "FNB", {144, 144, 81, 33}, u"Not", S, 13, false, Black, ButtonFace, 18, false},
-    {"editor2", "Form1", {8, 8, 625, 217}, u"Editor", S, 13, false, Teal, DarkBlue, -1, false},
-    {"Label10", "editor2", {8, 16, 49, 25}, u"File", T, 21, true, Teal, DarkBlue, -1, false},
-    {"Edit4", "editor2", {56, 16, 281, 25}, u"", S, 21, false, Teal, WindowWhite, 19, false},
-    {"Memo2", "editor2", {8, 56, 537, 153}, u"Memo2\r\n", S, 21, false, Blue, WindowWhite, 20, false},
-    {"save2", "editor2", {440, 16, 97, 33}, u"save", S, 13, false, Red, ButtonFace, 21, false},
-    {"cut2", "editor2", {552, 56, 65, 33}, u"cut", S, 13, false, Teal, ButtonFace, 22, false},
-    {"read2", "editor2", {344, 16, 89, 33}, u"read2", S, 13, false, Blue, ButtonFace, 23, false},
-    {"copy2", "editor2", {552, 96, 65, 33}, u"copy", S, 13, false, Fuchsia, ButtonFace, 24, false},
-    {"paste2", "editor2", {552, 136, 65, 33}, u"paste", S, 13, false, Lime, ButtonFace, 25, false},
-    {"clear2", "editor2", {552, 176, 65, 33}, u"clear", S, 13, false, Purple, ButtonFace, 26, false},
-    {"edon2", "editor2", {544, 16, 73, 33}, u"close", S, 13, false, Black, ButtonFace, 27, false},
-};
-// clang-format on
+QString qName(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // The text a control shows, read through the program's own properties.
 std::string textOf(QWidget* control) {
@@ -143,28 +87,100 @@ std::vector<std::string> focusCycle(QWidget* first) {
 
 class LayoutTest : public MainWindowFixture {};
 
-TEST_F(LayoutTest, EveryControlStandsInItsPlaceWithItsTextFontColoursAndTabOrder) {
-    const auto cycle = focusCycle(window->FileListBox1);
-    for (const auto& row : layout) {
-        SCOPED_TRACE(row.name);
-        auto* control = window->findChild<QWidget*>(row.name);
+// The panels and their contents start hidden; everything else is shown.
+bool startsHidden(const LayoutTable::Control& row) {
+    for (std::string_view name = row.name; name != "Form1"; name = LayoutTable::Find(name).parent)
+        if (name == "FNB" || name == "editor2")
+            return true;
+    return false;
+}
+
+TEST_F(LayoutTest, EveryControlStandsInItsContainerAndPlaceWithItsTextFontAndColours) {
+    for (const auto& row : Controls) {
+        SCOPED_TRACE(std::string(row.name));
+        auto* control = window->findChild<QWidget*>(qName(row.name));
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->parentWidget()->objectName().toStdString(), row.container);
-        EXPECT_EQ(control->geometry(), row.geometry);
-        EXPECT_EQ(textOf(control), cp932(row.text));
-        EXPECT_EQ(control->font().family().toStdString(), row.face);
+        QWidget* container = control->parentWidget();
+        EXPECT_EQ(container->objectName(), qName(row.parent));
+        EXPECT_EQ(control->geometry(),
+                  QRect(row.place.left, row.place.top, row.place.width, row.place.height));
+        // The file list's first reading empties the four name fields.
+        const std::u16string shown =
+            qobject_cast<TEdit*>(control) ? u"" : std::u16string(row.caption);
+        if (qobject_cast<TBitBtn*>(control) == nullptr || !row.caption.empty()) {
+            EXPECT_EQ(textOf(control), cp932(shown));
+        }
+        EXPECT_EQ(control->font().family(), row.face == LayoutTable::Face::System
+                                                ? QStringLiteral("IPAGothic")
+                                                : QStringLiteral("Liberation Serif"));
         EXPECT_EQ(control->font().pixelSize(), row.pixelSize);
         EXPECT_EQ(control->font().bold(), row.bold);
-        EXPECT_EQ(control->palette().color(fontRole(control)), row.font);
-        EXPECT_EQ(control->palette().color(backgroundRole(control)), row.background);
-        EXPECT_EQ(control->isVisible(), row.visible);
-        const auto at = std::find(cycle.begin(), cycle.end(), row.name);
-        EXPECT_EQ(at == cycle.end() ? -1 : static_cast<int>(at - cycle.begin()), row.tab);
-        if (row.tab < 0) {
-            EXPECT_EQ(control->focusPolicy() & Qt::TabFocus, 0);
+        EXPECT_EQ(control->palette().color(fontRole(control)), qColour(row.text));
+        // Labels blend into the surface they stand on; buttons wear the button face; fields
+        // and lists the window background.
+        const QColor background = control->palette().color(backgroundRole(control));
+        if (row.background)
+            EXPECT_EQ(background, qColour(*row.background));
+        else if (qobject_cast<TLabel*>(control))
+            EXPECT_EQ(background, container->palette().color(QPalette::Window));
+        else if (qobject_cast<QPushButton*>(control))
+            EXPECT_EQ(background, QColor(192, 192, 192));
+        else
+            EXPECT_EQ(background, QColor(255, 255, 255));
+        EXPECT_EQ(control->isVisible(), !startsHidden(row));
+    }
+}
+
+TEST_F(LayoutTest, TabVisitsTheFocusableControlsInTheirOrderOneContainerAtATime) {
+    const auto cycle = focusCycle(window->FileListBox1);
+    std::vector<std::pair<int, std::string>> ordered;
+    for (const auto& row : Controls) {
+        auto* control = window->findChild<QWidget*>(qName(row.name));
+        ASSERT_NE(control, nullptr) << row.name;
+        if (row.tab >= 0)
+            ordered.emplace_back(row.tab, std::string(row.name));
+        else
+            EXPECT_EQ(control->focusPolicy() & Qt::TabFocus, 0) << row.name;
+    }
+    std::ranges::sort(ordered);
+    std::vector<std::string> expected;
+    for (const auto& [tab, name] : ordered)
+        expected.push_back(name);
+    EXPECT_EQ(cycle, expected);
+    EXPECT_EQ(cycle.size(), 28u);
+    // Tab finishes one container before it enters the next, and never comes back to it.
+    std::vector<std::string> containers;
+    for (const auto& name : cycle) {
+        const std::string container(LayoutTable::Find(name).parent);
+        if (containers.empty() || containers.back() != container) {
+            EXPECT_EQ(std::ranges::count(containers, container), 0) << name;
+            containers.push_back(container);
         }
     }
-    EXPECT_EQ(cycle.size(), 28u);
+}
+
+TEST_F(LayoutTest, EveryCaptionFitsItsControlAndEveryControlItsContainer) {
+    for (const auto& row : Controls) {
+        auto* control = window->findChild<QWidget*>(qName(row.name));
+        ASSERT_NE(control, nullptr) << row.name;
+        // Labels wrap their words; the other captions stand on one line. A button's glyph is
+        // not counted. Label1 keeps the layout's width, 3 pixels short of what "FileListBox"
+        // takes in the face used here, and is passed over.
+        const QString caption = QString::fromStdU16String(std::u16string(row.caption));
+        const bool captioned = qobject_cast<TLabel*>(control) ||
+                               qobject_cast<TGroupBox*>(control) ||
+                               qobject_cast<QPushButton*>(control);
+        if (captioned && row.name != "Label1") {
+            const QFontMetrics metrics(control->font());
+            const int flags = qobject_cast<TLabel*>(control) ? Qt::TextWordWrap : 0;
+            const QRect needed = metrics.boundingRect(control->rect(), flags, caption);
+            EXPECT_LE(needed.width(), control->width()) << row.name;
+            EXPECT_LE(needed.height(), control->height()) << row.name;
+        }
+        if (row.parent != "Form1") {
+            EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry())) << row.name;
+        }
+    }
 }
 
 TEST_F(LayoutTest, TheWindowStandsAt1And146WithAClientAreaOf640By227InTeal) {
@@ -173,7 +189,7 @@ TEST_F(LayoutTest, TheWindowStandsAt1And146WithAClientAreaOf640By227InTeal) {
     EXPECT_EQ(window->windowTitle(), "veKO74");
     EXPECT_EQ(window->pos(), QPoint(1, 146));
     EXPECT_EQ(window->size(), QSize(640, 227));
-    EXPECT_EQ(window->palette().color(QPalette::Window), Teal);
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0, 128, 128));
     EXPECT_EQ(window->font().family(), "IPAGothic");
     EXPECT_EQ(window->font().pixelSize(), 13);
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -203,16 +219,18 @@ TEST_F(LayoutTest, AtStartTheBrowserRowAndBothGroupsAreInViewAndNoNoticeIsShown)
 
 TEST_F(LayoutTest, AShownPanelCoversTheBrowserRowAndBothGroups) {
     window->FNB->SetVisible(true);
-    // What the mouse finds at the centre of each covered control belongs to the panel.
-    for (auto* covered : std::initializer_list<QWidget*>{
-             window->FileListBox1, window->DirectoryListBox1, window->DriveComboBox1,
-             window->BitBtn1, window->BitBtn2, window->SpeedButton1, window->SpeedButton4,
-             window->Label1}) {
+    // What the mouse finds at the centre of every control of the browser row and both groups,
+    // and of their contents, belongs to the panel.
+    for (const auto& row : Controls) {
+        if (row.name == "editor" || LayoutTable::Find(row.name).parent == "editor" ||
+            startsHidden(row))
+            continue;
+        auto* covered = window->findChild<QWidget*>(qName(row.name));
+        ASSERT_NE(covered, nullptr) << row.name;
         const QPoint centre = covered->mapTo(window.get(), covered->rect().center());
         QWidget* found = window->childAt(centre);
         ASSERT_NE(found, nullptr);
-        EXPECT_TRUE(found == window->FNB || window->FNB->isAncestorOf(found))
-            << covered->objectName().toStdString();
+        EXPECT_TRUE(found == window->FNB || window->FNB->isAncestorOf(found)) << row.name;
     }
     window->editor2->SetVisible(true);
     const QPoint middle = window->FNB->geometry().center();
@@ -257,15 +275,19 @@ TEST(LayoutPicturesTest, EveryPictureHasItsSizeIn16ColoursAndTheTwoIconsDiffer) 
 }
 
 TEST_F(LayoutTest, ObjectAndAccessibleNamesLetToolsFindEveryControl) {
-    for (const auto& row : layout) {
-        auto* control = window->findChild<QWidget*>(row.name);
+    for (const auto& row : Controls) {
+        auto* control = window->findChild<QWidget*>(qName(row.name));
         ASSERT_NE(control, nullptr) << row.name;
+        // Captioned controls are found by what they show; fields, memos and lists by name.
+        const std::string shown = textOf(control);
         const QString expected =
-            row.text.empty() || qobject_cast<TEdit*>(control) || qobject_cast<TMemo*>(control)
-                ? QString::fromLatin1(row.name)
-                : QString::fromStdU16String(row.text);
+            shown.empty() || qobject_cast<TEdit*>(control) || qobject_cast<TMemo*>(control)
+                ? qName(row.name)
+                : QString::fromStdU16String(platform::CodePage932::decode(shown));
         EXPECT_EQ(control->accessibleName(), expected) << row.name;
     }
+    EXPECT_EQ(window->BitBtn4->accessibleName(), "OK");
+    EXPECT_EQ(window->Label5->accessibleName(), u"A: を選ぶ時は必ずFDをいれてください");
 }
 
 TEST_F(LayoutTest, ListsHaveAnItemHeightOf18AndMemosBothScrollBars) {

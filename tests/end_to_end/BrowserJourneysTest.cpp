@@ -37,7 +37,7 @@ TEST_F(BrowserJourneys, AFilterChosenWithTheKeysNarrowsTheFileList) {
 
     // The chooser opens its list on the click; Esc closes it and leaves the focus there, and
     // each Down chooses the next filter: doc, htm, pas, txt.
-    ASSERT_NO_FATAL_FAILURE(ClickAt(MiddleOf(0, 0, 264, 32, 121, 26)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FilterChooser));
     ASSERT_NO_FATAL_FAILURE(Key("Escape"));
     for (int step = 0; step < 4; ++step)
         ASSERT_NO_FATAL_FAILURE(Key("Down"));

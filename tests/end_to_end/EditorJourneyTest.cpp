@@ -131,7 +131,7 @@ TEST_F(EditorJourney, AMegabyteHeldByAnotherProgramIsPastedWholeEachTime) {
     ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
     LetTheSizeSettle();
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
-    constexpr Spot ClearButton = MiddleOf(8, 232, 552, 176, 65, 33);
+    constexpr Spot ClearButton = MiddleOf("clear");
 
     for (int round = 1; round <= 3; ++round) {
         std::string offered, saved;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LayoutTable.h"
 #include "end_to_end/RunningProgram.h"
 #include "end_to_end/XSession.h"
 #include "end_to_end/XvfbDisplay.h"
@@ -10,6 +11,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // A point in the main window's client area, in the layout's pixels.
 struct Spot {
@@ -17,42 +19,47 @@ struct Spot {
     int y;
 };
 
-// The middle of a control placed at left, top with the given size inside a container whose
-// client area starts at containerLeft, containerTop in the window.
-constexpr Spot MiddleOf(int containerLeft, int containerTop, int left, int top, int width,
-                        int height) {
-    return {containerLeft + left + width / 2, containerTop + top + height / 2};
+// The middle of the layout's control of this name, in the window's client area.
+constexpr Spot MiddleOf(std::string_view name) {
+    const LayoutTable::Rectangle place = LayoutTable::PlaceInWindow(name);
+    return {place.left + place.width / 2, place.top + place.height / 2};
 }
 
 // Where the user clicks, from the window's layout.
 namespace Spots {
-inline constexpr Spot HelpButton = MiddleOf(528, 32, 8, 32, 81, 33);  // BitBtn1 in GroupBox1
-inline constexpr Spot CloseButton = MiddleOf(528, 32, 8, 72, 81, 33); // BitBtn2 in GroupBox1
-inline constexpr Spot DelButton = MiddleOf(8, 152, 48, 16, 113, 49);  // SpeedButton2
-inline constexpr Spot MoveButton = MiddleOf(8, 152, 184, 16, 105, 49);
-inline constexpr Spot CopyButton = MiddleOf(8, 152, 312, 16, 113, 49);
-inline constexpr Spot RunButton = MiddleOf(8, 152, 480, 16, 105, 49); // SpeedButton4
-inline constexpr Spot ToField = MiddleOf(8, 8, 80, 72, 537, 33);      // Edit3 in FNB
-inline constexpr Spot OkButton = MiddleOf(8, 8, 448, 144, 81, 33);    // BitBtn4 in FNB
-inline constexpr Spot NotButton = MiddleOf(8, 8, 144, 144, 81, 33);
-inline constexpr Spot ReadButton = MiddleOf(8, 232, 344, 16, 89, 33); // in the first editor
-inline constexpr Spot SaveButton = MiddleOf(8, 232, 440, 16, 97, 33);
-inline constexpr Spot FirstMemo = MiddleOf(8, 232, 8, 56, 537, 153);
-inline constexpr Spot CopyToClipboard = MiddleOf(8, 232, 552, 96, 65, 33); // copy, editor 1
-inline constexpr Spot PasteFromClipboard = MiddleOf(8, 232, 552, 136, 65, 33);
-inline constexpr Spot ShowSecondEditor = MiddleOf(8, 232, 544, 16, 73, 33); // edon
-inline constexpr Spot SecondRead = MiddleOf(8, 8, 344, 16, 89, 33);         // in editor2
-inline constexpr Spot SecondSave = MiddleOf(8, 8, 440, 16, 97, 33);
-inline constexpr Spot SecondMemo = MiddleOf(8, 8, 8, 56, 537, 153);
-inline constexpr Spot HideSecondEditor = MiddleOf(8, 8, 544, 16, 73, 33); // edon2
+inline constexpr Spot FilterChooser = MiddleOf("FilterComboBox1");
+inline constexpr Spot HelpButton = MiddleOf("BitBtn1");
+inline constexpr Spot CloseButton = MiddleOf("BitBtn2");
+inline constexpr Spot DelButton = MiddleOf("SpeedButton2");
+inline constexpr Spot MoveButton = MiddleOf("SpeedButton3");
+inline constexpr Spot CopyButton = MiddleOf("SpeedButton1");
+inline constexpr Spot RunButton = MiddleOf("SpeedButton4");
+inline constexpr Spot ToField = MiddleOf("Edit3");
+inline constexpr Spot OkButton = MiddleOf("BitBtn4");
+inline constexpr Spot NotButton = MiddleOf("BitBtn5");
+inline constexpr Spot ReadButton = MiddleOf("read"); // in the first editor
+inline constexpr Spot SaveButton = MiddleOf("save");
+inline constexpr Spot FirstMemo = MiddleOf("Memo1");
+inline constexpr Spot CopyToClipboard = MiddleOf("copy");
+inline constexpr Spot PasteFromClipboard = MiddleOf("paste");
+inline constexpr Spot ShowSecondEditor = MiddleOf("edon");
+inline constexpr Spot SecondRead = MiddleOf("read2"); // in editor2
+inline constexpr Spot SecondSave = MiddleOf("save2");
+inline constexpr Spot SecondMemo = MiddleOf("Memo2");
+inline constexpr Spot HideSecondEditor = MiddleOf("edon2");
 inline constexpr Spot WindowSurface = {600, 12}; // the bare form, right of the labels
 
-// Entries of the two lists, 18 pixels each below a frame of two.
+// The middle of an entry of a list, below the list's frame of two pixels.
+constexpr Spot EntryOf(std::string_view list, int index) {
+    const LayoutTable::Rectangle place = LayoutTable::PlaceInWindow(list);
+    return {place.left + place.width / 2,
+            place.top + 2 + LayoutTable::ItemHeight * index + LayoutTable::ItemHeight / 2};
+}
 constexpr Spot FileListEntry(int index) {
-    return {392 + 121 / 2, 32 + 2 + 18 * index + 9};
+    return EntryOf("FileListBox1", index);
 }
 constexpr Spot DirectoryListEntry(int index) {
-    return {136 + 121 / 2, 32 + 2 + 18 * index + 9};
+    return EntryOf("DirectoryListBox1", index);
 }
 } // namespace Spots
 

@@ -64,7 +64,7 @@ TEST_F(ShownNamesJourneys, StartedBelowAFolderThatCannotBeListedTheFileListWorks
     EXPECT_TRUE(files.exists("P/child/B.DOC"));
 
     // The filter chooser's "txt" reads the list again without a box: the next box is Help's.
-    ASSERT_NO_FATAL_FAILURE(ClickAt(MiddleOf(0, 0, 264, 32, 121, 26)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FilterChooser));
     ASSERT_NO_FATAL_FAILURE(Key("Escape"));
     for (int step = 0; step < 4; ++step)
         ASSERT_NO_FATAL_FAILURE(Key("Down"));
