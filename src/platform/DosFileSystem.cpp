@@ -2,12 +2,14 @@
 
 #include "platform/CodePage932.h"
 #include "platform/DesktopTrash.h"
+#include "platform/DirectoryListing.h"
 #include "platform/DosNames.h"
 #include "platform/DosPath.h"
-#include "platform/FileAttributes.h"
+#include "platform/DosPattern.h"
+#include "platform/HostFolder.h"
+#include "platform/PathResolver.h"
 #include "platform/PosixError.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -36,107 +38,8 @@ std::unexpected<DosError> lastError(MissingEntry missing = MissingEntry::File) {
     return std::unexpected(PosixError::fromErrno(errno, missing));
 }
 
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
-
-// The names of a host directory without "." and "..".
-std::expected<std::vector<std::string>, DosError> readNames(const std::string& host) {
-    DirectoryStream directory(::opendir(host.c_str()));
-    if (!directory)
-        return lastError(MissingEntry::Path);
-    std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        dirent* entry = ::readdir(directory.get());
-        if (!entry)
-            break;
-        std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        names.emplace_back(name);
-    }
-    if (errno != 0)
-        return lastError(MissingEntry::Path);
-    return names;
-}
-
-std::string joinHost(const std::string& directory, std::string_view name) {
-    std::string path = directory;
-    if (!path.ends_with('/'))
-        path += '/';
-    path += name;
-    return path;
-}
-
-std::string directoryOf(const std::string& host) {
-    auto slash = host.rfind('/');
-    return slash == 0 ? "/" : host.substr(0, slash);
-}
-
-// The attribute word of a host entry from its status with links followed.
-std::uint16_t attributeWord(std::string_view hostName, const struct stat& status) {
-    std::uint16_t word = 0;
-    if (S_ISDIR(status.st_mode))
-        word |= FileAttributes::Directory;
-    else if (S_ISREG(status.st_mode))
-        word |= FileAttributes::Archive;
-    else
-        word |= FileAttributes::System;
-    if ((status.st_mode & S_IWUSR) == 0)
-        word |= FileAttributes::ReadOnly;
-    if (hostName.starts_with('.'))
-        word |= FileAttributes::Hidden;
-    return word;
-}
-
-std::uint16_t danglingWord(std::string_view hostName) {
-    std::uint16_t word = FileAttributes::System;
-    if (hostName.starts_with('.'))
-        word |= FileAttributes::Hidden;
-    return word;
-}
-
-// A key of at most 16 bytes as two integers whose order is the bytes' order: a DOS name has at
-// most 12 bytes and no NUL, so padding with zeros keeps a shorter name before its extensions, and
-// a large folder sorts without a string comparison at every step.
-struct PackedKey {
-    static constexpr std::size_t Bytes = 16;
-    std::uint64_t high = 0, low = 0;
-    std::size_t position = 0;
-
-    PackedKey(std::string_view key, std::size_t at) : position(at) {
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            std::uint64_t& half = i < 8 ? high : low;
-            half |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * (7 - i % 8));
-        }
-    }
-    bool operator<(const PackedKey& other) const {
-        if (high != other.high)
-            return high < other.high;
-        return low != other.low ? low < other.low : position < other.position;
-    }
-};
-
-// Puts the positions in the order of their keys, each at most PackedKey::Bytes long.
-void sortByPackedKeys(std::vector<std::size_t>& positions, const std::vector<Text>& keys) {
-    std::vector<PackedKey> packed;
-    packed.reserve(positions.size());
-    for (std::size_t position : positions)
-        packed.emplace_back(keys[position], position);
-    std::sort(packed.begin(), packed.end());
-    for (std::size_t i = 0; i < packed.size(); ++i)
-        positions[i] = packed[i].position;
-}
-
-char lowerLetter(char letter) {
-    return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
-bool tooLong(std::string_view path) {
-    return path.size() > MaxPathLength;
-}
+using LastName = PathResolver::LastName;
+using Names = PathResolver::Names;
 
 std::expected<void, DosError> writeAll(int fd, const char* bytes, std::size_t count) {
     while (count > 0) {
@@ -207,53 +110,13 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const std::string& fold
         std::string name = ".v7";
         for (int i = 0; i < 6; ++i)
             name += Characters[random() % Characters.size()];
-        std::string path = joinHost(folder, name);
+        std::string path = HostFolder::join(folder, name);
         if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return path;
         if (errno != EEXIST)
             return lastError(MissingEntry::Path);
     }
     return failure(DosError::AccessDenied);
-}
-
-// One character of a code page 932 text at offset i: 1 or 2 bytes.
-std::size_t characterLength(std::string_view text, std::size_t i) {
-    return CodePage932::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2
-                                                                                               : 1;
-}
-
-bool sameCharacter(std::string_view a, std::string_view b) {
-    return CodePage932::equalsIgnoringCase(a, b);
-}
-
-bool globMatch(std::string_view name, std::string_view pattern) {
-    std::size_t n = 0, p = 0;
-    std::size_t starPattern = std::string_view::npos, starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starPattern = ++p;
-            starName = n;
-            continue;
-        }
-        std::size_t nameLength = characterLength(name, n);
-        if (p < pattern.size()) {
-            std::size_t patternLength = characterLength(pattern, p);
-            if ((patternLength == 1 && pattern[p] == '?') ||
-                sameCharacter(name.substr(n, nameLength), pattern.substr(p, patternLength))) {
-                n += nameLength;
-                p += patternLength;
-                continue;
-            }
-        }
-        if (starPattern == std::string_view::npos)
-            return false;
-        p = starPattern;
-        starName += characterLength(name, starName);
-        n = starName;
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
 }
 
 // Opens the regular file that was just looked at, without blocking on it, and refuses it when
@@ -323,200 +186,7 @@ std::unexpected<DosError> failureBeside(bool targetExists) {
 } // namespace
 
 DosFileSystem::DosFileSystem(DriveTable drives, std::string startDirectory)
-    : table_(std::move(drives)), startDirectory_(std::move(startDirectory)) {}
-
-// The start directory becomes the current directory of the drive holding it, under the DOS
-// names its folders have now.
-void DosFileSystem::start() {
-    if (started_)
-        return;
-    started_ = true;
-    if (!table_.drives().empty())
-        currentDrive_ = table_.drives().front().letter;
-    const Drive* drive = table_.driveHolding(startDirectory_);
-    if (!drive)
-        return;
-    currentDrive_ = drive->letter;
-    std::string_view below = startDirectory_;
-    below.remove_prefix(drive->hostRoot == "/" ? 0 : drive->hostRoot.size());
-    std::string directory = drive->hostRoot;
-    std::vector<Component> components;
-    std::size_t from = 0;
-    while (from < below.size()) {
-        std::size_t to = below.find('/', from);
-        if (to == std::string_view::npos)
-            to = below.size();
-        std::string name(below.substr(from, to - from));
-        from = to + 1;
-        if (name.empty())
-            continue;
-        Text dos;
-        if (auto names = readNames(directory)) {
-            auto dosNames = DosNames::assign(*names);
-            auto at = std::ranges::find(*names, name);
-            if (at != names->end())
-                dos = dosNames[static_cast<std::size_t>(at - names->begin())];
-        }
-        if (dos.empty()) {
-            auto converted = CodePage932::fromUtf8(name);
-            dos = converted && DosNames::isValidShortName(*converted) ? *converted
-                                                                      : DosNames::alias(name);
-        }
-        directory = joinHost(directory, name);
-        components.push_back({std::move(name), std::move(dos)});
-    }
-    stateOf(drive->letter).current = std::move(components);
-}
-
-DosFileSystem::DriveState& DosFileSystem::stateOf(char letter) {
-    return states_[static_cast<std::size_t>(lowerLetter(letter) - 'a')];
-}
-
-std::expected<DosFileSystem::Resolved, DosError>
-DosFileSystem::resolve(std::string_view path, LastName last, Names names) {
-    if (tooLong(path) || path.find('\0') != std::string_view::npos)
-        return failure(DosError::PathNotFound);
-    start();
-    char letter = DosPath::driveOf(path);
-    std::string_view rest = path;
-    if (letter != 0)
-        rest.remove_prefix(2);
-    else
-        letter = currentDrive_;
-    const Drive* drive = table_.find(letter);
-    if (!drive || !isDriveReady(letter))
-        return failure(DosError::InvalidDrive);
-
-    Resolved resolved;
-    resolved.drive = drive;
-    if (!rest.starts_with('\\'))
-        resolved.components = stateOf(letter).current;
-
-    auto hostOf = [&](const std::vector<Component>& components) {
-        std::string host = drive->hostRoot;
-        for (const auto& component : components)
-            host = joinHost(host, component.host);
-        return host;
-    };
-
-    // What the walk to the current directory found, where this walk follows it.
-    const std::vector<Component>& current = stateOf(letter).current;
-    auto knownAt = [&](const std::vector<Component>& walked) -> const Component* {
-        if (walked.size() >= current.size())
-            return nullptr;
-        for (std::size_t k = 0; k < walked.size(); ++k)
-            if (walked[k].host != current[k].host)
-                return nullptr;
-        return &current[walked.size()];
-    };
-
-    auto pieces = CodePage932::split(rest, '\\');
-    std::size_t lastName = pieces.size();
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (!pieces[i].empty())
-            lastName = i;
-    bool exists = true;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        std::string_view name = pieces[i];
-        if (name.empty() || name == ".")
-            continue;
-        if (name == "..") {
-            if (!resolved.components.empty())
-                resolved.components.pop_back();
-            continue;
-        }
-        // "NAME." is NAME without an extension, as the DOS system reads it; a name with a dot
-        // of its own ("A.B.", "...") keeps it and stays the invalid name it is.
-        if (CodePage932::endsWith(name, '.') &&
-            CodePage932::findFirst(name, '.') == name.size() - 1)
-            name.remove_suffix(1);
-        const bool isLast = i == lastName;
-        if (name.find('/') != std::string_view::npos)
-            return failure(DosError::PathNotFound);
-        const std::string directory = hostOf(resolved.components);
-        auto entry = lookUp(directory, name, names, knownAt(resolved.components));
-        if (!entry)
-            return std::unexpected(entry.error());
-        std::string found = std::move(entry->host);
-        Text dos = std::move(entry->dos);
-        if (found.empty()) {
-            if (!isLast)
-                return failure(DosError::PathNotFound);
-            if (last == LastName::MustExist)
-                return failure(DosError::FileNotFound);
-            // A new name is made as spelt, and only a valid 8.3 one, never "X\" as a file.
-            if (!DosNames::isValidShortName(name) || CodePage932::endsWith(rest, '\\'))
-                return failure(DosError::PathNotFound);
-            found = CodePage932::toUtf8(name);
-            dos = Text(name);
-            exists = false;
-        } else if (i + 1 < pieces.size()) {
-            // A "\" after a name makes it a folder: "F.TXT\" is no way to the file F.TXT.
-            struct stat status {};
-            if (::stat(joinHost(directory, found).c_str(), &status) != 0 ||
-                !S_ISDIR(status.st_mode))
-                return failure(DosError::PathNotFound);
-        }
-        resolved.components.push_back({std::move(found), std::move(dos)});
-    }
-    resolved.host = hostOf(resolved.components);
-    resolved.exists = exists;
-    return resolved;
-}
-
-// The DOS names come first, so a name that could be one needs the listing; any other name is
-// found by its host spelling without one. A folder that may be entered but not listed is still
-// walked through, by the exact host spelling or by the name the walk to the current directory
-// found there, both known without a listing; what is found there has its own name or its first
-// alias as its DOS name, since its neighbours cannot be seen.
-std::expected<DosFileSystem::Component, DosError>
-DosFileSystem::lookUp(const std::string& directory, std::string_view name, Names names,
-                      const Component* known) {
-    const std::string spelling = CodePage932::toUtf8(name);
-    auto spelledExactly = [&]() -> std::expected<bool, DosError> {
-        struct stat status {};
-        if (::lstat(joinHost(directory, spelling).c_str(), &status) == 0)
-            return true;
-        if (errno == ENOENT)
-            return false;
-        return lastError(MissingEntry::Path);
-    };
-    // A name that is no valid 8.3 name is nobody's DOS name. An 8.3 name in upper case that
-    // exists as spelt sorts before each of its case twins, so it keeps its name: the paths the
-    // expansion gives find their entries without a listing too.
-    const bool valid = DosNames::isValidShortName(name);
-    if (names == Names::HostOnly && (!valid || (CodePage932::toUpper(name) == name &&
-                                                CodePage932::fromUtf8(spelling) == name))) {
-        auto exact = spelledExactly();
-        if (!exact)
-            return std::unexpected(exact.error());
-        if (*exact)
-            return Component{spelling, {}};
-    }
-    auto hostNames = readNames(directory);
-    if (hostNames) {
-        const long index = DosNames::find(name, *hostNames);
-        if (index < 0)
-            return Component{};
-        const auto at = static_cast<std::size_t>(index);
-        Component entry{(*hostNames)[at], {}};
-        if (names == Names::WithDos)
-            entry.dos = std::move(DosNames::assign(*hostNames)[at]);
-        return entry;
-    }
-    if (hostNames.error() != DosError::AccessDenied)
-        return std::unexpected(hostNames.error());
-    if (known && (known->host == spelling || CodePage932::equalsIgnoringCase(known->dos, name)))
-        return *known;
-    auto exact = spelledExactly();
-    if (!exact)
-        return std::unexpected(exact.error());
-    if (!*exact)
-        return Component{};
-    auto own = CodePage932::fromUtf8(spelling);
-    return Component{spelling, own && DosNames::isValidShortName(*own) ? std::move(*own)
-                                                                       : DosNames::alias(spelling)};
-}
+    : resolver_(std::move(drives), std::move(startDirectory)) {}
 
 bool DosFileSystem::isHeldDenyingWrite(dev_t device, ino_t inode) const {
     return std::ranges::any_of(open_, [&](const auto& item) {
@@ -605,17 +275,17 @@ void DosFileSystem::writeOutWritersOf(dev_t device, ino_t inode) {
 std::expected<std::uint16_t, DosError> DosFileSystem::attributes(std::string_view path) {
     if (path.empty())
         return failure(DosError::FileNotFound);
-    auto resolved = resolve(path, LastName::MustExist, Names::HostOnly);
+    auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
     std::string_view name =
         resolved->components.empty() ? std::string_view() : resolved->components.back().host;
     struct stat status {};
     if (::stat(resolved->host.c_str(), &status) == 0)
-        return attributeWord(name, status);
+        return DirectoryListing::attributeWord(name, status);
     const int error = errno;
     if (::lstat(resolved->host.c_str(), &status) == 0)
-        return danglingWord(name);
+        return DirectoryListing::danglingWord(name);
     return failure(PosixError::fromErrno(error));
 }
 
@@ -623,7 +293,7 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
                                                                   ShareMode share) {
     if (path.empty())
         return failure(DosError::FileNotFound);
-    auto resolved = resolve(path, LastName::MustExist, Names::HostOnly);
+    auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
     // Look before opening: a FIFO or a device is never opened at all.
@@ -648,11 +318,11 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
 
 // The entry a whole new content would be written to; the last name may be missing. The root
 // of a drive is no file and is refused.
-std::expected<DosFileSystem::Resolved, DosError>
+std::expected<PathResolver::Resolved, DosError>
 DosFileSystem::resolveForWriting(std::string_view path) {
     if (path.empty())
         return failure(DosError::PathNotFound);
-    auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    auto resolved = resolver_.resolve(path, LastName::MayBeMissing, Names::HostOnly);
     if (resolved && resolved->components.empty())
         return failure(DosError::AccessDenied);
     return resolved;
@@ -727,7 +397,7 @@ std::expected<FileHandle, DosError> DosFileSystem::openReplacement(std::string_v
 
     if (auto unnamed = openUnnamedReplacement(replacement))
         return *unnamed;
-    std::string pattern = joinHost(directoryOf(replacement.target), ".v7XXXXXX");
+    std::string pattern = HostFolder::join(HostFolder::parentOf(replacement.target), ".v7XXXXXX");
     UniqueFd fd(::mkstemp(pattern.data()));
     if (!fd) {
         // A folder that refuses new entries still lets its writable files be written.
@@ -774,7 +444,7 @@ std::expected<FileHandle, DosError> DosFileSystem::openInPlace(Replacement repla
 // where it cannot.
 std::optional<std::expected<FileHandle, DosError>>
 DosFileSystem::openUnnamedReplacement(Replacement& replacement) {
-    UniqueFd fd = openUnnamed(directoryOf(replacement.target));
+    UniqueFd fd = openUnnamed(HostFolder::parentOf(replacement.target));
     if (!fd)
         return std::nullopt;
     auto handle = remember(std::move(fd), ShareMode::DenyNone, Access::Writing);
@@ -945,7 +615,7 @@ std::expected<void, DosError> DosFileSystem::closeHandle(FileHandle handle, Outc
     }
     // Complete: an unnamed file gets its hidden name while its descriptor is still open.
     if (replacement && replacement->unnamed && outcome == Outcome::PutInPlace && written) {
-        auto named = nameUnnamed(file.fd.get(), directoryOf(replacement->target));
+        auto named = nameUnnamed(file.fd.get(), HostFolder::parentOf(replacement->target));
         if (named)
             replacement->temporary = std::move(*named);
         else
@@ -988,7 +658,8 @@ DosFileSystem::finishReplacement(const Replacement& replacement, Outcome outcome
         return lastError();
     temporary.keep();
     if (replacement.durability == Durability::OnDisk)
-        if (UniqueFd folder(::open(directoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (UniqueFd folder(
+                ::open(HostFolder::parentOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             folder)
             ::fsync(folder.get());
     return {};
@@ -997,10 +668,10 @@ DosFileSystem::finishReplacement(const Replacement& replacement, Outcome outcome
 std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::string_view to) {
     if (from.empty() || to.empty())
         return failure(DosError::FileNotFound);
-    auto source = resolve(from, LastName::MustExist, Names::HostOnly);
+    auto source = resolver_.resolve(from, LastName::MustExist, Names::HostOnly);
     if (!source)
         return std::unexpected(source.error());
-    auto target = resolve(to, LastName::MayBeMissing, Names::HostOnly);
+    auto target = resolver_.resolve(to, LastName::MayBeMissing, Names::HostOnly);
     if (!target)
         return std::unexpected(target.error());
     if (source->components.empty() || target->exists)
@@ -1017,10 +688,10 @@ std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_vi
                                                                   std::string_view to) {
     if (from.empty() || to.empty())
         return failure(DosError::FileNotFound);
-    auto source = resolve(from, LastName::MustExist, Names::HostOnly);
+    auto source = resolver_.resolve(from, LastName::MustExist, Names::HostOnly);
     if (!source)
         return std::unexpected(source.error());
-    auto target = resolve(to, LastName::MustExist, Names::HostOnly);
+    auto target = resolver_.resolve(to, LastName::MustExist, Names::HostOnly);
     if (!target)
         return std::unexpected(target.error());
     if (target->components.empty())
@@ -1037,7 +708,7 @@ std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_vi
 std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
     if (path.empty())
         return failure(DosError::FileNotFound);
-    auto resolved = resolve(path, LastName::MustExist, Names::HostOnly);
+    auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
     if (resolved->components.empty())
@@ -1083,161 +754,31 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
     return _lclose(*handle);
 }
 
-std::expected<void, DosError> DosFileSystem::setCurrentDirectory(std::string_view path) {
-    if (path.empty() || tooLong(path))
-        return failure(DosError::PathNotFound);
-    start();
-    const char letter = DosPath::driveOf(path);
-    std::vector<Component> components;
-    std::string host;
-    if (letter != 0 && path.size() == 2) {
-        const Drive* drive = table_.find(letter);
-        if (!drive || !isDriveReady(letter))
-            return failure(DosError::InvalidDrive);
-        components = stateOf(letter).current;
-        host = drive->hostRoot;
-        for (const auto& component : components)
-            host = joinHost(host, component.host);
-    } else {
-        auto resolved = resolve(path, LastName::MustExist, Names::WithDos);
-        if (!resolved) {
-            return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
-                                                                      : resolved.error());
-        }
-        components = std::move(resolved->components);
-        host = std::move(resolved->host);
-    }
-    struct stat status {};
-    if (::stat(host.c_str(), &status) != 0)
-        return lastError(MissingEntry::Path);
-    if (!S_ISDIR(status.st_mode))
-        return failure(DosError::PathNotFound);
-    if (::chdir(host.c_str()) != 0)
-        return lastError(MissingEntry::Path);
-    const char drive = letter != 0 ? letter : currentDrive_;
-    stateOf(drive).current = std::move(components);
-    currentDrive_ = drive;
-    return {};
-}
-
-std::expected<Text, DosError> DosFileSystem::currentDirectory(char drive) {
-    start();
-    const char letter = drive == 0 ? currentDrive_ : lowerLetter(drive);
-    if (!table_.find(letter))
-        return failure(DosError::InvalidDrive);
-    Text path(1, static_cast<char>(letter - 'a' + 'A'));
-    path += ":\\";
-    const auto& components = stateOf(letter).current;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        if (i > 0)
-            path += '\\';
-        path += components[i].dos;
-    }
-    return path;
-}
-
-char DosFileSystem::currentDrive() {
-    start();
-    return currentDrive_;
-}
-
 std::expected<std::vector<DirectoryEntry>, DosError>
 DosFileSystem::listDirectory(std::string_view directory, std::string_view pattern) {
-    auto resolved = resolve(directory, LastName::MustExist, Names::HostOnly);
+    auto resolved = resolver_.resolve(directory, LastName::MustExist, Names::HostOnly);
     if (!resolved) {
         return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                                   : resolved.error());
     }
-    auto names = readNames(resolved->host);
-    if (!names)
-        return std::unexpected(names.error());
-    std::vector<std::string> hostNames = std::move(*names);
-    // The status calls go relative to the folder, so each one skips the walk down its path.
-    UniqueFd directoryFd(::open(resolved->host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directoryFd)
-        return lastError(MissingEntry::Path);
-    // One status call per entry is most of the cost of a large folder; the calls are
-    // independent, so big folders spread them over a few threads. For "*.*" they run while the
-    // DOS names are worked out.
-    const bool everything = pattern == "*.*" || pattern == "*";
-    std::vector<Text> dosNames;
-    std::vector<std::size_t> matching;
-    matching.reserve(hostNames.size());
-    if (!everything) {
-        dosNames = DosNames::assign(hostNames);
-        for (std::size_t i = 0; i < hostNames.size(); ++i)
-            if (matchesPattern(dosNames[i], pattern))
-                matching.push_back(i);
-    } else {
-        for (std::size_t i = 0; i < hostNames.size(); ++i)
-            matching.push_back(i);
-    }
+    return DirectoryListing::of(resolved->host, pattern);
+}
 
-    constexpr std::uint16_t Gone = 0xFFFF;
-    std::vector<std::uint16_t> words(matching.size(), Gone);
-    // A folder that may be read but not searched gives its names but no status of any entry;
-    // its listing is refused rather than shown empty.
-    std::atomic<bool> refused = false;
-    auto statRange = [&](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k) {
-            const std::string& name = hostNames[matching[k]];
-            struct stat status {};
-            if (::fstatat(directoryFd.get(), name.c_str(), &status, 0) == 0)
-                words[k] = attributeWord(name, status);
-            else if (::fstatat(directoryFd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-                words[k] = danglingWord(name);
-            else if (errno == EACCES)
-                refused = true;
-        }
-    };
-    constexpr std::size_t PerThread = 4096;
-    const std::size_t threads =
-        std::clamp<std::size_t>(matching.size() / PerThread, 1,
-                                std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
-    {
-        std::vector<std::jthread> workers;
-        if (threads == 1) {
-            statRange(0, matching.size());
-        } else {
-            const std::size_t share = (matching.size() + threads - 1) / threads;
-            for (std::size_t t = 0; t < threads; ++t)
-                workers.emplace_back(statRange, std::min(t * share, matching.size()),
-                                     std::min((t + 1) * share, matching.size()));
-        }
-        if (everything)
-            dosNames = DosNames::assign(hostNames);
-    } // the workers are joined here
-    if (refused)
-        return std::unexpected(DosError::AccessDenied);
+std::expected<void, DosError> DosFileSystem::setCurrentDirectory(std::string_view path) {
+    return resolver_.setCurrentDirectory(path);
+}
 
-    // Sorted as compareIgnoringCase orders, on keys folded once rather than at every step.
-    std::vector<Text> keys(matching.size());
-    std::vector<std::size_t> order;
-    order.reserve(matching.size());
-    bool shortKeys = true;
-    for (std::size_t k = 0; k < matching.size(); ++k) {
-        if (words[k] == Gone)
-            continue; // gone while listed
-        // Folded to lower case as compareIgnoringCase folds, so "_" sorts before letters here
-        // as it does wherever names are compared.
-        keys[k] = CodePage932::toLower(dosNames[matching[k]]);
-        shortKeys = shortKeys && keys[k].size() <= PackedKey::Bytes;
-        order.push_back(k);
-    }
-    if (shortKeys)
-        sortByPackedKeys(order, keys);
-    else
-        std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    std::vector<DirectoryEntry> listing;
-    listing.reserve(order.size());
-    for (std::size_t k : order)
-        listing.push_back({std::move(dosNames[matching[k]]), words[k]});
-    return listing;
+std::expected<Text, DosError> DosFileSystem::currentDirectory(char drive) {
+    return resolver_.currentDirectory(drive);
+}
+
+char DosFileSystem::currentDrive() {
+    return resolver_.currentDrive();
 }
 
 bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
-    auto first = resolve(a, LastName::MustExist, Names::HostOnly);
-    auto second = resolve(b, LastName::MustExist, Names::HostOnly);
+    auto first = resolver_.resolve(a, LastName::MustExist, Names::HostOnly);
+    auto second = resolver_.resolve(b, LastName::MustExist, Names::HostOnly);
     if (!first || !second)
         return false;
     struct stat one {
@@ -1247,23 +788,11 @@ bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
 }
 
 std::vector<Drive> DosFileSystem::drives() {
-    return table_.drives();
+    return resolver_.drives();
 }
 
-// A drive is ready while its root is a directory on the device it was first seen on.
 bool DosFileSystem::isDriveReady(char drive) {
-    const Drive* found = table_.find(drive);
-    if (!found)
-        return false;
-    struct stat status {};
-    if (::stat(found->hostRoot.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return false;
-    DriveState& state = stateOf(found->letter);
-    if (!state.deviceRecorded) {
-        state.deviceRecorded = true;
-        state.device = status.st_dev;
-    }
-    return state.device == status.st_dev;
+    return resolver_.isDriveReady(drive);
 }
 
 Text DosFileSystem::expandPath(std::string_view path) {
@@ -1276,17 +805,14 @@ Text DosFileSystem::expandPath(std::string_view path) {
 }
 
 std::expected<std::string, DosError> DosFileSystem::hostPath(std::string_view path) {
-    auto resolved = resolve(path, LastName::MayBeMissing, Names::HostOnly);
+    auto resolved = resolver_.resolve(path, LastName::MayBeMissing, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
     return resolved->host;
 }
 
 bool DosFileSystem::matchesPattern(std::string_view name, std::string_view pattern) {
-    if (globMatch(name, pattern))
-        return true;
-    return CodePage932::findFirst(name, '.') == std::string_view::npos &&
-           globMatch(Text(name) + ".", pattern);
+    return DosPattern::matches(name, pattern);
 }
 
 } // namespace platform

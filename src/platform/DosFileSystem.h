@@ -3,6 +3,7 @@
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
 #include "platform/HandleBuffer.h"
+#include "platform/PathResolver.h"
 #include "platform/UniqueFd.h"
 
 #include <sys/types.h>
@@ -73,25 +74,6 @@ public:
     static bool matchesPattern(std::string_view name, std::string_view pattern);
 
 private:
-    // One name on the way from a drive's root: the host's spelling and the DOS one (the latter
-    // filled only where asked for).
-    struct Component {
-        std::string host;
-        Text dos;
-    };
-    struct DriveState {
-        std::vector<Component> current;
-        bool deviceRecorded = false;
-        dev_t device = 0;
-    };
-    enum class LastName { MustExist, MayBeMissing };
-    enum class Names { HostOnly, WithDos };
-    struct Resolved {
-        const Drive* drive = nullptr;
-        std::vector<Component> components;
-        std::string host;
-        bool exists = false;
-    };
     enum class Access { Reading, Writing };
     // Whether a replacement's bytes must be on the disk, its folder included, before it counts
     // as written: a save must survive a power cut, a copy can do without the wait.
@@ -127,15 +109,7 @@ private:
         std::optional<Replacement> replacement;
     };
 
-    void start();
-    DriveState& stateOf(char letter);
-    std::expected<Resolved, DosError> resolve(std::string_view path, LastName last, Names names);
-    // The entry a name means in a host folder; an empty host when no entry has it. known is
-    // what the walk to the drive's current directory found at this place, if it passes here.
-    static std::expected<Component, DosError> lookUp(const std::string& directory,
-                                                     std::string_view name, Names names,
-                                                     const Component* known);
-    std::expected<Resolved, DosError> resolveForWriting(std::string_view path);
+    std::expected<PathResolver::Resolved, DosError> resolveForWriting(std::string_view path);
     std::expected<void, DosError> refuseWriting(const std::string& host);
     bool isHeldDenyingWrite(dev_t device, ino_t inode) const;
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
@@ -155,11 +129,7 @@ private:
     openUnnamedReplacement(Replacement& replacement);
     void writeOutWritersOf(dev_t device, ino_t inode);
 
-    DriveTable table_;
-    std::string startDirectory_;
-    bool started_ = false;
-    char currentDrive_ = 'c';
-    std::array<DriveState, 26> states_{};
+    PathResolver resolver_;
     std::unordered_map<FileHandle, OpenFile> open_;
 };
 
