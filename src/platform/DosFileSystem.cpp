@@ -116,9 +116,7 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
     if (auto refused = refuseWriting(resolved->host); !refused)
         return std::unexpected(refused.error());
     struct stat before {};
-    if (::stat(host, &before) != 0)
-        return PosixError::lastFailure();
-    auto fd = OpenFiles::openExamined(host, O_WRONLY, before);
+    auto fd = OpenFiles::openForWriting(host, before);
     if (!fd)
         return std::unexpected(fd.error());
     files_.writeOutWritersOf(before.st_dev, before.st_ino);

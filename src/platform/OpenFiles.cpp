@@ -34,6 +34,12 @@ std::expected<UniqueFd, DosError> OpenFiles::openExamined(const char* host, int 
     return fd;
 }
 
+std::expected<UniqueFd, DosError> OpenFiles::openForWriting(const char* host, struct stat& before) {
+    if (::stat(host, &before) != 0)
+        return PosixError::lastFailure();
+    return openExamined(host, O_WRONLY, before);
+}
+
 std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode share,
                                                         Access access) {
     struct stat status {};

@@ -42,6 +42,10 @@ public:
     static std::expected<UniqueFd, DosError> openExamined(const char* host, int flags,
                                                           const struct stat& before);
 
+    // Opens an existing regular file for writing as openExamined does, after looking at it;
+    // before is what was seen.
+    static std::expected<UniqueFd, DosError> openForWriting(const char* host, struct stat& before);
+
     // Gives an open descriptor its handle (the descriptor's number).
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
     // The open file of a handle, or null when the handle is not open.

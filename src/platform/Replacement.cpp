@@ -187,9 +187,7 @@ std::expected<FileHandle, DosError>
 Replacement::openInPlace(OpenFiles& files, Replacement replacement, std::int64_t length) {
     const char* host = replacement.target_.c_str();
     struct stat before {};
-    if (::stat(host, &before) != 0)
-        return PosixError::lastFailure();
-    auto fd = OpenFiles::openExamined(host, O_WRONLY, before);
+    auto fd = OpenFiles::openForWriting(host, before);
     if (!fd)
         return std::unexpected(fd.error());
     if (auto room = reserveRoom(fd->get(), length, before); !room)
