@@ -140,14 +140,6 @@ std::uint16_t bytesFor(char16_t c) {
     return 0;
 }
 
-// Length of the character that starts at offset: a lead byte takes the byte after it along.
-std::size_t characterLength(std::string_view text, std::size_t offset) {
-    return CodePage932::isLeadByte(static_cast<unsigned char>(text[offset])) &&
-                   offset + 1 < text.size()
-               ? 2
-               : 1;
-}
-
 char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -160,7 +152,7 @@ template <typename Change>
 std::string changeSingleByteLetters(std::string_view text, Change change) {
     std::string out(text);
     for (std::size_t i = 0; i < out.size();) {
-        const std::size_t length = characterLength(text, i);
+        const std::size_t length = CodePage932::characterLength(text, i);
         if (length == 1)
             out[i] = change(out[i]);
         i += length;
@@ -242,6 +234,11 @@ std::uint16_t noCharacterBytes(char32_t c) {
 }
 
 } // namespace
+
+// A lead byte takes the byte after it along.
+std::size_t CodePage932::characterLength(std::string_view text, std::size_t offset) {
+    return isLeadByte(static_cast<unsigned char>(text[offset])) && offset + 1 < text.size() ? 2 : 1;
+}
 
 std::u16string CodePage932::decode(std::string_view bytes) {
     std::u16string text;

@@ -20,6 +20,10 @@ public:
         return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     }
 
+    // Length in bytes, 1 or 2, of the character that starts at offset (offset < text.size());
+    // a lead byte that ends the text stands alone.
+    static std::size_t characterLength(std::string_view text, std::size_t offset);
+
     // Decodes for drawing. Lossless: encode(decode(b)) == b for every b without a zero byte.
     // Each character of the codec is one unit for a text widget: a character held as itself is
     // that character; a sequence whose character encodes to other bytes (the NEC-selected IBM

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "platform/BufferedHandle.h"
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
-#include "platform/HandleBuffer.h"
-#include "platform/UniqueFd.h"
+#include "platform/OpenFiles.h"
+#include "platform/PathResolver.h"
+#include "platform/Replacement.h"
 
-#include <sys/types.h>
-
-#include <array>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -66,101 +63,22 @@ public:
     // could reach the host's file size limit, so that the _hwrite concerned reports it. A
     // failed write-out is reported by the call that caused it and by every later _hwrite,
     // length and the _lclose of that handle.
-    static constexpr std::size_t BufferSize = std::size_t{256} << 10;
+    static constexpr std::size_t BufferSize = BufferedHandle::BufferSize;
 
     // True when a DOS name matches a listing pattern ("*" any run, "?" one character, case
     // ignored; a name without "." also matches as if it ended in ".").
     static bool matchesPattern(std::string_view name, std::string_view pattern);
 
 private:
-    // One name on the way from a drive's root: the host's spelling and the DOS one (the latter
-    // filled only where asked for).
-    struct Component {
-        std::string host;
-        Text dos;
-    };
-    struct DriveState {
-        std::vector<Component> current;
-        bool deviceRecorded = false;
-        dev_t device = 0;
-    };
-    enum class LastName { MustExist, MayBeMissing };
-    enum class Names { HostOnly, WithDos };
-    struct Resolved {
-        const Drive* drive = nullptr;
-        std::vector<Component> components;
-        std::string host;
-        bool exists = false;
-    };
-    enum class Access { Reading, Writing };
-    // Whether a replacement's bytes must be on the disk, its folder included, before it counts
-    // as written: a save must survive a power cut, a copy can do without the wait.
-    enum class Durability { AsWritten, OnDisk };
-    // What becomes of a file written in place whose bytes stayed incomplete: a copy removes it,
-    // a save keeps what reached it (the text is still in the memo).
-    enum class IncompleteInPlace { Removed, Kept };
-    // What a handle of createReplacement is to do with its bytes at the end.
-    struct Replacement {
-        std::string temporary; // the hidden file written; empty for the in-place form
-        std::string target;    // the host file it replaces (links followed), or the new name
-        bool targetExists = false;
-        Durability durability = Durability::AsWritten;
-        IncompleteInPlace incomplete = IncompleteInPlace::Removed;
-        mode_t mode = 0;
-        uid_t owner = 0;
-        gid_t group = 0;
-        std::optional<DosError> failedWrite; // a write went wrong: the bytes are incomplete
-        off_t formerLength = 0;              // written in place: the file's length before
-        bool formerKept = false; // written in place and dropped before any byte reached it
-        bool unnamed = false;    // an unnamed file (O_TMPFILE), given a name only when complete
-        // Written in place: neither a hidden file beside the target nor an unnamed one.
-        bool inPlace() const { return temporary.empty() && !unnamed; }
-    };
-    struct OpenFile {
-        UniqueFd fd;
-        dev_t device = 0;
-        ino_t inode = 0;
-        ShareMode share = ShareMode::DenyNone;
-        Access access = Access::Reading;
-        HandleBuffer buffer{BufferSize};
-        std::optional<DosError> failedWrite; // a write-out failed: the file lacks bytes
-        std::optional<Replacement> replacement;
-    };
-
-    void start();
-    DriveState& stateOf(char letter);
-    std::expected<Resolved, DosError> resolve(std::string_view path, LastName last, Names names);
-    // The entry a name means in a host folder; an empty host when no entry has it. known is
-    // what the walk to the drive's current directory found at this place, if it passes here.
-    static std::expected<Component, DosError> lookUp(const std::string& directory,
-                                                     std::string_view name, Names names,
-                                                     const Component* known);
-    std::expected<Resolved, DosError> resolveForWriting(std::string_view path);
+    std::expected<PathResolver::Resolved, DosError> resolveForWriting(std::string_view path);
+    // The refusals of every write to an existing entry.
     std::expected<void, DosError> refuseWriting(const std::string& host);
-    bool isHeldDenyingWrite(dev_t device, ino_t inode) const;
-    std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
-    OpenFile* find(FileHandle handle);
-    std::expected<void, DosError> writeOut(OpenFile& file);
-    enum class Outcome { PutInPlace, Discard };
-    std::expected<void, DosError> closeHandle(FileHandle handle, Outcome outcome);
-    std::expected<void, DosError> finishReplacement(const Replacement& replacement, Outcome outcome,
-                                                    std::expected<void, DosError> written);
     std::expected<FileHandle, DosError> openReplacement(std::string_view path, std::int64_t length,
-                                                        Durability durability,
-                                                        IncompleteInPlace incomplete);
-    std::expected<FileHandle, DosError> openInPlace(Replacement replacement, std::int64_t length);
-    std::expected<void, DosError> settleInPlace(int fd, Replacement& replacement, Outcome outcome,
-                                                std::expected<void, DosError> written);
-    std::optional<std::expected<FileHandle, DosError>>
-    openUnnamedReplacement(Replacement& replacement);
-    void writeOutWritersOf(dev_t device, ino_t inode);
+                                                        Replacement::Durability durability,
+                                                        Replacement::IncompleteInPlace incomplete);
 
-    DriveTable table_;
-    std::string startDirectory_;
-    bool started_ = false;
-    char currentDrive_ = 'c';
-    std::array<DriveState, 26> states_{};
-    std::unordered_map<FileHandle, OpenFile> open_;
+    PathResolver resolver_;
+    OpenFiles files_;
 };
 
 } // namespace platform

@@ -46,4 +46,8 @@ DosError PosixError::fromErrno(int error, MissingEntry missing) {
     return GeneralFailure;
 }
 
+std::unexpected<DosError> PosixError::lastFailure(MissingEntry missing) {
+    return std::unexpected(fromErrno(errno, missing));
+}
+
 } // namespace platform

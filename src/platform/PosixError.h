@@ -2,6 +2,8 @@
 
 #include "platform/DosError.h"
 
+#include <expected>
+
 namespace platform {
 
 // What a failed host call was about: a missing entry is "file not found" for the last name of a
@@ -16,6 +18,8 @@ public:
     // EFBIG 101; ENXIO 5; EXDEV 17 (not the same device); EBADF 6 (invalid handle); anything else
     // 31 (general failure).
     static DosError fromErrno(int error, MissingEntry missing = MissingEntry::File);
+    // The failure that errno names now, ready to return as a std::expected's error.
+    static std::unexpected<DosError> lastFailure(MissingEntry missing = MissingEntry::File);
 };
 
 // Codes without a name of their own in the program's messages.

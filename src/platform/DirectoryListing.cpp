@@ -1,0 +1,169 @@
+#include "platform/DirectoryListing.h"
+
+#include "platform/CodePage932.h"
+#include "platform/DosNames.h"
+#include "platform/DosPattern.h"
+#include "platform/FileAttributes.h"
+#include "platform/HostFolder.h"
+#include "platform/PosixError.h"
+#include "platform/UniqueFd.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// A key of at most 16 bytes as two integers whose order is the bytes' order: a DOS name has at
+// most 12 bytes and no NUL, so padding with zeros keeps a shorter name before its extensions, and
+// a large folder sorts without a string comparison at every step.
+struct PackedKey {
+    static constexpr std::size_t Bytes = 16;
+    std::uint64_t high = 0, low = 0;
+    std::size_t position = 0;
+
+    PackedKey(std::string_view key, std::size_t at) : position(at) {
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            std::uint64_t& half = i < 8 ? high : low;
+            half |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * (7 - i % 8));
+        }
+    }
+    bool operator<(const PackedKey& other) const {
+        if (high != other.high)
+            return high < other.high;
+        return low != other.low ? low < other.low : position < other.position;
+    }
+};
+
+// Puts the positions in the order of their keys, each at most PackedKey::Bytes long.
+void sortByPackedKeys(std::vector<std::size_t>& positions, const std::vector<Text>& keys) {
+    std::vector<PackedKey> packed;
+    packed.reserve(positions.size());
+    for (std::size_t position : positions)
+        packed.emplace_back(keys[position], position);
+    std::sort(packed.begin(), packed.end());
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        positions[i] = packed[i].position;
+}
+
+} // namespace
+
+std::uint16_t DirectoryListing::attributeWord(std::string_view hostName,
+                                              const struct stat& status) {
+    std::uint16_t word = 0;
+    if (S_ISDIR(status.st_mode))
+        word |= FileAttributes::Directory;
+    else if (S_ISREG(status.st_mode))
+        word |= FileAttributes::Archive;
+    else
+        word |= FileAttributes::System;
+    if ((status.st_mode & S_IWUSR) == 0)
+        word |= FileAttributes::ReadOnly;
+    if (hostName.starts_with('.'))
+        word |= FileAttributes::Hidden;
+    return word;
+}
+
+std::uint16_t DirectoryListing::danglingWord(std::string_view hostName) {
+    std::uint16_t word = FileAttributes::System;
+    if (hostName.starts_with('.'))
+        word |= FileAttributes::Hidden;
+    return word;
+}
+
+std::expected<std::vector<DirectoryEntry>, DosError>
+DirectoryListing::of(const std::string& folder, std::string_view pattern) {
+    auto names = HostFolder::names(folder);
+    if (!names)
+        return std::unexpected(names.error());
+    std::vector<std::string> hostNames = std::move(*names);
+    // The status calls go relative to the folder, so each one skips the walk down its path.
+    UniqueFd directoryFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directoryFd)
+        return PosixError::lastFailure(MissingEntry::Path);
+    // One status call per entry is most of the cost of a large folder; the calls are
+    // independent, so big folders spread them over a few threads. For "*.*" they run while the
+    // DOS names are worked out.
+    const bool everything = pattern == "*.*" || pattern == "*";
+    std::vector<Text> dosNames;
+    std::vector<std::size_t> matching;
+    matching.reserve(hostNames.size());
+    if (!everything) {
+        dosNames = DosNames::assign(hostNames);
+        for (std::size_t i = 0; i < hostNames.size(); ++i)
+            if (DosPattern::matches(dosNames[i], pattern))
+                matching.push_back(i);
+    } else {
+        for (std::size_t i = 0; i < hostNames.size(); ++i)
+            matching.push_back(i);
+    }
+
+    constexpr std::uint16_t Gone = 0xFFFF;
+    std::vector<std::uint16_t> words(matching.size(), Gone);
+    // A folder that may be read but not searched gives its names but no status of any entry;
+    // its listing is refused rather than shown empty.
+    std::atomic<bool> refused = false;
+    auto statRange = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::string& name = hostNames[matching[k]];
+            struct stat status {};
+            if (::fstatat(directoryFd.get(), name.c_str(), &status, 0) == 0)
+                words[k] = DirectoryListing::attributeWord(name, status);
+            else if (::fstatat(directoryFd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+                words[k] = DirectoryListing::danglingWord(name);
+            else if (errno == EACCES)
+                refused = true;
+        }
+    };
+    constexpr std::size_t PerThread = 4096;
+    const std::size_t threads =
+        std::clamp<std::size_t>(matching.size() / PerThread, 1,
+                                std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
+    {
+        std::vector<std::jthread> workers;
+        if (threads == 1) {
+            statRange(0, matching.size());
+        } else {
+            const std::size_t share = (matching.size() + threads - 1) / threads;
+            for (std::size_t t = 0; t < threads; ++t)
+                workers.emplace_back(statRange, std::min(t * share, matching.size()),
+                                     std::min((t + 1) * share, matching.size()));
+        }
+        if (everything)
+            dosNames = DosNames::assign(hostNames);
+    } // the workers are joined here
+    if (refused)
+        return std::unexpected(DosError::AccessDenied);
+
+    // Sorted as compareIgnoringCase orders, on keys folded once rather than at every step.
+    std::vector<Text> keys(matching.size());
+    std::vector<std::size_t> order;
+    order.reserve(matching.size());
+    bool shortKeys = true;
+    for (std::size_t k = 0; k < matching.size(); ++k) {
+        if (words[k] == Gone)
+            continue; // gone while listed
+        // Folded to lower case as compareIgnoringCase folds, so "_" sorts before letters here
+        // as it does wherever names are compared.
+        keys[k] = CodePage932::toLower(dosNames[matching[k]]);
+        shortKeys = shortKeys && keys[k].size() <= PackedKey::Bytes;
+        order.push_back(k);
+    }
+    if (shortKeys)
+        sortByPackedKeys(order, keys);
+    else
+        std::ranges::sort(order, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<DirectoryEntry> listing;
+    listing.reserve(order.size());
+    for (std::size_t k : order)
+        listing.push_back({std::move(dosNames[matching[k]]), words[k]});
+    return listing;
+}
+
+} // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/OpenFiles.h"
+
+#include "platform/PosixError.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace platform {
+
+OpenFiles::~OpenFiles() {
+    for (auto& item : open_) {
+        OpenFile& file = item.second;
+        // A replacement never finished takes nobody's place.
+        if (file.replacement)
+            file.replacement->abandon(file.buffered.fd());
+        else if (file.access == Access::Writing)
+            static_cast<void>(file.buffered.writeOut());
+    }
+}
+
+std::expected<UniqueFd, DosError> OpenFiles::openExamined(const char* host, int flags,
+                                                          const struct stat& before) {
+    UniqueFd fd(::open(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return PosixError::lastFailure();
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0)
+        return PosixError::lastFailure();
+    if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
+        return std::unexpected(DosError::AccessDenied);
+    return fd;
+}
+
+std::expected<UniqueFd, DosError> OpenFiles::openForWriting(const char* host, struct stat& before) {
+    if (::stat(host, &before) != 0)
+        return PosixError::lastFailure();
+    return openExamined(host, O_WRONLY, before);
+}
+
+std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode share,
+                                                        Access access) {
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0)
+        return PosixError::lastFailure();
+    FileHandle handle = fd.get();
+    open_.insert_or_assign(handle, OpenFile{.buffered = BufferedHandle(std::move(fd)),
+                                            .device = status.st_dev,
+                                            .inode = status.st_ino,
+                                            .share = share,
+                                            .access = access,
+                                            .replacement = std::nullopt});
+    return handle;
+}
+
+OpenFiles::OpenFile* OpenFiles::find(FileHandle handle) {
+    auto it = open_.find(handle);
+    return it == open_.end() ? nullptr : &it->second;
+}
+
+bool OpenFiles::isHeldDenyingWrite(dev_t device, ino_t inode) const {
+    return std::ranges::any_of(open_, [&](const auto& item) {
+        const OpenFile& file = item.second;
+        return file.share == ShareMode::DenyWrite && file.device == device && file.inode == inode;
+    });
+}
+
+bool OpenFiles::isWritten(dev_t device, ino_t inode) const {
+    return std::ranges::any_of(open_, [&](const auto& item) {
+        return item.second.access == Access::Writing && item.second.device == device &&
+               item.second.inode == inode;
+    });
+}
+
+void OpenFiles::writeOutWritersOf(dev_t device, ino_t inode) {
+    for (auto& item : open_) {
+        OpenFile& file = item.second;
+        if (file.access == Access::Writing && file.device == device && file.inode == inode)
+            static_cast<void>(file.buffered.writeOut()); // a failure stays with the writer
+    }
+}
+
+std::expected<std::int32_t, DosError> OpenFiles::read(FileHandle handle, void* buffer,
+                                                      std::int32_t count) {
+    OpenFile* file = find(handle);
+    if (!file)
+        return std::unexpected(InvalidHandle);
+    if (file->access == Access::Writing)
+        return std::unexpected(InvalidHandle); // as the host refuses to read a write-only fd
+    if (count < 0)
+        return std::unexpected(InvalidParameter);
+    return file->buffered.read(static_cast<char*>(buffer), static_cast<std::size_t>(count));
+}
+
+std::expected<std::int32_t, DosError> OpenFiles::write(FileHandle handle, const void* buffer,
+                                                       std::int32_t count) {
+    OpenFile* file = find(handle);
+    if (!file)
+        return std::unexpected(InvalidHandle);
+    if (file->access != Access::Writing)
+        return std::unexpected(DosError::AccessDenied);
+    if (count < 0)
+        return std::unexpected(InvalidParameter);
+    if (auto written =
+            file->buffered.write(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
+        !written)
+        return std::unexpected(written.error());
+    return count;
+}
+
+std::expected<std::int64_t, DosError> OpenFiles::length(FileHandle handle) {
+    OpenFile* file = find(handle);
+    if (!file)
+        return std::unexpected(InvalidHandle);
+    if (file->access == Access::Writing)
+        if (auto written = file->buffered.writeOut(); !written)
+            return std::unexpected(written.error());
+    // Written in place, the file is cut to its new length only at the close.
+    if (file->replacement && file->replacement->inPlace()) {
+        const off_t reached = ::lseek(file->buffered.fd(), 0, SEEK_CUR);
+        if (reached < 0)
+            return PosixError::lastFailure();
+        return static_cast<std::int64_t>(reached);
+    }
+    struct stat status {};
+    if (::fstat(file->buffered.fd(), &status) != 0)
+        return PosixError::lastFailure();
+    return static_cast<std::int64_t>(status.st_size);
+}
+
+bool OpenFiles::formerContentOverwritten(FileHandle handle) {
+    OpenFile* file = find(handle);
+    if (!file || !file->replacement || !file->replacement->inPlace())
+        return false;
+    // Bytes still in the handle's buffer have not reached the file; a position that cannot be
+    // told counts as overwritten, so nothing is taken for intact that may not be.
+    return ::lseek(file->buffered.fd(), 0, SEEK_CUR) != 0;
+}
+
+std::expected<void, DosError> OpenFiles::close(FileHandle handle, Replacement::Outcome outcome) {
+    auto it = open_.find(handle);
+    if (it == open_.end())
+        return std::unexpected(InvalidHandle);
+    OpenFile& file = it->second;
+    std::expected<void, DosError> written;
+    if (file.access == Access::Writing &&
+        (outcome == Replacement::Outcome::PutInPlace || !file.replacement))
+        written = file.buffered.writeOut();
+    std::optional<Replacement> replacement = std::move(file.replacement);
+    // Part of a direct write may be in the file, which must then never take another's place.
+    if (replacement && file.buffered.failedDirectWrite() && written)
+        written = std::unexpected(*file.buffered.failedDirectWrite());
+    if (replacement)
+        written = replacement->settle(file.buffered.fd(), outcome, written);
+    int fd = file.buffered.release();
+    open_.erase(it); // the buffer goes with it
+    // The descriptor is gone whatever close says; EINTR is no failure of the data.
+    if (::close(fd) != 0 && errno != EINTR && written)
+        written = PosixError::lastFailure();
+    if (replacement)
+        return replacement->finish(outcome, written);
+    return written;
+}
+
+} // namespace platform

@@ -1,0 +1,305 @@
+#include "platform/PathResolver.h"
+
+#include "platform/CodePage932.h"
+#include "platform/DosNames.h"
+#include "platform/DosPath.h"
+#include "platform/HostFolder.h"
+#include "platform/PosixError.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+char lowerLetter(char letter) {
+    return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+bool tooLong(std::string_view path) {
+    return path.size() > MaxPathLength;
+}
+
+} // namespace
+
+PathResolver::PathResolver(DriveTable drives, std::string startDirectory)
+    : table_(std::move(drives)), startDirectory_(std::move(startDirectory)) {}
+
+// The start directory becomes the current directory of the drive holding it, under the DOS
+// names its folders have now.
+void PathResolver::start() {
+    if (started_)
+        return;
+    started_ = true;
+    if (!table_.drives().empty())
+        currentDrive_ = table_.drives().front().letter;
+    const Drive* drive = table_.driveHolding(startDirectory_);
+    if (!drive)
+        return;
+    currentDrive_ = drive->letter;
+    std::string_view below = startDirectory_;
+    below.remove_prefix(drive->hostRoot == "/" ? 0 : drive->hostRoot.size());
+    std::string directory = drive->hostRoot;
+    std::vector<Component> components;
+    std::size_t from = 0;
+    while (from < below.size()) {
+        std::size_t to = below.find('/', from);
+        if (to == std::string_view::npos)
+            to = below.size();
+        std::string name(below.substr(from, to - from));
+        from = to + 1;
+        if (name.empty())
+            continue;
+        Text dos;
+        if (auto names = HostFolder::names(directory)) {
+            auto dosNames = DosNames::assign(*names);
+            auto at = std::ranges::find(*names, name);
+            if (at != names->end())
+                dos = dosNames[static_cast<std::size_t>(at - names->begin())];
+        }
+        if (dos.empty()) {
+            auto converted = CodePage932::fromUtf8(name);
+            dos = converted && DosNames::isValidShortName(*converted) ? *converted
+                                                                      : DosNames::alias(name);
+        }
+        directory = HostFolder::join(directory, name);
+        components.push_back({std::move(name), std::move(dos)});
+    }
+    stateOf(drive->letter).current = std::move(components);
+}
+
+PathResolver::DriveState& PathResolver::stateOf(char letter) {
+    return states_[static_cast<std::size_t>(lowerLetter(letter) - 'a')];
+}
+
+std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::string_view path,
+                                                                      LastName last, Names names) {
+    if (tooLong(path) || path.find('\0') != std::string_view::npos)
+        return std::unexpected(DosError::PathNotFound);
+    start();
+    char letter = DosPath::driveOf(path);
+    std::string_view rest = path;
+    if (letter != 0)
+        rest.remove_prefix(2);
+    else
+        letter = currentDrive_;
+    const Drive* drive = table_.find(letter);
+    if (!drive || !isDriveReady(letter))
+        return std::unexpected(DosError::InvalidDrive);
+
+    Resolved resolved;
+    resolved.drive = drive;
+    if (!rest.starts_with('\\'))
+        resolved.components = stateOf(letter).current;
+
+    auto hostOf = [&](const std::vector<Component>& components) {
+        std::string host = drive->hostRoot;
+        for (const auto& component : components)
+            host = HostFolder::join(host, component.host);
+        return host;
+    };
+
+    // What the walk to the current directory found, where this walk follows it.
+    const std::vector<Component>& current = stateOf(letter).current;
+    auto knownAt = [&](const std::vector<Component>& walked) -> const Component* {
+        if (walked.size() >= current.size())
+            return nullptr;
+        for (std::size_t k = 0; k < walked.size(); ++k)
+            if (walked[k].host != current[k].host)
+                return nullptr;
+        return &current[walked.size()];
+    };
+
+    auto pieces = CodePage932::split(rest, '\\');
+    std::size_t lastName = pieces.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (!pieces[i].empty())
+            lastName = i;
+    bool exists = true;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::string_view name = pieces[i];
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..") {
+            if (!resolved.components.empty())
+                resolved.components.pop_back();
+            continue;
+        }
+        // "NAME." is NAME without an extension, as the DOS system reads it; a name with a dot
+        // of its own ("A.B.", "...") keeps it and stays the invalid name it is.
+        if (CodePage932::endsWith(name, '.') &&
+            CodePage932::findFirst(name, '.') == name.size() - 1)
+            name.remove_suffix(1);
+        const bool isLast = i == lastName;
+        if (name.find('/') != std::string_view::npos)
+            return std::unexpected(DosError::PathNotFound);
+        const std::string directory = hostOf(resolved.components);
+        auto entry = lookUp(directory, name, names, knownAt(resolved.components));
+        if (!entry)
+            return std::unexpected(entry.error());
+        std::string found = std::move(entry->host);
+        Text dos = std::move(entry->dos);
+        if (found.empty()) {
+            if (!isLast)
+                return std::unexpected(DosError::PathNotFound);
+            if (last == LastName::MustExist)
+                return std::unexpected(DosError::FileNotFound);
+            // A new name is made as spelt, and only a valid 8.3 one, never "X\" as a file.
+            if (!DosNames::isValidShortName(name) || CodePage932::endsWith(rest, '\\'))
+                return std::unexpected(DosError::PathNotFound);
+            found = CodePage932::toUtf8(name);
+            dos = Text(name);
+            exists = false;
+        } else if (i + 1 < pieces.size()) {
+            // A "\" after a name makes it a folder: "F.TXT\" is no way to the file F.TXT.
+            struct stat status {};
+            if (::stat(HostFolder::join(directory, found).c_str(), &status) != 0 ||
+                !S_ISDIR(status.st_mode))
+                return std::unexpected(DosError::PathNotFound);
+        }
+        resolved.components.push_back({std::move(found), std::move(dos)});
+    }
+    resolved.host = hostOf(resolved.components);
+    resolved.exists = exists;
+    return resolved;
+}
+
+// The DOS names come first, so a name that could be one needs the listing; any other name is
+// found by its host spelling without one. A folder that may be entered but not listed is still
+// walked through, by the exact host spelling or by the name the walk to the current directory
+// found there, both known without a listing; what is found there has its own name or its first
+// alias as its DOS name, since its neighbours cannot be seen.
+std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const std::string& directory,
+                                                                      std::string_view name,
+                                                                      Names names,
+                                                                      const Component* known) {
+    const std::string spelling = CodePage932::toUtf8(name);
+    auto spelledExactly = [&]() -> std::expected<bool, DosError> {
+        struct stat status {};
+        if (::lstat(HostFolder::join(directory, spelling).c_str(), &status) == 0)
+            return true;
+        if (errno == ENOENT)
+            return false;
+        return PosixError::lastFailure(MissingEntry::Path);
+    };
+    // A name that is no valid 8.3 name is nobody's DOS name. An 8.3 name in upper case that
+    // exists as spelt sorts before each of its case twins, so it keeps its name: the paths the
+    // expansion gives find their entries without a listing too.
+    const bool valid = DosNames::isValidShortName(name);
+    if (names == Names::HostOnly && (!valid || (CodePage932::toUpper(name) == name &&
+                                                CodePage932::fromUtf8(spelling) == name))) {
+        auto exact = spelledExactly();
+        if (!exact)
+            return std::unexpected(exact.error());
+        if (*exact)
+            return Component{spelling, {}};
+    }
+    auto hostNames = HostFolder::names(directory);
+    if (hostNames) {
+        const long index = DosNames::find(name, *hostNames);
+        if (index < 0)
+            return Component{};
+        const auto at = static_cast<std::size_t>(index);
+        Component entry{(*hostNames)[at], {}};
+        if (names == Names::WithDos)
+            entry.dos = std::move(DosNames::assign(*hostNames)[at]);
+        return entry;
+    }
+    if (hostNames.error() != DosError::AccessDenied)
+        return std::unexpected(hostNames.error());
+    if (known && (known->host == spelling || CodePage932::equalsIgnoringCase(known->dos, name)))
+        return *known;
+    auto exact = spelledExactly();
+    if (!exact)
+        return std::unexpected(exact.error());
+    if (!*exact)
+        return Component{};
+    auto own = CodePage932::fromUtf8(spelling);
+    return Component{spelling, own && DosNames::isValidShortName(*own) ? std::move(*own)
+                                                                       : DosNames::alias(spelling)};
+}
+
+std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view path) {
+    if (path.empty() || tooLong(path))
+        return std::unexpected(DosError::PathNotFound);
+    start();
+    const char letter = DosPath::driveOf(path);
+    std::vector<Component> components;
+    std::string host;
+    if (letter != 0 && path.size() == 2) {
+        const Drive* drive = table_.find(letter);
+        if (!drive || !isDriveReady(letter))
+            return std::unexpected(DosError::InvalidDrive);
+        components = stateOf(letter).current;
+        host = drive->hostRoot;
+        for (const auto& component : components)
+            host = HostFolder::join(host, component.host);
+    } else {
+        auto resolved = resolve(path, LastName::MustExist, Names::WithDos);
+        if (!resolved) {
+            return std::unexpected(resolved.error() == DosError::FileNotFound
+                                       ? DosError::PathNotFound
+                                       : resolved.error());
+        }
+        components = std::move(resolved->components);
+        host = std::move(resolved->host);
+    }
+    struct stat status {};
+    if (::stat(host.c_str(), &status) != 0)
+        return PosixError::lastFailure(MissingEntry::Path);
+    if (!S_ISDIR(status.st_mode))
+        return std::unexpected(DosError::PathNotFound);
+    if (::chdir(host.c_str()) != 0)
+        return PosixError::lastFailure(MissingEntry::Path);
+    const char drive = letter != 0 ? letter : currentDrive_;
+    stateOf(drive).current = std::move(components);
+    currentDrive_ = drive;
+    return {};
+}
+
+std::expected<Text, DosError> PathResolver::currentDirectory(char drive) {
+    start();
+    const char letter = drive == 0 ? currentDrive_ : lowerLetter(drive);
+    if (!table_.find(letter))
+        return std::unexpected(DosError::InvalidDrive);
+    Text path(1, static_cast<char>(letter - 'a' + 'A'));
+    path += ":\\";
+    const auto& components = stateOf(letter).current;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i > 0)
+            path += '\\';
+        path += components[i].dos;
+    }
+    return path;
+}
+
+char PathResolver::currentDrive() {
+    start();
+    return currentDrive_;
+}
+
+// A drive is ready while its root is a directory on the device it was first seen on.
+bool PathResolver::isDriveReady(char drive) {
+    const Drive* found = table_.find(drive);
+    if (!found)
+        return false;
+    struct stat status {};
+    if (::stat(found->hostRoot.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    DriveState& state = stateOf(found->letter);
+    if (!state.deviceRecorded) {
+        state.deviceRecorded = true;
+        state.device = status.st_dev;
+    }
+    return state.device == status.st_dev;
+}
+
+std::vector<Drive> PathResolver::drives() const {
+    return table_.drives();
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/DosError.h"
+#include "platform/DriveTable.h"
+#include "platform/Text.h"
+
+#include <sys/types.h>
+
+#include <array>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS paths to host paths: drive letters over host folders, each drive with its own current
+// directory, names found among the DOS names (8.3 names and aliases) of each host folder. The
+// drive holding the start directory is the current drive, with that directory; every other drive
+// starts at its root. Nothing is read from the host until first use.
+class PathResolver {
+public:
+    // One name on the way from a drive's root: the host's spelling and the DOS one (the latter
+    // filled only where asked for).
+    struct Component {
+        std::string host;
+        Text dos;
+    };
+    // Whether the last name of a path must name an existing entry, or may be a new valid 8.3
+    // name.
+    enum class LastName { MustExist, MayBeMissing };
+    // Whether the DOS name of each component is wanted, which may take a listing of its folder.
+    enum class Names { HostOnly, WithDos };
+    // Where a path leads: its drive, the names from the drive's root, the host path, and
+    // whether the entry exists.
+    struct Resolved {
+        const Drive* drive = nullptr;
+        std::vector<Component> components;
+        std::string host;
+        bool exists = false;
+    };
+
+    PathResolver(DriveTable drives, std::string startDirectory);
+
+    // The entry a DOS path (code page 932) means. Too long a path or a NUL in it is path not
+    // found; an unknown or unready drive is invalid drive; a missing folder on the way is path
+    // not found, a missing last name file not found unless it may be missing.
+    std::expected<Resolved, DosError> resolve(std::string_view path, LastName last, Names names);
+
+    // Makes a folder the current directory of its drive ("X:" alone makes X the current drive)
+    // and the host's working directory; the drive of the path becomes the current drive.
+    std::expected<void, DosError> setCurrentDirectory(std::string_view path);
+    // "X:\" and the DOS names down to a drive's current directory; drive 0 is the current one.
+    std::expected<Text, DosError> currentDirectory(char drive = 0);
+    char currentDrive();
+
+    std::vector<Drive> drives() const;
+    // True while a drive's root is a directory on the device it was first seen on.
+    bool isDriveReady(char drive);
+
+private:
+    struct DriveState {
+        std::vector<Component> current;
+        bool deviceRecorded = false;
+        dev_t device = 0;
+    };
+
+    void start();
+    DriveState& stateOf(char letter);
+    // The entry a name means in a host folder; an empty host when no entry has it. known is
+    // what the walk to the drive's current directory found at this place, if it passes here.
+    static std::expected<Component, DosError> lookUp(const std::string& directory,
+                                                     std::string_view name, Names names,
+                                                     const Component* known);
+
+    DriveTable table_;
+    std::string startDirectory_;
+    bool started_ = false;
+    char currentDrive_ = 'c';
+    std::array<DriveState, 26> states_{};
+};
+
+} // namespace platform

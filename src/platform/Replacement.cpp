@@ -1,0 +1,288 @@
+#include "platform/Replacement.h"
+
+#include "platform/HostFolder.h"
+#include "platform/OpenFiles.h"
+#include "platform/PosixError.h"
+#include "platform/UniqueFd.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace platform {
+
+namespace {
+
+// Removes a temporary file unless it has been put in place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!kept_)
+            ::unlink(path_.c_str());
+    }
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+// An unnamed file in the folder, where the host can make one and can later give it a name
+// through /proc: neither SIGKILL nor a power cut can then leave a partial file behind. An
+// invalid descriptor where it cannot (a file system without O_TMPFILE, no /proc); the hidden
+// file beside the target serves then, and reports any failure the folder has.
+UniqueFd openUnnamed(const std::string& folder) {
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+    if (!canName)
+        return UniqueFd(-1);
+    return UniqueFd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+}
+
+// Gives a complete unnamed file a hidden name beside its target (".v7" and six random
+// characters, as mkstemp makes them), so that it takes the target's place as a named
+// replacement does.
+std::expected<std::string, DosError> nameUnnamed(int fd, const std::string& folder) {
+    static constexpr std::string_view Characters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::string open = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".v7";
+        for (int i = 0; i < 6; ++i)
+            name += Characters[random() % Characters.size()];
+        std::string path = HostFolder::join(folder, name);
+        if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return path;
+        if (errno != EEXIST)
+            return PosixError::lastFailure(MissingEntry::Path);
+    }
+    return std::unexpected(DosError::AccessDenied);
+}
+
+// Makes sure that the volume takes length bytes of an open file before the first of them is
+// written over its old ones: the blocks are reserved where the file system can (those the file
+// holds count), elsewhere the free room must cover what the file lacks; the process's file size
+// limit must let it grow so far too.
+std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const struct stat& before) {
+    if (length <= 0)
+        return {};
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(length) > limit.rlim_cur)
+        return std::unexpected(DosError::DiskFull);
+    int reserved = 0;
+    do
+        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+    while (reserved != 0 && errno == EINTR);
+    if (reserved == 0)
+        return {};
+    const int error = errno;
+    if (error != EOPNOTSUPP && error != ENOSYS) {
+        // A refusal may leave part of the blocks taken beyond the end; they go back, and with
+        // them the time stamp the cut would change.
+        struct stat after {};
+        if (::fstat(fd, &after) == 0 && after.st_blocks > before.st_blocks &&
+            ::ftruncate(fd, before.st_size) == 0) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ::futimens(fd, times);
+        }
+        return std::unexpected(PosixError::fromErrno(error));
+    }
+    struct statvfs volume {};
+    if (::fstatvfs(fd, &volume) != 0)
+        return PosixError::lastFailure();
+    const auto blocks = ::geteuid() == 0 ? volume.f_bfree : volume.f_bavail;
+    const auto room =
+        static_cast<std::int64_t>(blocks) * static_cast<std::int64_t>(volume.f_frsize);
+    const auto held = static_cast<std::int64_t>(before.st_blocks) * 512;
+    if (length > held && length - held > room)
+        return std::unexpected(DosError::DiskFull);
+    return {};
+}
+
+// A new file that the volume has no room to make is refused as a full directory was, with
+// access denied: nothing could be created. An existing file merely could not be replaced.
+std::unexpected<DosError> failureBeside(bool targetExists) {
+    if (!targetExists && (errno == ENOSPC || errno == EDQUOT))
+        return std::unexpected(DosError::AccessDenied);
+    return PosixError::lastFailure(MissingEntry::Path);
+}
+
+} // namespace
+
+std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const std::string& host,
+                                                      bool targetExists, std::int64_t length,
+                                                      Durability durability,
+                                                      IncompleteInPlace incomplete) {
+    Replacement replacement;
+    replacement.target_ = host;
+    replacement.targetExists_ = targetExists;
+    replacement.durability_ = durability;
+    replacement.incomplete_ = incomplete;
+    if (targetExists) {
+        // Replace the file a link leads to, not the link.
+        char real[PATH_MAX];
+        if (!::realpath(host.c_str(), real))
+            return PosixError::lastFailure();
+        replacement.target_ = real;
+        struct stat old {};
+        if (::stat(real, &old) != 0)
+            return PosixError::lastFailure();
+        replacement.mode_ = old.st_mode & 07777;
+        replacement.owner_ = old.st_uid;
+        replacement.group_ = old.st_gid;
+        // A new file renamed over one name would leave the other names with the old bytes.
+        if (old.st_nlink > 1)
+            return openInPlace(files, std::move(replacement), length);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        replacement.mode_ = 0666 & ~mask;
+    }
+
+    const std::string folder = HostFolder::parentOf(replacement.target_);
+    if (UniqueFd unnamed = openUnnamed(folder)) {
+        auto handle =
+            files.remember(std::move(unnamed), ShareMode::DenyNone, OpenFiles::Access::Writing);
+        if (!handle)
+            return handle;
+        replacement.unnamed_ = true;
+        files.find(*handle)->replacement = std::move(replacement);
+        return handle;
+    }
+    std::string pattern = HostFolder::join(folder, ".v7XXXXXX");
+    UniqueFd fd(::mkstemp(pattern.data()));
+    if (!fd) {
+        // A folder that refuses new entries still lets its writable files be written.
+        if (targetExists && (errno == EACCES || errno == EPERM || errno == EROFS))
+            return openInPlace(files, std::move(replacement), length);
+        return failureBeside(targetExists);
+    }
+    TemporaryFile temporary(pattern);
+    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    auto handle = files.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
+    if (!handle)
+        return handle;
+    temporary.keep(); // from here the handle removes it, when it is closed or discarded
+    replacement.temporary_ = pattern;
+    files.find(*handle)->replacement = std::move(replacement);
+    return handle;
+}
+
+// Nothing is cut before the bytes are in: they go over the old ones from the start, and only
+// once the volume is known to take all of them, so a refusal leaves the former content whole.
+std::expected<FileHandle, DosError>
+Replacement::openInPlace(OpenFiles& files, Replacement replacement, std::int64_t length) {
+    const char* host = replacement.target_.c_str();
+    struct stat before {};
+    auto fd = OpenFiles::openForWriting(host, before);
+    if (!fd)
+        return std::unexpected(fd.error());
+    if (auto room = reserveRoom(fd->get(), length, before); !room)
+        return std::unexpected(room.error());
+    files.writeOutWritersOf(before.st_dev, before.st_ino);
+    auto handle = files.remember(std::move(*fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
+    if (!handle)
+        return handle;
+    replacement.temporary_.clear();
+    replacement.formerLength_ = before.st_size;
+    files.find(*handle)->replacement = std::move(replacement);
+    return handle;
+}
+
+std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
+                                                  std::expected<void, DosError> written) {
+    if (inPlace()) {
+        // Put in place, the file is cut to the bytes written. Dropped before any byte reached
+        // it, it keeps its former content and gives back the room reserved beyond its end;
+        // dropped later, it holds the bytes that reached it.
+        const off_t reached = ::lseek(fd, 0, SEEK_CUR);
+        if (reached < 0)
+            return written ? PosixError::lastFailure() : written;
+        if (outcome == Outcome::PutInPlace && written)
+            return ::ftruncate(fd, reached) == 0 ? written : PosixError::lastFailure();
+        if (reached == 0) {
+            formerKept_ = true;
+            static_cast<void>(::ftruncate(fd, formerLength_));
+        } else {
+            static_cast<void>(::ftruncate(fd, reached));
+        }
+        return written;
+    }
+    if (outcome == Outcome::PutInPlace && written) {
+        // The new file takes the old one's mode and owner with its name. Only a save waits for
+        // the disk: a copy of a large file would wait long, and a write in place was never
+        // flushed either.
+        if (durability_ == Durability::OnDisk && ::fsync(fd) != 0) {
+            written = PosixError::lastFailure();
+        } else if (::fchmod(fd, mode_) != 0) {
+            written = PosixError::lastFailure();
+        } else if (targetExists_ && (owner_ != ::geteuid() || group_ != ::getegid())) {
+            // Keep the owner where the host lets us; a plain user cannot give files away.
+            [[maybe_unused]] int ignored = ::fchown(fd, owner_, group_);
+        }
+    }
+    // Complete: an unnamed file gets its hidden name while its descriptor is still open.
+    if (unnamed_ && outcome == Outcome::PutInPlace && written) {
+        auto named = nameUnnamed(fd, HostFolder::parentOf(target_));
+        if (named)
+            temporary_ = std::move(*named);
+        else
+            written = std::unexpected(named.error());
+    }
+    return written;
+}
+
+std::expected<void, DosError> Replacement::finish(Outcome outcome,
+                                                  std::expected<void, DosError> written) {
+    const bool putInPlace = outcome == Outcome::PutInPlace && written;
+    // An unnamed file that never got a name went with its descriptor.
+    if (unnamed_ && temporary_.empty())
+        return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
+    if (temporary_.empty()) {
+        if (!putInPlace && incomplete_ == IncompleteInPlace::Removed && !formerKept_)
+            ::unlink(target_.c_str());
+        return written;
+    }
+    TemporaryFile temporary(temporary_);
+    if (!putInPlace)
+        return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
+    const char* from = temporary.path().c_str();
+    const char* to = target_.c_str();
+    const int replaced = targetExists_
+                             ? ::rename(from, to)
+                             : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (replaced != 0)
+        return PosixError::lastFailure();
+    temporary.keep();
+    if (durability_ == Durability::OnDisk)
+        if (UniqueFd folder(
+                ::open(HostFolder::parentOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            folder)
+            ::fsync(folder.get());
+    return {};
+}
+
+void Replacement::abandon(int fd) {
+    // An unnamed one goes by itself.
+    if (unnamed_)
+        return;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    else
+        static_cast<void>(finish(Outcome::Discard, settle(fd, Outcome::Discard, {})));
+}
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/DosError.h"
+#include "platform/FileServices.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class OpenFiles;
+
+// A whole new content for a file, written where it cannot harm the file until it is complete:
+// an unnamed file beside the target where the host can make one, else a hidden file beside it,
+// which takes the target's place, with its mode and owner, only when every byte was written.
+// Where no file beside it can work (the file has more than one name, its folder takes no new
+// entries), the file itself is written over, and only once the volume is known to take all of
+// the bytes. The failure that happened first is the one reported.
+class Replacement {
+public:
+    // Whether the bytes must be on the disk, their folder included, before they count as
+    // written: a save must survive a power cut, a copy can do without the wait.
+    enum class Durability { AsWritten, OnDisk };
+    // What becomes of a file written in place whose bytes stayed incomplete: a copy removes it,
+    // a save keeps what reached it (the text is still in the memo).
+    enum class IncompleteInPlace { Removed, Kept };
+    // Whether the bytes are to take the file's place (commit) or be dropped (roll back).
+    enum class Outcome { PutInPlace, Discard };
+
+    // Opens a handle in files for a replacement of the host entry (links followed), which
+    // exists or not as targetExists says; length is the number of bytes to come, for the room
+    // check of a write in place. The caller has refused what may not be written.
+    static std::expected<FileHandle, DosError> open(OpenFiles& files, const std::string& host,
+                                                    bool targetExists, std::int64_t length,
+                                                    Durability durability,
+                                                    IncompleteInPlace incomplete);
+
+    // Written in place: neither a hidden file beside the target nor an unnamed one.
+    bool inPlace() const { return temporary_.empty() && !unnamed_; }
+
+    // The end, while the descriptor fd is still open: written in place, the file is cut to the
+    // bytes written (put in place) or keeps what reached it (dropped); a complete file beside
+    // the target is flushed as asked, given the target's mode and owner and, if unnamed, a
+    // hidden name. written is how the bytes fared so far; the result is how the end did.
+    std::expected<void, DosError> settle(int fd, Outcome outcome,
+                                         std::expected<void, DosError> written);
+
+    // After the descriptor is closed: the bytes take the file's place when every one was
+    // written and they were to; otherwise the file stays as it was (or, written in place and so
+    // incomplete, is removed or kept as asked).
+    std::expected<void, DosError> finish(Outcome outcome, std::expected<void, DosError> written);
+
+    // The program ends with the replacement open on fd: it takes nobody's place.
+    void abandon(int fd);
+
+private:
+    Replacement() = default;
+
+    std::string temporary_; // the hidden file written; empty for the in-place and unnamed forms
+    std::string target_;    // the host file it replaces (links followed), or the new name
+    bool targetExists_ = false;
+    Durability durability_ = Durability::AsWritten;
+    IncompleteInPlace incomplete_ = IncompleteInPlace::Removed;
+    mode_t mode_ = 0;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
+    off_t formerLength_ = 0;  // written in place: the file's length before
+    bool formerKept_ = false; // written in place and dropped before any byte reached it
+    bool unnamed_ = false;    // an unnamed file (O_TMPFILE), given a name only when complete
+
+    static std::expected<FileHandle, DosError>
+    openInPlace(OpenFiles& files, Replacement replacement, std::int64_t length);
+};
+
+} // namespace platform
