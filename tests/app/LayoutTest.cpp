@@ -164,8 +164,8 @@ TEST_F(LayoutTest, EveryCaptionFitsItsControlAndEveryControlItsContainer) {
         auto* control = window->findChild<QWidget*>(qName(row.name));
         ASSERT_NE(control, nullptr) << row.name;
         // Labels wrap their words; the other captions stand on one line. A button's glyph is
-        // not counted. Label1 keeps the layout's width, 3 pixels short of what "FileListBox"
-        // takes in the face used here, and is passed over.
+        // not counted. "FileListBox" takes 3 pixels more than Label1's width in the plain face;
+        // the label sets its letters closer to show it whole, which LookTest checks in pixels.
         const QString caption = QString::fromStdU16String(std::u16string(row.caption));
         const bool captioned = qobject_cast<TLabel*>(control) ||
                                qobject_cast<TGroupBox*>(control) ||
