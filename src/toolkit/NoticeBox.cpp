@@ -14,9 +14,9 @@ NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
     connect(&frameWatch_, &QTimer::timeout, this, [this] {
         centre();
         placeFrameAgainIfTheInsideTookItsPlace();
-        const QWindow* window = windowHandle();
-        const bool framed = window != nullptr && !window->frameMargins().isNull();
-        if (++frameChecks_ >= 20 || (framed && frameGeometry().topLeft() == askedFramePlace_))
+        // The toolkit takes a move for done at once and hears of the place the window manager
+        // really gave only later, so the watch runs its whole time.
+        if (++frameChecks_ >= 40)
             frameWatch_.stop();
     });
 }
@@ -39,6 +39,12 @@ void NoticeBox::keyPressEvent(QKeyEvent* event) {
     QMessageBox::keyPressEvent(event);
 }
 
+void NoticeBox::moveEvent(QMoveEvent* event) {
+    QMessageBox::moveEvent(event);
+    if (frameWatch_.isActive())
+        placeFrameAgainIfTheInsideTookItsPlace();
+}
+
 void NoticeBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
     // The box takes its final size only here, after the toolkit placed it for the size it had
@@ -47,7 +53,7 @@ void NoticeBox::showEvent(QShowEvent* event) {
     centre();
     // A window manager frames the box only after it is shown, and the toolkit learns the
     // frame's size a little later still, with no event to say so: the box looks for it for a
-    // second and is centred again, frame included, once it is known. A box the user drags
+    // while and is centred again, frame included, once it is known. A box the user drags
     // meanwhile keeps its size and frame and so stays where it is put.
     frameChecks_ = 0;
     frameWatch_.start();
