@@ -183,7 +183,7 @@ std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::
     if (source->components.empty() || target->exists)
         return failure(DosError::AccessDenied);
     if (source->drive != target->drive)
-        return failure(NotSameDevice);
+        return failure(DosError::NotSameDevice);
     if (::renameat2(AT_FDCWD, source->host.c_str(), AT_FDCWD, target->host.c_str(),
                     RENAME_NOREPLACE) != 0)
         return PosixError::lastFailure(MissingEntry::Path);
