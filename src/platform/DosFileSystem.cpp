@@ -240,13 +240,18 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
     return {};
 }
 
-std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view path,
-                                                             std::string_view bytes) {
+std::expected<void, SaveFailure> DosFileSystem::replaceContents(std::string_view path,
+                                                                std::string_view bytes) {
     auto handle =
         openReplacement(path, static_cast<std::int64_t>(bytes.size()),
                         Replacement::Durability::OnDisk, Replacement::IncompleteInPlace::Kept);
-    if (!handle)
-        return std::unexpected(handle.error());
+    if (!handle) {
+        // The room is checked before the first byte: lacking it, the bytes could not be written,
+        // whatever was made for them.
+        const SaveStep step =
+            handle.error() == DosError::DiskFull ? SaveStep::Writing : SaveStep::Making;
+        return std::unexpected(SaveFailure{step, handle.error()});
+    }
     std::expected<std::int32_t, DosError> written = 0;
     while (written && !bytes.empty()) {
         constexpr std::size_t Piece = std::size_t{1} << 30; // a count is 32 bits
@@ -256,9 +261,11 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
     }
     if (!written) {
         static_cast<void>(discardReplacement(*handle));
-        return std::unexpected(written.error());
+        return std::unexpected(SaveFailure{SaveStep::Writing, written.error()});
     }
-    return _lclose(*handle);
+    if (auto closed = _lclose(*handle); !closed)
+        return std::unexpected(SaveFailure{SaveStep::Writing, closed.error()});
+    return {};
 }
 
 std::expected<std::vector<DirectoryEntry>, DosError>

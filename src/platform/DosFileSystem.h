@@ -43,8 +43,8 @@ public:
     std::expected<void, DosError> copyModificationTime(std::string_view from,
                                                        std::string_view to) override;
     std::expected<void, DosError> deleteFile(std::string_view path) override;
-    std::expected<void, DosError> replaceContents(std::string_view path,
-                                                  std::string_view bytes) override;
+    std::expected<void, SaveFailure> replaceContents(std::string_view path,
+                                                     std::string_view bytes) override;
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
     std::expected<Text, DosError> currentDirectory(char drive = 0) override;
     char currentDrive() override;

@@ -247,8 +247,10 @@ public:
     std::expected<void, DosError> deleteFile(std::string_view) override {
         return std::unexpected(DosError::AccessDenied);
     }
-    std::expected<void, DosError> replaceContents(std::string_view, std::string_view) override {
-        return std::unexpected(DosError::AccessDenied);
+    std::expected<void, platform::SaveFailure> replaceContents(std::string_view,
+                                                               std::string_view) override {
+        return std::unexpected(
+            platform::SaveFailure{platform::SaveStep::Making, DosError::AccessDenied});
     }
     std::expected<void, DosError> setCurrentDirectory(std::string_view) override {
         return std::unexpected(DosError::PathNotFound);
