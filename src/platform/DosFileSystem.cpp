@@ -318,11 +318,11 @@ Text DosFileSystem::expandPath(std::string_view path) {
     });
 }
 
-std::expected<std::string, DosError> DosFileSystem::hostPath(std::string_view path) {
+std::expected<HostPath, DosError> DosFileSystem::hostPath(std::string_view path) {
     auto resolved = resolver_.resolve(path, LastName::MayBeMissing, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
-    return resolved->host;
+    return HostPath(std::move(resolved->host));
 }
 
 bool DosFileSystem::matchesPattern(std::string_view name, std::string_view pattern) {

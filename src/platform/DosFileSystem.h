@@ -54,7 +54,7 @@ public:
     std::vector<Drive> drives() override;
     bool isDriveReady(char drive) override;
     Text expandPath(std::string_view path) override;
-    std::expected<std::string, DosError> hostPath(std::string_view path) override;
+    std::expected<HostPath, DosError> hostPath(std::string_view path) override;
 
     // Each handle's buffer: reads of a handle opened for reading are served from it, filled by
     // one host read at a time; writes of a handle made by create() gather in it until it is

@@ -2,6 +2,7 @@
 
 #include "platform/DosError.h"
 #include "platform/Drive.h"
+#include "platform/HostPath.h"
 #include "platform/SaveFailure.h"
 #include "platform/Text.h"
 
@@ -144,7 +145,7 @@ public:
 
     // The host path (UTF-8) that a DOS path names. For an existing entry its real host name;
     // for a missing last name, that name converted to UTF-8.
-    virtual std::expected<std::string, DosError> hostPath(std::string_view path) = 0;
+    virtual std::expected<HostPath, DosError> hostPath(std::string_view path) = 0;
 };
 
 // The instance the program uses: the host's drives and files.

@@ -289,7 +289,7 @@ int ShellLauncher::execute(FileServices& files, std::string_view file, std::stri
         directory.size() > MaxTextLength || file.empty()) {
         return FileNotFound;
     }
-    std::expected<std::string, DosError> hostFile = files.hostPath(file);
+    std::expected<HostPath, DosError> hostFile = files.hostPath(file);
     if (!hostFile) {
         switch (hostFile.error()) {
         case DosError::PathNotFound:
@@ -303,13 +303,13 @@ int ShellLauncher::execute(FileServices& files, std::string_view file, std::stri
     }
     std::string workingDirectory;
     if (!directory.empty()) {
-        std::expected<std::string, DosError> hostDirectory = files.hostPath(directory);
+        std::expected<HostPath, DosError> hostDirectory = files.hostPath(directory);
         if (!hostDirectory) {
             return PathNotFound;
         }
-        workingDirectory = std::move(*hostDirectory);
+        workingDirectory = hostDirectory->bytes();
     }
-    return start(*hostFile, splitParameters(parameters), workingDirectory);
+    return start(hostFile->bytes(), splitParameters(parameters), workingDirectory);
 }
 
 } // namespace platform

@@ -200,10 +200,14 @@ public:
     std::map<std::string, std::expected<std::string, DosError>, std::less<>> hostPaths;
     int hostPathCalls = 0;
 
-    std::expected<std::string, DosError> hostPath(std::string_view path) override {
+    std::expected<platform::HostPath, DosError> hostPath(std::string_view path) override {
         ++hostPathCalls;
         auto found = hostPaths.find(path);
-        return found == hostPaths.end() ? std::unexpected(DosError::FileNotFound) : found->second;
+        if (found == hostPaths.end())
+            return std::unexpected(DosError::FileNotFound);
+        if (!found->second)
+            return std::unexpected(found->second.error());
+        return platform::HostPath(*found->second);
     }
 
     std::expected<std::uint16_t, DosError> attributes(std::string_view) override {

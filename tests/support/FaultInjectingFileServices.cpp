@@ -207,7 +207,8 @@ bool FaultInjectingFileServices::isDriveReady(char drive) {
     return inner().isDriveReady(drive);
 }
 
-std::expected<std::string, DosError> FaultInjectingFileServices::hostPath(std::string_view path) {
+std::expected<platform::HostPath, DosError>
+FaultInjectingFileServices::hostPath(std::string_view path) {
     if (due("hostPath", Transfer::No))
         return std::unexpected(error());
     return inner().hostPath(path);

@@ -66,7 +66,7 @@ public:
     listDirectory(std::string_view directory, std::string_view pattern) override;
     bool isSameFile(std::string_view a, std::string_view b) override;
     bool isDriveReady(char drive) override;
-    std::expected<std::string, platform::DosError> hostPath(std::string_view path) override;
+    std::expected<platform::HostPath, platform::DosError> hostPath(std::string_view path) override;
 
 private:
     enum class Transfer { No, Yes };

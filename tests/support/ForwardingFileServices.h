@@ -75,7 +75,7 @@ public:
     std::vector<platform::Drive> drives() override { return inner_.drives(); }
     bool isDriveReady(char drive) override { return inner_.isDriveReady(drive); }
     platform::Text expandPath(std::string_view path) override { return inner_.expandPath(path); }
-    std::expected<std::string, platform::DosError> hostPath(std::string_view path) override {
+    std::expected<platform::HostPath, platform::DosError> hostPath(std::string_view path) override {
         return inner_.hostPath(path);
     }
 
