@@ -108,7 +108,7 @@ void checkCurrentDirectory(DosFileSystem& dos) {
         return;
     const auto host = dos.hostPath(*current);
     require(host.has_value(), "the current directory resolves");
-    checkHostPath(*host);
+    checkHostPath(host->bytes());
     char here[PATH_MAX];
     char real[PATH_MAX];
     require(::getcwd(here, sizeof here) != nullptr && ::realpath(host->c_str(), real) != nullptr,
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (path.size() > platform::MaxPathLength || path.find('\0') != std::string_view::npos)
         require(!host, "an over-long path or one with a zero byte is refused");
     if (host)
-        checkHostPath(*host);
+        checkHostPath(host->bytes());
 
     if (const auto attributes = dos.attributes(path)) {
         struct stat status {};

@@ -16,27 +16,6 @@
 
 namespace editor {
 
-using platform::DosError;
-
-namespace {
-
-// Errors by which the file services refuse to make a file at all; anything else happened while
-// the bytes were written.
-bool isCreateRefusal(DosError error) {
-    switch (error) {
-    case DosError::FileNotFound:
-    case DosError::PathNotFound:
-    case DosError::TooManyOpenFiles:
-    case DosError::AccessDenied:
-    case DosError::InvalidDrive:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 platform::Text MemoFile::load(std::string_view name) {
     auto& files = platform::fileServices();
     const auto opened = files.openForReading(name, platform::ShareMode::DenyNone);
@@ -71,7 +50,7 @@ void MemoFile::save(std::string_view name, std::string_view text) {
     const auto written = platform::fileServices().replaceContents(name, text);
     if (written)
         return;
-    if (isCreateRefusal(written.error()))
+    if (written.error().step == platform::SaveStep::Making)
         throw EFCreateError::forFile(name);
     throw EFWriteError::forFile(name);
 }

@@ -47,7 +47,7 @@ enum class AfterCopy { DeleteSource, KeepSource };
 bool crossesHostFileSystemsOfOneDrive(FileServices& services, std::string_view fromFile,
                                       const DestinationPath& destination,
                                       const std::expected<void, platform::DosError>& renamed) {
-    if (renamed || renamed.error() != platform::NotSameDevice)
+    if (renamed || renamed.error() != platform::DosError::NotSameDevice)
         return false;
     const platform::Text source = services.expandPath(fromFile);
     return !source.empty() && !destination.path().empty() &&

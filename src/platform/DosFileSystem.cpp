@@ -183,7 +183,7 @@ std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::
     if (source->components.empty() || target->exists)
         return failure(DosError::AccessDenied);
     if (source->drive != target->drive)
-        return failure(NotSameDevice);
+        return failure(DosError::NotSameDevice);
     if (::renameat2(AT_FDCWD, source->host.c_str(), AT_FDCWD, target->host.c_str(),
                     RENAME_NOREPLACE) != 0)
         return PosixError::lastFailure(MissingEntry::Path);
@@ -240,13 +240,18 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
     return {};
 }
 
-std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view path,
-                                                             std::string_view bytes) {
+std::expected<void, SaveFailure> DosFileSystem::replaceContents(std::string_view path,
+                                                                std::string_view bytes) {
     auto handle =
         openReplacement(path, static_cast<std::int64_t>(bytes.size()),
                         Replacement::Durability::OnDisk, Replacement::IncompleteInPlace::Kept);
-    if (!handle)
-        return std::unexpected(handle.error());
+    if (!handle) {
+        // The room is checked before the first byte: lacking it, the bytes could not be written,
+        // whatever was made for them.
+        const SaveStep step =
+            handle.error() == DosError::DiskFull ? SaveStep::Writing : SaveStep::Making;
+        return std::unexpected(SaveFailure{step, handle.error()});
+    }
     std::expected<std::int32_t, DosError> written = 0;
     while (written && !bytes.empty()) {
         constexpr std::size_t Piece = std::size_t{1} << 30; // a count is 32 bits
@@ -256,9 +261,11 @@ std::expected<void, DosError> DosFileSystem::replaceContents(std::string_view pa
     }
     if (!written) {
         static_cast<void>(discardReplacement(*handle));
-        return std::unexpected(written.error());
+        return std::unexpected(SaveFailure{SaveStep::Writing, written.error()});
     }
-    return _lclose(*handle);
+    if (auto closed = _lclose(*handle); !closed)
+        return std::unexpected(SaveFailure{SaveStep::Writing, closed.error()});
+    return {};
 }
 
 std::expected<std::vector<DirectoryEntry>, DosError>
@@ -311,11 +318,11 @@ Text DosFileSystem::expandPath(std::string_view path) {
     });
 }
 
-std::expected<std::string, DosError> DosFileSystem::hostPath(std::string_view path) {
+std::expected<HostPath, DosError> DosFileSystem::hostPath(std::string_view path) {
     auto resolved = resolver_.resolve(path, LastName::MayBeMissing, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
-    return resolved->host;
+    return HostPath(std::move(resolved->host));
 }
 
 bool DosFileSystem::matchesPattern(std::string_view name, std::string_view pattern) {

@@ -43,8 +43,8 @@ public:
     std::expected<void, DosError> copyModificationTime(std::string_view from,
                                                        std::string_view to) override;
     std::expected<void, DosError> deleteFile(std::string_view path) override;
-    std::expected<void, DosError> replaceContents(std::string_view path,
-                                                  std::string_view bytes) override;
+    std::expected<void, SaveFailure> replaceContents(std::string_view path,
+                                                     std::string_view bytes) override;
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
     std::expected<Text, DosError> currentDirectory(char drive = 0) override;
     char currentDrive() override;
@@ -54,7 +54,7 @@ public:
     std::vector<Drive> drives() override;
     bool isDriveReady(char drive) override;
     Text expandPath(std::string_view path) override;
-    std::expected<std::string, DosError> hostPath(std::string_view path) override;
+    std::expected<HostPath, DosError> hostPath(std::string_view path) override;
 
     // Each handle's buffer: reads of a handle opened for reading are served from it, filled by
     // one host read at a time; writes of a handle made by create() gather in it until it is

@@ -2,6 +2,8 @@
 
 #include "platform/DosError.h"
 #include "platform/Drive.h"
+#include "platform/HostPath.h"
+#include "platform/SaveFailure.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -104,8 +106,10 @@ public:
     // place as createReplacement does it, refused with DiskFull before anything is touched when
     // the volume lacks room for the bytes: when it has further hard links (they see the new
     // bytes too) and when its folder refuses the file beside it.
-    virtual std::expected<void, DosError> replaceContents(std::string_view path,
-                                                          std::string_view bytes) = 0;
+    // The failure says its step: a refusal of the name or of the entry is of making it; a lack of
+    // room for the bytes, or a failure while they are written or put in place, is of writing.
+    virtual std::expected<void, SaveFailure> replaceContents(std::string_view path,
+                                                             std::string_view bytes) = 0;
 
     // Makes a drive ("d:") or a directory (absolute or relative, with or without a drive)
     // current. The directory becomes that drive's current directory, the drive the current
@@ -141,7 +145,7 @@ public:
 
     // The host path (UTF-8) that a DOS path names. For an existing entry its real host name;
     // for a missing last name, that name converted to UTF-8.
-    virtual std::expected<std::string, DosError> hostPath(std::string_view path) = 0;
+    virtual std::expected<HostPath, DosError> hostPath(std::string_view path) = 0;
 };
 
 // The instance the program uses: the host's drives and files.

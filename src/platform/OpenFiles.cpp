@@ -86,11 +86,11 @@ std::expected<std::int32_t, DosError> OpenFiles::read(FileHandle handle, void* b
                                                       std::int32_t count) {
     OpenFile* file = find(handle);
     if (!file)
-        return std::unexpected(InvalidHandle);
-    if (file->access == Access::Writing)
-        return std::unexpected(InvalidHandle); // as the host refuses to read a write-only fd
+        return std::unexpected(DosError::InvalidHandle);
+    if (file->access == Access::Writing) // as the host refuses to read a write-only fd
+        return std::unexpected(DosError::InvalidHandle);
     if (count < 0)
-        return std::unexpected(InvalidParameter);
+        return std::unexpected(DosError::InvalidParameter);
     return file->buffered.read(static_cast<char*>(buffer), static_cast<std::size_t>(count));
 }
 
@@ -98,11 +98,11 @@ std::expected<std::int32_t, DosError> OpenFiles::write(FileHandle handle, const 
                                                        std::int32_t count) {
     OpenFile* file = find(handle);
     if (!file)
-        return std::unexpected(InvalidHandle);
+        return std::unexpected(DosError::InvalidHandle);
     if (file->access != Access::Writing)
         return std::unexpected(DosError::AccessDenied);
     if (count < 0)
-        return std::unexpected(InvalidParameter);
+        return std::unexpected(DosError::InvalidParameter);
     if (auto written =
             file->buffered.write(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
         !written)
@@ -113,7 +113,7 @@ std::expected<std::int32_t, DosError> OpenFiles::write(FileHandle handle, const 
 std::expected<std::int64_t, DosError> OpenFiles::length(FileHandle handle) {
     OpenFile* file = find(handle);
     if (!file)
-        return std::unexpected(InvalidHandle);
+        return std::unexpected(DosError::InvalidHandle);
     if (file->access == Access::Writing)
         if (auto written = file->buffered.writeOut(); !written)
             return std::unexpected(written.error());
@@ -142,7 +142,7 @@ bool OpenFiles::formerContentOverwritten(FileHandle handle) {
 std::expected<void, DosError> OpenFiles::close(FileHandle handle, Replacement::Outcome outcome) {
     auto it = open_.find(handle);
     if (it == open_.end())
-        return std::unexpected(InvalidHandle);
+        return std::unexpected(DosError::InvalidHandle);
     OpenFile& file = it->second;
     std::expected<void, DosError> written;
     if (file.access == Access::Writing &&

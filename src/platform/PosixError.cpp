@@ -12,6 +12,8 @@ struct ErrnoCode {
     DosError code;
 };
 
+// One errno to a line.
+// clang-format off
 constexpr std::array<ErrnoCode, 20> table{{
     {ENOTDIR, DosError::PathNotFound},
     {ENAMETOOLONG, DosError::PathNotFound},
@@ -30,10 +32,11 @@ constexpr std::array<ErrnoCode, 20> table{{
     {ENOSPC, DosError::DiskFull},
     {EDQUOT, DosError::DiskFull},
     {EFBIG, DosError::DiskFull},
-    {EXDEV, NotSameDevice},
-    {EBADF, InvalidHandle},
+    {EXDEV, DosError::NotSameDevice},
+    {EBADF, DosError::InvalidHandle},
     {ENXIO, DosError::AccessDenied},
 }};
+// clang-format on
 
 } // namespace
 
@@ -43,7 +46,7 @@ DosError PosixError::fromErrno(int error, MissingEntry missing) {
     for (const auto& row : table)
         if (row.error == error)
             return row.code;
-    return GeneralFailure;
+    return DosError::GeneralFailure;
 }
 
 std::unexpected<DosError> PosixError::lastFailure(MissingEntry missing) {

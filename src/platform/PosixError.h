@@ -22,10 +22,4 @@ public:
     static std::unexpected<DosError> lastFailure(MissingEntry missing = MissingEntry::File);
 };
 
-// Codes without a name of their own in the program's messages.
-inline constexpr DosError InvalidHandle = static_cast<DosError>(6);
-inline constexpr DosError NotSameDevice = static_cast<DosError>(17);
-inline constexpr DosError GeneralFailure = static_cast<DosError>(31);
-inline constexpr DosError InvalidParameter = static_cast<DosError>(87);
-
 } // namespace platform

@@ -232,20 +232,21 @@ int spawnDetached(const std::string& executable, const std::vector<std::string>&
 
 } // namespace
 
-int ShellLauncher::start(const std::string& hostFile, const std::vector<std::string>& arguments,
-                         const std::string& hostWorkingDirectory) {
-    if (hostFile.empty()) {
+int ShellLauncher::start(const HostPath& hostFile, const std::vector<std::string>& arguments,
+                         const HostPath& hostWorkingDirectory) {
+    if (hostFile.bytes().empty()) {
         return FileNotFound;
     }
     // The program enters its working directory before it starts, so a relative name is made
     // absolute here, where it was meant.
-    std::string file = absolutePath(hostFile);
+    std::string file = absolutePath(hostFile.bytes());
     struct stat status;
     if (stat(file.c_str(), &status) != 0) {
         return resultOfMissing(file, errno);
     }
-    std::string workingDirectory =
-        hostWorkingDirectory.empty() ? std::string() : absolutePath(hostWorkingDirectory);
+    std::string workingDirectory = hostWorkingDirectory.bytes().empty()
+                                       ? std::string()
+                                       : absolutePath(hostWorkingDirectory.bytes());
     if (!workingDirectory.empty() && !isDirectory(workingDirectory)) {
         return PathNotFound;
     }
@@ -289,7 +290,7 @@ int ShellLauncher::execute(FileServices& files, std::string_view file, std::stri
         directory.size() > MaxTextLength || file.empty()) {
         return FileNotFound;
     }
-    std::expected<std::string, DosError> hostFile = files.hostPath(file);
+    std::expected<HostPath, DosError> hostFile = files.hostPath(file);
     if (!hostFile) {
         switch (hostFile.error()) {
         case DosError::PathNotFound:
@@ -301,9 +302,9 @@ int ShellLauncher::execute(FileServices& files, std::string_view file, std::stri
             return FileNotFound;
         }
     }
-    std::string workingDirectory;
+    HostPath workingDirectory{std::string()};
     if (!directory.empty()) {
-        std::expected<std::string, DosError> hostDirectory = files.hostPath(directory);
+        std::expected<HostPath, DosError> hostDirectory = files.hostPath(directory);
         if (!hostDirectory) {
             return PathNotFound;
         }

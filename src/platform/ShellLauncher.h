@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileServices.h"
+#include "platform/HostPath.h"
 
 #include <cstdint>
 #include <string>
@@ -27,11 +28,11 @@ public:
     // The longest text that fits the shell's 80-byte buffers; a longer one is refused, not cut.
     static constexpr std::size_t MaxTextLength = 79;
 
-    // Starts a host file (UTF-8 path): a regular file with an execute bit runs itself with the
+    // Starts a host file: a regular file with an execute bit runs itself with the
     // arguments; any other file is opened by the xdg-open found on PATH, and the arguments are
     // not used. An empty working directory keeps the process's own.
-    static int start(const std::string& hostFile, const std::vector<std::string>& arguments,
-                     const std::string& hostWorkingDirectory);
+    static int start(const HostPath& hostFile, const std::vector<std::string>& arguments,
+                     const HostPath& hostWorkingDirectory);
 
     // The program's launch: DOS texts (code page 932) resolved through the file services, the
     // parameter text split at white space. The show command has no meaning on this desktop and

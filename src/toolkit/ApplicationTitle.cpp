@@ -13,20 +13,20 @@ namespace {
 
 inline constexpr std::size_t MaxTitleLength = 63;
 
-platform::Text executablePath() {
-    return QCoreApplication::applicationFilePath().toStdString();
+platform::HostPath executablePath() {
+    return platform::HostPath(QCoreApplication::applicationFilePath().toStdString());
 }
 
 } // namespace
 
-platform::Text ApplicationTitle::NoticeCaptionFor(std::string_view executablePath) {
-    const auto slash = executablePath.find_last_of('/');
-    const auto name =
-        slash == std::string_view::npos ? executablePath : executablePath.substr(slash + 1);
+platform::Text ApplicationTitle::NoticeCaptionFor(const platform::HostPath& executablePath) {
+    const std::string_view path = executablePath.bytes();
+    const auto slash = path.find_last_of('/');
+    const auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     return QtText::ToText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-platform::Text ApplicationTitle::TitleFor(std::string_view executablePath) {
+platform::Text ApplicationTitle::TitleFor(const platform::HostPath& executablePath) {
     platform::Text name = NoticeCaptionFor(executablePath);
     if (const auto dot = CodePage932::findLast(name, "."); dot != platform::Text::npos && dot > 0)
         name.erase(dot);

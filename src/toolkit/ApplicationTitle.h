@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HostPath.h"
 #include "platform/Text.h"
 
 #include <string_view>
@@ -14,7 +15,7 @@ public:
     // extension, its first letter unchanged and the rest in lower case, at most 63 bytes.
     static platform::Text Title();
 
-    // The same rules for a given host path of the executable (UTF-8).
-    static platform::Text NoticeCaptionFor(std::string_view executablePath);
-    static platform::Text TitleFor(std::string_view executablePath);
+    // The same rules for a given host path of the executable.
+    static platform::Text NoticeCaptionFor(const platform::HostPath& executablePath);
+    static platform::Text TitleFor(const platform::HostPath& executablePath);
 };

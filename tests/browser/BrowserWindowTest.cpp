@@ -385,7 +385,8 @@ TEST_F(BrowserWindowTest, CaseTwinsOpenGoDeeperAndUpAsShown) {
         userInput::clickEntry(*window->FileListBox1, 0);
         const Text path = window->Edit2->Text();
         EXPECT_EQ(fields(), allFour(path));
-        EXPECT_EQ(services().hostPath(path).value_or("(none)"), host('d', row.file));
+        const auto found = services().hostPath(path);
+        EXPECT_EQ(found ? found->bytes() : "(none)", host('d', row.file));
     }
 }
 

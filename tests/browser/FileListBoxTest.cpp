@@ -268,7 +268,7 @@ TEST_F(FileListBoxTest, NamesThatAreNoDosNamesAppearUnderAnAliasThatLeadsBackToT
         EXPECT_NE(list.Items()[row].find('~'), std::string::npos);
         auto onHost = services().hostPath(list.FileName());
         ASSERT_TRUE(onHost);
-        reached.insert(*onHost);
+        reached.insert(onHost->bytes());
     }
     EXPECT_EQ(reached, (std::set<std::string>{host('d', hostNames[0]), host('d', hostNames[1]),
                                               host('d', hostNames[2])}));

@@ -37,8 +37,8 @@ std::expected<void, DosError> RecordingFileServices::_lclose(FileHandle handle) 
     return inner()._lclose(handle);
 }
 
-std::expected<void, DosError> RecordingFileServices::replaceContents(std::string_view path,
-                                                                     std::string_view bytes) {
+std::expected<void, platform::SaveFailure>
+RecordingFileServices::replaceContents(std::string_view path, std::string_view bytes) {
     replacedContents.emplace_back(bytes);
     return inner().replaceContents(path, bytes);
 }

@@ -28,8 +28,8 @@ public:
     std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override;
     std::expected<void, platform::DosError>
     discardReplacement(platform::FileHandle handle) override;
-    std::expected<void, platform::DosError> replaceContents(std::string_view path,
-                                                            std::string_view bytes) override;
+    std::expected<void, platform::SaveFailure> replaceContents(std::string_view path,
+                                                               std::string_view bytes) override;
 
 private:
     InstalledFileServices installed_{*this};

@@ -195,7 +195,7 @@ TEST_F(RunButton, StartsInTheFolderShownAlsoBesideACaseTwin) {
         window->DirectoryListBox1->SetDirectory(dos());
         openShownFolder(*window->DirectoryListBox1, row.shown);
         chooseFile("RUN.SH");
-        EXPECT_EQ(*host.hostPath(window->Edit2->Text()), tree.path(row.folder + "/RUN.SH"));
+        EXPECT_EQ(host.hostPath(window->Edit2->Text())->bytes(), tree.path(row.folder + "/RUN.SH"));
         recorder.Clear();
 
         click(window->SpeedButton4);

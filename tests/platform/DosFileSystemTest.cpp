@@ -543,7 +543,7 @@ TEST_F(TrailingDot, NamesTheFileWithoutAnExtension) {
         {"host path of SUB.\\NAME.",
          [](Services& s, const TemporaryTree& t) {
              auto host = s.hostPath("D:\\SUB.\\NAME.");
-             return host && *host == t.path("SUB/NAME") ? "same" : "other";
+             return host && host->bytes() == t.path("SUB/NAME") ? "same" : "other";
          },
          "same", both, inSub},
         {"NAME. and NAME are the same file",

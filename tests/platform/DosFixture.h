@@ -66,3 +66,6 @@ private:
 template <typename T> int codeOf(const std::expected<T, platform::DosError>& result) {
     return result ? 0 : platform::codeOf(result.error());
 }
+inline int codeOf(const std::expected<void, platform::SaveFailure>& result) {
+    return result ? 0 : platform::codeOf(result.error().error);
+}

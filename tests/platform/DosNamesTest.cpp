@@ -162,9 +162,10 @@ TEST_F(Resolution, ByAliasByFullNameAndNeverAmbiguously) {
 
 TEST_F(Resolution, HostPathOfANewNameIsItsUtf8Spelling) {
     tree.addFolder("Documents");
-    EXPECT_EQ(*dos.hostPath("D:\\Documents\\NEW.TXT"), tree.path("Documents/NEW.TXT"));
-    EXPECT_EQ(*dos.hostPath("D:\\\x93\xFA\x96\x7B.txt"), tree.path("\xE6\x97\xA5\xE6\x9C\xAC.txt"));
-    EXPECT_EQ(*dos.hostPath("D:\\" + DosNames::alias("Documents")), tree.path("Documents"));
+    EXPECT_EQ(dos.hostPath("D:\\Documents\\NEW.TXT")->bytes(), tree.path("Documents/NEW.TXT"));
+    EXPECT_EQ(dos.hostPath("D:\\\x93\xFA\x96\x7B.txt")->bytes(),
+              tree.path("\xE6\x97\xA5\xE6\x9C\xAC.txt"));
+    EXPECT_EQ(dos.hostPath("D:\\" + DosNames::alias("Documents"))->bytes(), tree.path("Documents"));
     EXPECT_EQ(codeOf(dos.hostPath("D:\\Not a short name.txt")), 3);
 }
 

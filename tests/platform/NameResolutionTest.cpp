@@ -104,7 +104,7 @@ TEST_F(CaseTwins, EnteringUpAndDownStaysOnTheShownFolders) {
         EXPECT_EQ(std::string(buffer), tree.path(row.host)) << row.name;
         auto names = dosNames(row.shown);
         EXPECT_EQ(names.empty() ? "" : names.front(), row.listed) << row.name;
-        EXPECT_EQ(*dos.hostPath(dos.expandPath(".")), tree.path(row.host))
+        EXPECT_EQ(dos.hostPath(dos.expandPath("."))->bytes(), tree.path(row.host))
             << row.name << ": the expanded path, in upper case, is the same folder";
     }
 }
@@ -165,11 +165,11 @@ TEST_F(CaseTwins, WritesRenamesAndDeletesReachTheShownEntry) {
 }
 
 TEST_F(CaseTwins, HostPathsForLaunchesFollowTheDosNames) {
-    EXPECT_EQ(*dos.hostPath("d:\\dir"), tree.path("DIR"));
-    EXPECT_EQ(*dos.hostPath("d:\\dir\\in"), tree.path("DIR/in"));
-    EXPECT_EQ(*dos.hostPath("d:\\" + lowered(DosNames::alias("dir"))), tree.path("dir"));
-    EXPECT_EQ(*dos.hostPath("d:\\build"), tree.path("BUILD"));
-    EXPECT_EQ(*dos.hostPath("D:\\a.txt"), tree.path("A.TXT"));
+    EXPECT_EQ(dos.hostPath("d:\\dir")->bytes(), tree.path("DIR"));
+    EXPECT_EQ(dos.hostPath("d:\\dir\\in")->bytes(), tree.path("DIR/in"));
+    EXPECT_EQ(dos.hostPath("d:\\" + lowered(DosNames::alias("dir")))->bytes(), tree.path("dir"));
+    EXPECT_EQ(dos.hostPath("d:\\build")->bytes(), tree.path("BUILD"));
+    EXPECT_EQ(dos.hostPath("D:\\a.txt")->bytes(), tree.path("A.TXT"));
 }
 
 class TrailingBackslash : public DosFixture {};
@@ -283,7 +283,7 @@ TEST_F(EnterableOnly, WalksWritesAndLaunchPathsWorkBelowIt) {
     EXPECT_EQ(tree.read("P/child/NEW.TXT"), "saved");
     EXPECT_EQ(codeOf(services->rename("D:\\P\\child\\f.txt", "D:\\P\\CHILD\\SUB\\F.TXT")), 0);
     EXPECT_EQ(tree.read("P/child/sub/F.TXT"), "P/child/f.txt");
-    EXPECT_EQ(*services->hostPath("d:\\p\\child"), tree.path("P/child"));
+    EXPECT_EQ(services->hostPath("d:\\p\\child")->bytes(), tree.path("P/child"));
     EXPECT_EQ(codeOf(services->attributes("D:\\P\\CHILD\\SUB")), 0);
 }
 

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::DosError;
+using platform::HostPath;
 using platform::ShellLauncher;
 
 // What a started script or the test's xdg-open found: one "key=value" per line.
@@ -105,7 +106,8 @@ protected:
 };
 
 TEST_F(Launch, StartsAnExecutableDetachedInTheGivenDirectory) {
-    int result = ShellLauncher::start(program, {}, (root / "work").string());
+    int result =
+        ShellLauncher::start(HostPath(program.string()), {}, HostPath((root / "work").string()));
     EXPECT_GT(result, 32);
     std::optional<Record> record = waitForRecord(root / "program.rec");
     ASSERT_TRUE(record);
@@ -119,8 +121,9 @@ TEST_F(Launch, StartsAnExecutableDetachedInTheGivenDirectory) {
 }
 
 TEST_F(Launch, HandsArgumentsOverWithoutAShell) {
-    int result = ShellLauncher::start(program, {"a b", "$(touch injected)", ";", "*"},
-                                      (root / "work").string());
+    int result =
+        ShellLauncher::start(HostPath(program.string()), {"a b", "$(touch injected)", ";", "*"},
+                             HostPath((root / "work").string()));
     EXPECT_EQ(result, ShellLauncher::Started);
     std::optional<Record> record = waitForRecord(root / "program.rec");
     ASSERT_TRUE(record);
@@ -132,7 +135,8 @@ TEST_F(Launch, HandsArgumentsOverWithoutAShell) {
 
 TEST_F(Launch, OpensADocumentThroughXdgOpenOnPath) {
     putOpenerOnPath();
-    int result = ShellLauncher::start(document, {"ignored"}, (root / "work").string());
+    int result = ShellLauncher::start(HostPath(document.string()), {"ignored"},
+                                      HostPath((root / "work").string()));
     EXPECT_EQ(result, ShellLauncher::Started);
     std::optional<Record> record = waitForRecord(root / "opener.rec");
     ASSERT_TRUE(record);
@@ -179,13 +183,15 @@ TEST_P(LaunchFailure, GivesTheShellsCodeAndStartsNothing) {
     } else {
         leaveOpenerOffPath();
     }
-    EXPECT_EQ(ShellLauncher::start(root / row.file, {}, (root / row.workingDirectory).string()),
+    EXPECT_EQ(ShellLauncher::start(HostPath((root / row.file).string()), {},
+                                   HostPath((root / row.workingDirectory).string())),
               row.expected);
     EXPECT_TRUE(noChildLeft());
     // Had the failed launch started the opener, its record would be there before this one's.
     putOpenerOnPath();
-    ASSERT_EQ(ShellLauncher::start(document, {}, (root / "empty").string()),
-              ShellLauncher::Started);
+    ASSERT_EQ(
+        ShellLauncher::start(HostPath(document.string()), {}, HostPath((root / "empty").string())),
+        ShellLauncher::Started);
     std::optional<Record> record = waitForRecord(root / "opener.rec");
     ASSERT_TRUE(record);
     EXPECT_EQ((*record)["pwd"], (root / "empty").string());
@@ -200,10 +206,14 @@ public:
     std::map<std::string, std::expected<std::string, DosError>, std::less<>> hostPaths;
     int hostPathCalls = 0;
 
-    std::expected<std::string, DosError> hostPath(std::string_view path) override {
+    std::expected<platform::HostPath, DosError> hostPath(std::string_view path) override {
         ++hostPathCalls;
         auto found = hostPaths.find(path);
-        return found == hostPaths.end() ? std::unexpected(DosError::FileNotFound) : found->second;
+        if (found == hostPaths.end())
+            return std::unexpected(DosError::FileNotFound);
+        if (!found->second)
+            return std::unexpected(found->second.error());
+        return platform::HostPath(*found->second);
     }
 
     std::expected<std::uint16_t, DosError> attributes(std::string_view) override {
@@ -247,8 +257,10 @@ public:
     std::expected<void, DosError> deleteFile(std::string_view) override {
         return std::unexpected(DosError::AccessDenied);
     }
-    std::expected<void, DosError> replaceContents(std::string_view, std::string_view) override {
-        return std::unexpected(DosError::AccessDenied);
+    std::expected<void, platform::SaveFailure> replaceContents(std::string_view,
+                                                               std::string_view) override {
+        return std::unexpected(
+            platform::SaveFailure{platform::SaveStep::Making, DosError::AccessDenied});
     }
     std::expected<void, DosError> setCurrentDirectory(std::string_view) override {
         return std::unexpected(DosError::PathNotFound);
@@ -351,8 +363,9 @@ TEST_P(ExecuteRefusal, GivesTheShellsCodeAndStartsNothing) {
               row.expected);
     EXPECT_EQ(files.hostPathCalls > 0, row.resolves);
     EXPECT_TRUE(noChildLeft());
-    ASSERT_EQ(ShellLauncher::start(document, {}, (root / "empty").string()),
-              ShellLauncher::Started);
+    ASSERT_EQ(
+        ShellLauncher::start(HostPath(document.string()), {}, HostPath((root / "empty").string())),
+        ShellLauncher::Started);
     std::optional<Record> record = waitForRecord(root / "opener.rec");
     ASSERT_TRUE(record);
     EXPECT_EQ((*record)["pwd"], (root / "empty").string());

@@ -161,10 +161,16 @@ std::expected<void, DosError> FaultInjectingFileServices::deleteFile(std::string
     return inner().deleteFile(path);
 }
 
-std::expected<void, DosError> FaultInjectingFileServices::replaceContents(std::string_view path,
-                                                                          std::string_view bytes) {
-    if (due("replaceContents", Transfer::No))
-        return std::unexpected(error());
+std::expected<void, platform::SaveFailure>
+FaultInjectingFileServices::replaceContents(std::string_view path, std::string_view bytes) {
+    // A missing name or a denied access refuses to make the file; a full disk or a failing
+    // medium strikes while the bytes are written, as they do on a real system.
+    if (due("replaceContents", Transfer::No)) {
+        const bool refused =
+            fault_ == InjectedFault::FileNotFound || fault_ == InjectedFault::AccessDenied;
+        return std::unexpected(platform::SaveFailure{
+            refused ? platform::SaveStep::Making : platform::SaveStep::Writing, error()});
+    }
     return inner().replaceContents(path, bytes);
 }
 
@@ -201,7 +207,8 @@ bool FaultInjectingFileServices::isDriveReady(char drive) {
     return inner().isDriveReady(drive);
 }
 
-std::expected<std::string, DosError> FaultInjectingFileServices::hostPath(std::string_view path) {
+std::expected<platform::HostPath, DosError>
+FaultInjectingFileServices::hostPath(std::string_view path) {
     if (due("hostPath", Transfer::No))
         return std::unexpected(error());
     return inner().hostPath(path);

@@ -58,15 +58,15 @@ public:
     std::expected<void, platform::DosError> copyModificationTime(std::string_view from,
                                                                  std::string_view to) override;
     std::expected<void, platform::DosError> deleteFile(std::string_view path) override;
-    std::expected<void, platform::DosError> replaceContents(std::string_view path,
-                                                            std::string_view bytes) override;
+    std::expected<void, platform::SaveFailure> replaceContents(std::string_view path,
+                                                               std::string_view bytes) override;
     std::expected<void, platform::DosError> setCurrentDirectory(std::string_view path) override;
     std::expected<platform::Text, platform::DosError> currentDirectory(char drive) override;
     std::expected<std::vector<platform::DirectoryEntry>, platform::DosError>
     listDirectory(std::string_view directory, std::string_view pattern) override;
     bool isSameFile(std::string_view a, std::string_view b) override;
     bool isDriveReady(char drive) override;
-    std::expected<std::string, platform::DosError> hostPath(std::string_view path) override;
+    std::expected<platform::HostPath, platform::DosError> hostPath(std::string_view path) override;
 
 private:
     enum class Transfer { No, Yes };

@@ -54,8 +54,8 @@ public:
     std::expected<void, platform::DosError> deleteFile(std::string_view path) override {
         return inner_.deleteFile(path);
     }
-    std::expected<void, platform::DosError> replaceContents(std::string_view path,
-                                                            std::string_view bytes) override {
+    std::expected<void, platform::SaveFailure> replaceContents(std::string_view path,
+                                                               std::string_view bytes) override {
         return inner_.replaceContents(path, bytes);
     }
     std::expected<void, platform::DosError> setCurrentDirectory(std::string_view path) override {
@@ -75,7 +75,7 @@ public:
     std::vector<platform::Drive> drives() override { return inner_.drives(); }
     bool isDriveReady(char drive) override { return inner_.isDriveReady(drive); }
     platform::Text expandPath(std::string_view path) override { return inner_.expandPath(path); }
-    std::expected<std::string, platform::DosError> hostPath(std::string_view path) override {
+    std::expected<platform::HostPath, platform::DosError> hostPath(std::string_view path) override {
         return inner_.hostPath(path);
     }
 

@@ -73,8 +73,10 @@ void PrintTo(const TitleCase& row, std::ostream* out) {
 class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(ApplicationTitleTest, FollowsTheExecutablesFileName) {
-    EXPECT_EQ(ApplicationTitle::NoticeCaptionFor(GetParam().executable), GetParam().caption);
-    EXPECT_EQ(ApplicationTitle::TitleFor(GetParam().executable), GetParam().title);
+    EXPECT_EQ(ApplicationTitle::NoticeCaptionFor(platform::HostPath(GetParam().executable)),
+              GetParam().caption);
+    EXPECT_EQ(ApplicationTitle::TitleFor(platform::HostPath(GetParam().executable)),
+              GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
