@@ -1,6 +1,7 @@
 // Lists directories of 1,000, 10,000 and 100,000 files through the DOS listing service (DOS
 // names and attributes included) and through `ls -1` on the same directory, and prints both
 // times and their ratio. Half the names are long (they get aliases), half are 8.3 names.
+#include "SampleFolder.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 
@@ -22,18 +23,6 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double bestOf(int runs, auto&& work) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
 void runLs(const std::string& directory) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -53,31 +42,14 @@ int main() {
     std::printf("%10s %14s %14s %10s %16s\n", "files", "listing (ms)", "ls -1 (ms)", "ratio",
                 "us per n log2 n");
     for (int count : {1000, 10000, 100000}) {
-        char pattern[] = "/tmp/v7bXXXXXX";
-        if (!mkdtemp(pattern))
-            return 1;
-        const std::string root = pattern;
-        for (int i = 0; i < count; ++i) {
-            char name[64];
-            if (i % 2 == 0)
-                std::snprintf(name, sizeof name, "%s/document number %06d.text", pattern, i);
-            else
-                std::snprintf(name, sizeof name, "%s/F%07d.TXT", pattern, i);
-            int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd >= 0)
-                close(fd);
-        }
-        platform::DosFileSystem services{platform::DriveTable(std::vector<platform::Drive>{
-                                             {'c', platform::DriveKind::Fixed, "/", {}, {}},
-                                             {'d', platform::DriveKind::Fixed, root, {}, {}},
-                                         }),
-                                         root};
+        const std::string root = bench::makeSampleFolder(count);
+        platform::DosFileSystem services = bench::servicesOver(root);
         std::size_t listed = 0;
-        const double listing = bestOf(3, [&] {
+        const double listing = bench::bestOf(3, [&] {
             auto entries = services.listDirectory("D:\\", "*.*");
             listed = entries ? entries->size() : 0;
         });
-        const double ls = bestOf(3, [&] { runLs(root); });
+        const double ls = bench::bestOf(3, [&] { runLs(root); });
         const double nlogn = count * std::log2(static_cast<double>(count));
         std::printf("%10d %14.2f %14.2f %10.2f %16.4f%s\n", count, listing * 1e3, ls * 1e3,
                     listing / ls, listing * 1e6 / nlogn,

@@ -4,60 +4,23 @@
 // read), an alias (the folder's DOS names worked out) and a long host name typed in full (found
 // by its spelling alone). Prints the time of one open and close. Half the names are long, half
 // 8.3 names in upper case.
+#include "SampleFolder.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DosNames.h"
 #include "platform/DriveTable.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double bestOf(int runs, auto&& work) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
-} // namespace
-
 int main() {
     std::printf("%10s %16s %16s %16s %16s\n", "files", "as spelt (ms)", "lower case (ms)",
                 "alias (ms)", "long name (ms)");
     for (int count : {1000, 10000, 100000}) {
-        char pattern[] = "/tmp/v7rXXXXXX";
-        if (!mkdtemp(pattern))
-            return 1;
-        const std::string root = pattern;
-        for (int i = 0; i < count; ++i) {
-            char name[64];
-            if (i % 2 == 0)
-                std::snprintf(name, sizeof name, "%s/document number %06d.text", pattern, i);
-            else
-                std::snprintf(name, sizeof name, "%s/F%07d.TXT", pattern, i);
-            int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd >= 0)
-                close(fd);
-        }
-        platform::DosFileSystem services{platform::DriveTable(std::vector<platform::Drive>{
-                                             {'c', platform::DriveKind::Fixed, "/", {}, {}},
-                                             {'d', platform::DriveKind::Fixed, root, {}, {}},
-                                         }),
-                                         root};
+        const std::string root = bench::makeSampleFolder(count);
+        platform::DosFileSystem services = bench::servicesOver(root);
         bool allOpened = true;
         auto openAndClose = [&](const std::string& path) {
             auto handle = services.openForReading(path, platform::ShareMode::DenyNone);
@@ -71,10 +34,10 @@ int main() {
         std::snprintf(longName, sizeof longName, "D:\\document number %06d.text", count - 2);
         const std::string alias =
             "D:\\" + platform::DosNames::alias(std::string(longName).substr(3));
-        const double bySpelling = bestOf(5, [&] { openAndClose(spelt); });
-        const double byShortName = bestOf(5, [&] { openAndClose(shortName); });
-        const double byAlias = bestOf(5, [&] { openAndClose(alias); });
-        const double byLongName = bestOf(5, [&] { openAndClose(longName); });
+        const double bySpelling = bench::bestOf(5, [&] { openAndClose(spelt); });
+        const double byShortName = bench::bestOf(5, [&] { openAndClose(shortName); });
+        const double byAlias = bench::bestOf(5, [&] { openAndClose(alias); });
+        const double byLongName = bench::bestOf(5, [&] { openAndClose(longName); });
         std::printf("%10d %16.3f %16.3f %16.3f %16.3f%s\n", count, bySpelling * 1e3,
                     byShortName * 1e3, byAlias * 1e3, byLongName * 1e3,
                     allOpened ? "" : "  (an open failed!)");

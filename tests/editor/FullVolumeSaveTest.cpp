@@ -31,19 +31,8 @@ std::string text(std::size_t count) {
     return bytes;
 }
 
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "(missing)";
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void hardLinked(ScratchVolume& volume) {
-    write(volume.path("HL1.TXT"), Former);
+    volume.write("HL1.TXT", Former);
     ASSERT_EQ(::link(volume.path("HL1.TXT").c_str(), volume.path("HL2.TXT").c_str()), 0);
 }
 
@@ -113,7 +102,7 @@ TEST_F(FullVolumeSave, WhatCannotBeWrittenWholeIsRefusedBeforeAnythingIsCut) {
          {{"HL1.TXT", Text30000}, {"HL2.TXT", Text30000}}},
         {"a save onto a hard-linked file on a full drive, in the room of its old bytes",
          [](ScratchVolume& v) {
-             write(v.path("HL1.TXT"), text(30000));
+             v.write("HL1.TXT", text(30000));
              ASSERT_EQ(::link(v.path("HL1.TXT").c_str(), v.path("HL2.TXT").c_str()), 0);
          },
          Room::Bytes,
@@ -129,7 +118,7 @@ TEST_F(FullVolumeSave, WhatCannotBeWrittenWholeIsRefusedBeforeAnythingIsCut) {
          cp932(u"ファイル HL1.TXT を作成できません。"),
          {{"HL1.TXT", "(missing)"}}},
         {"a save over an existing file on a volume with no free inode",
-         [](ScratchVolume& v) { write(v.path("HL1.TXT"), Former); },
+         [](ScratchVolume& v) { v.write("HL1.TXT", Former); },
          Room::NoInode,
          0,
          20000,
@@ -156,7 +145,7 @@ TEST_F(FullVolumeSave, WhatCannotBeWrittenWholeIsRefusedBeforeAnythingIsCut) {
 
         EXPECT_EQ(save("HL1.TXT", text(row.saved)), std::vector<platform::Text>{row.notice});
         for (const auto& [name, bytes] : row.after)
-            EXPECT_TRUE(read(volume->path(name)) == bytes) << name << " holds other bytes";
+            EXPECT_TRUE(volume->read(name) == bytes) << name << " holds other bytes";
     }
 }
 

@@ -41,17 +41,6 @@ struct Row {
     bool fails;
 };
 
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "(missing)";
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A file beside the target that was left behind, or "".
 std::string leftBeside(const std::string& folder) {
     std::error_code ignored;
@@ -105,7 +94,7 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
     const Row rows[] = {
         {"a copy onto a hard-linked file on a full drive",
          [](ScratchVolume& v) {
-             write(v.path("HL1.TXT"), Former);
+             v.write("HL1.TXT", Former);
              ASSERT_EQ(::link(v.path("HL1.TXT").c_str(), v.path("HL2.TXT").c_str()), 0);
          },
          "hl1.txt",
@@ -117,7 +106,7 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
         {"a copy onto a writable file in an unwritable folder on a full drive",
          [](ScratchVolume& v) {
              ASSERT_EQ(::mkdir(v.path("SUB").c_str(), 0755), 0);
-             write(v.path("SUB/T.TXT"), Former);
+             v.write("SUB/T.TXT", Former);
              ASSERT_EQ(::chmod(v.path("SUB").c_str(), 0555), 0);
          },
          "sub\\t.txt",
@@ -126,7 +115,7 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
          true},
         {"a copy onto a hard-linked file whose old bytes make the room",
          [](ScratchVolume& v) {
-             write(v.path("HL1.TXT"), bytesOf('o', 200000));
+             v.write("HL1.TXT", bytesOf('o', 200000));
              ASSERT_EQ(::link(v.path("HL1.TXT").c_str(), v.path("HL2.TXT").c_str()), 0);
          },
          "hl1.txt",
@@ -140,7 +129,7 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
         auto opened = ScratchVolume::open(ScratchVolume::Kind::Small);
         ASSERT_TRUE(opened) << opened.error();
         volume.emplace(std::move(*opened));
-        write(volume->path("SRC.BIN"), Source);
+        volume->write("SRC.BIN", Source);
         row.prepare(*volume);
         volume->fill();
 
@@ -151,8 +140,8 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
         else
             EXPECT_EQ(shown, "");
         for (const auto& [name, bytes] : row.after)
-            EXPECT_TRUE(read(volume->path(name)) == bytes) << name << " holds other bytes";
-        EXPECT_EQ(read(volume->path("SRC.BIN")), Source);
+            EXPECT_TRUE(volume->read(name) == bytes) << name << " holds other bytes";
+        EXPECT_EQ(volume->read("SRC.BIN"), Source);
         EXPECT_EQ(leftBeside(volume->folder()), "");
     }
 }

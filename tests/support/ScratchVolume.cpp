@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -142,4 +144,15 @@ bool ScratchVolume::takeEveryInode() {
         }
         ::close(fd);
     }
+}
+
+void ScratchVolume::write(std::string_view relative, const std::string& bytes) const {
+    std::ofstream(path(relative), std::ios::binary) << bytes;
+}
+
+std::string ScratchVolume::read(std::string_view relative) const {
+    std::ifstream in(path(relative), std::ios::binary);
+    if (!in)
+        return "(missing)";
+    return {std::istreambuf_iterator<char>(in), {}};
 }

@@ -26,6 +26,10 @@ public:
     const std::string& folder() const { return folder_; }
     // The host path of a name in that folder.
     std::string path(std::string_view relative) const;
+    // Writes a file of the folder with these bytes, as another program would.
+    void write(std::string_view relative, const std::string& bytes) const;
+    // The bytes of a file of the folder, or "(missing)".
+    std::string read(std::string_view relative) const;
 
     // Fills every free block with a file of its own (named to sort last, "~FILLER").
     void fill();
