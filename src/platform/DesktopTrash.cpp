@@ -205,7 +205,8 @@ DesktopTrash::DesktopTrash(std::string dataHome, uid_t user)
         dataHome_.pop_back();
 }
 
-std::expected<void, int> DesktopTrash::put(const std::string& hostPath) const {
+std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
+    const std::string& hostPath = entry.bytes();
     if (!hostPath.starts_with('/') || hostPath.ends_with('/'))
         return std::unexpected(EINVAL);
     const std::string folder = directoryOf(hostPath);

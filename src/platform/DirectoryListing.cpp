@@ -78,7 +78,7 @@ std::uint16_t DirectoryListing::danglingWord(std::string_view hostName) {
 }
 
 std::expected<std::vector<DirectoryEntry>, DosError>
-DirectoryListing::of(const std::string& folder, std::string_view pattern) {
+DirectoryListing::of(const HostPath& folder, std::string_view pattern) {
     auto names = HostFolder::names(folder);
     if (!names)
         return std::unexpected(names.error());

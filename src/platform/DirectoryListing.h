@@ -2,6 +2,7 @@
 
 #include "platform/DosError.h"
 #include "platform/FileServices.h"
+#include "platform/HostPath.h"
 
 #include <sys/stat.h>
 
@@ -21,7 +22,7 @@ public:
     // CodePage932::compareIgnoringCase orders them. An entry gone while listed is left out; a
     // folder whose names can be read but whose entries cannot be looked at is refused with
     // access denied rather than shown empty.
-    static std::expected<std::vector<DirectoryEntry>, DosError> of(const std::string& folder,
+    static std::expected<std::vector<DirectoryEntry>, DosError> of(const HostPath& folder,
                                                                    std::string_view pattern);
 
     // The attribute word of a host entry from its status with links followed: directory,

@@ -32,7 +32,7 @@ DosFileSystem::DosFileSystem(DriveTable drives, std::string startDirectory)
 
 // The refusals of every write to an existing entry: directories, anything but a regular file
 // (dangling links included), read-only files and files held with writing denied.
-std::expected<void, DosError> DosFileSystem::refuseWriting(const std::string& host) {
+std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
     struct stat status {};
     if (::stat(host.c_str(), &status) != 0) {
         struct stat link {};
@@ -54,8 +54,8 @@ std::expected<std::uint16_t, DosError> DosFileSystem::attributes(std::string_vie
     auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
-    std::string_view name =
-        resolved->components.empty() ? std::string_view() : resolved->components.back().host;
+    std::string_view name = resolved->components.empty() ? std::string_view()
+                                                         : resolved->components.back().host.bytes();
     struct stat status {};
     if (::stat(resolved->host.c_str(), &status) == 0)
         return DirectoryListing::attributeWord(name, status);
@@ -322,7 +322,7 @@ std::expected<HostPath, DosError> DosFileSystem::hostPath(std::string_view path)
     auto resolved = resolver_.resolve(path, LastName::MayBeMissing, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
-    return HostPath(std::move(resolved->host));
+    return std::move(resolved->host);
 }
 
 bool DosFileSystem::matchesPattern(std::string_view name, std::string_view pattern) {

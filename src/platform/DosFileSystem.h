@@ -72,7 +72,7 @@ public:
 private:
     std::expected<PathResolver::Resolved, DosError> resolveForWriting(std::string_view path);
     // The refusals of every write to an existing entry.
-    std::expected<void, DosError> refuseWriting(const std::string& host);
+    std::expected<void, DosError> refuseWriting(const HostPath& host);
     std::expected<FileHandle, DosError> openReplacement(std::string_view path, std::int64_t length,
                                                         Replacement::Durability durability,
                                                         Replacement::IncompleteInPlace incomplete);

@@ -18,7 +18,7 @@ using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
 
 } // namespace
 
-std::expected<std::vector<std::string>, DosError> HostFolder::names(const std::string& host) {
+std::expected<std::vector<std::string>, DosError> HostFolder::names(const HostPath& host) {
     DirectoryStream directory(::opendir(host.c_str()));
     if (!directory)
         return PosixError::lastFailure(MissingEntry::Path);
@@ -38,17 +38,17 @@ std::expected<std::vector<std::string>, DosError> HostFolder::names(const std::s
     return names;
 }
 
-std::string HostFolder::join(const std::string& directory, std::string_view name) {
-    std::string path = directory;
+HostPath HostFolder::join(const HostPath& directory, const HostPath& name) {
+    std::string path = directory.bytes();
     if (!path.ends_with('/'))
         path += '/';
-    path += name;
-    return path;
+    path += name.bytes();
+    return HostPath(std::move(path));
 }
 
-std::string HostFolder::parentOf(const std::string& host) {
-    auto slash = host.rfind('/');
-    return slash == 0 ? "/" : host.substr(0, slash);
+HostPath HostFolder::parentOf(const HostPath& host) {
+    auto slash = host.bytes().rfind('/');
+    return HostPath(slash == 0 ? "/" : host.bytes().substr(0, slash));
 }
 
 } // namespace platform

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/DosError.h"
+#include "platform/HostPath.h"
 
 #include <expected>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -14,13 +14,13 @@ namespace platform {
 class HostFolder {
 public:
     // The names of a host directory without "." and "..", in the host's order.
-    static std::expected<std::vector<std::string>, DosError> names(const std::string& host);
+    static std::expected<std::vector<std::string>, DosError> names(const HostPath& host);
 
-    // The host path of name inside directory.
-    static std::string join(const std::string& directory, std::string_view name);
+    // The host path of name (one host name) inside directory.
+    static HostPath join(const HostPath& directory, const HostPath& name);
 
     // The folder holding a host path ("/" for an entry of the root).
-    static std::string parentOf(const std::string& host);
+    static HostPath parentOf(const HostPath& host);
 };
 
 } // namespace platform

@@ -43,28 +43,29 @@ void PathResolver::start() {
     currentDrive_ = drive->letter;
     std::string_view below = startDirectory_;
     below.remove_prefix(drive->hostRoot == "/" ? 0 : drive->hostRoot.size());
-    std::string directory = drive->hostRoot;
+    HostPath directory(drive->hostRoot);
     std::vector<Component> components;
     std::size_t from = 0;
     while (from < below.size()) {
         std::size_t to = below.find('/', from);
         if (to == std::string_view::npos)
             to = below.size();
-        std::string name(below.substr(from, to - from));
+        HostPath name(std::string(below.substr(from, to - from)));
         from = to + 1;
         if (name.empty())
             continue;
         Text dos;
         if (auto names = HostFolder::names(directory)) {
             auto dosNames = DosNames::assign(*names);
-            auto at = std::ranges::find(*names, name);
+            auto at = std::ranges::find(*names, name.bytes());
             if (at != names->end())
                 dos = dosNames[static_cast<std::size_t>(at - names->begin())];
         }
         if (dos.empty()) {
-            auto converted = CodePage932::fromUtf8(name);
-            dos = converted && DosNames::isValidShortName(*converted) ? *converted
-                                                                      : DosNames::alias(name);
+            auto converted = CodePage932::fromUtf8(name.bytes());
+            dos = converted && DosNames::isValidShortName(*converted)
+                      ? *converted
+                      : DosNames::alias(name.bytes());
         }
         directory = HostFolder::join(directory, name);
         components.push_back({std::move(name), std::move(dos)});
@@ -97,7 +98,7 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
         resolved.components = stateOf(letter).current;
 
     auto hostOf = [&](const std::vector<Component>& components) {
-        std::string host = drive->hostRoot;
+        HostPath host(drive->hostRoot);
         for (const auto& component : components)
             host = HostFolder::join(host, component.host);
         return host;
@@ -137,11 +138,11 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
         const bool isLast = i == lastName;
         if (name.find('/') != std::string_view::npos)
             return std::unexpected(DosError::PathNotFound);
-        const std::string directory = hostOf(resolved.components);
+        const HostPath directory = hostOf(resolved.components);
         auto entry = lookUp(directory, name, names, knownAt(resolved.components));
         if (!entry)
             return std::unexpected(entry.error());
-        std::string found = std::move(entry->host);
+        HostPath found = std::move(entry->host);
         Text dos = std::move(entry->dos);
         if (found.empty()) {
             if (!isLast)
@@ -151,7 +152,7 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
             // A new name is made as spelt, and only a valid 8.3 one, never "X\" as a file.
             if (!DosNames::isValidShortName(name) || CodePage932::endsWith(rest, '\\'))
                 return std::unexpected(DosError::PathNotFound);
-            found = CodePage932::toUtf8(name);
+            found = HostPath(CodePage932::toUtf8(name));
             dos = Text(name);
             exists = false;
         } else if (i + 1 < pieces.size()) {
@@ -173,11 +174,11 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
 // walked through, by the exact host spelling or by the name the walk to the current directory
 // found there, both known without a listing; what is found there has its own name or its first
 // alias as its DOS name, since its neighbours cannot be seen.
-std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const std::string& directory,
+std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const HostPath& directory,
                                                                       std::string_view name,
                                                                       Names names,
                                                                       const Component* known) {
-    const std::string spelling = CodePage932::toUtf8(name);
+    const HostPath spelling(CodePage932::toUtf8(name));
     auto spelledExactly = [&]() -> std::expected<bool, DosError> {
         struct stat status {};
         if (::lstat(HostFolder::join(directory, spelling).c_str(), &status) == 0)
@@ -191,7 +192,7 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const std:
     // expansion gives find their entries without a listing too.
     const bool valid = DosNames::isValidShortName(name);
     if (names == Names::HostOnly && (!valid || (CodePage932::toUpper(name) == name &&
-                                                CodePage932::fromUtf8(spelling) == name))) {
+                                                CodePage932::fromUtf8(spelling.bytes()) == name))) {
         auto exact = spelledExactly();
         if (!exact)
             return std::unexpected(exact.error());
@@ -204,7 +205,7 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const std:
         if (index < 0)
             return Component{};
         const auto at = static_cast<std::size_t>(index);
-        Component entry{(*hostNames)[at], {}};
+        Component entry{HostPath((*hostNames)[at]), {}};
         if (names == Names::WithDos)
             entry.dos = std::move(DosNames::assign(*hostNames)[at]);
         return entry;
@@ -218,9 +219,10 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const std:
         return std::unexpected(exact.error());
     if (!*exact)
         return Component{};
-    auto own = CodePage932::fromUtf8(spelling);
-    return Component{spelling, own && DosNames::isValidShortName(*own) ? std::move(*own)
-                                                                       : DosNames::alias(spelling)};
+    auto own = CodePage932::fromUtf8(spelling.bytes());
+    return Component{spelling, own && DosNames::isValidShortName(*own)
+                                   ? std::move(*own)
+                                   : DosNames::alias(spelling.bytes())};
 }
 
 std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view path) {
@@ -229,13 +231,13 @@ std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view
     start();
     const char letter = DosPath::driveOf(path);
     std::vector<Component> components;
-    std::string host;
+    HostPath host;
     if (letter != 0 && path.size() == 2) {
         const Drive* drive = table_.find(letter);
         if (!drive || !isDriveReady(letter))
             return std::unexpected(DosError::InvalidDrive);
         components = stateOf(letter).current;
-        host = drive->hostRoot;
+        host = HostPath(drive->hostRoot);
         for (const auto& component : components)
             host = HostFolder::join(host, component.host);
     } else {

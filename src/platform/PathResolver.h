@@ -2,6 +2,7 @@
 
 #include "platform/DosError.h"
 #include "platform/DriveTable.h"
+#include "platform/HostPath.h"
 #include "platform/Text.h"
 
 #include <sys/types.h>
@@ -23,7 +24,7 @@ public:
     // One name on the way from a drive's root: the host's spelling and the DOS one (the latter
     // filled only where asked for).
     struct Component {
-        std::string host;
+        HostPath host;
         Text dos;
     };
     // Whether the last name of a path must name an existing entry, or may be a new valid 8.3
@@ -36,7 +37,7 @@ public:
     struct Resolved {
         const Drive* drive = nullptr;
         std::vector<Component> components;
-        std::string host;
+        HostPath host;
         bool exists = false;
     };
 
@@ -69,9 +70,8 @@ private:
     DriveState& stateOf(char letter);
     // The entry a name means in a host folder; an empty host when no entry has it. known is
     // what the walk to the drive's current directory found at this place, if it passes here.
-    static std::expected<Component, DosError> lookUp(const std::string& directory,
-                                                     std::string_view name, Names names,
-                                                     const Component* known);
+    static std::expected<Component, DosError>
+    lookUp(const HostPath& directory, std::string_view name, Names names, const Component* known);
 
     DriveTable table_;
     std::string startDirectory_;

@@ -43,7 +43,7 @@ private:
 // through /proc: neither SIGKILL nor a power cut can then leave a partial file behind. An
 // invalid descriptor where it cannot (a file system without O_TMPFILE, no /proc); the hidden
 // file beside the target serves then, and reports any failure the folder has.
-UniqueFd openUnnamed(const std::string& folder) {
+UniqueFd openUnnamed(const HostPath& folder) {
     static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
     if (!canName)
         return UniqueFd(-1);
@@ -53,7 +53,7 @@ UniqueFd openUnnamed(const std::string& folder) {
 // Gives a complete unnamed file a hidden name beside its target (".v7" and six random
 // characters, as mkstemp makes them), so that it takes the target's place as a named
 // replacement does.
-std::expected<std::string, DosError> nameUnnamed(int fd, const std::string& folder) {
+std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder) {
     static constexpr std::string_view Characters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
@@ -62,7 +62,7 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const std::string& fold
         std::string name = ".v7";
         for (int i = 0; i < 6; ++i)
             name += Characters[random() % Characters.size()];
-        std::string path = HostFolder::join(folder, name);
+        std::string path = HostFolder::join(folder, HostPath(std::move(name))).bytes();
         if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return path;
         if (errno != EEXIST)
@@ -122,7 +122,7 @@ std::unexpected<DosError> failureBeside(bool targetExists) {
 
 } // namespace
 
-std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const std::string& host,
+std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const HostPath& host,
                                                       bool targetExists, std::int64_t length,
                                                       Durability durability,
                                                       IncompleteInPlace incomplete) {
@@ -136,7 +136,7 @@ std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const st
         char real[PATH_MAX];
         if (!::realpath(host.c_str(), real))
             return PosixError::lastFailure();
-        replacement.target_ = real;
+        replacement.target_ = HostPath(real);
         struct stat old {};
         if (::stat(real, &old) != 0)
             return PosixError::lastFailure();
@@ -152,7 +152,7 @@ std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const st
         replacement.mode_ = 0666 & ~mask;
     }
 
-    const std::string folder = HostFolder::parentOf(replacement.target_);
+    const HostPath folder = HostFolder::parentOf(replacement.target_);
     if (UniqueFd unnamed = openUnnamed(folder)) {
         auto handle =
             files.remember(std::move(unnamed), ShareMode::DenyNone, OpenFiles::Access::Writing);
@@ -162,7 +162,7 @@ std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const st
         files.find(*handle)->replacement = std::move(replacement);
         return handle;
     }
-    std::string pattern = HostFolder::join(folder, ".v7XXXXXX");
+    std::string pattern = HostFolder::join(folder, HostPath(".v7XXXXXX")).bytes();
     UniqueFd fd(::mkstemp(pattern.data()));
     if (!fd) {
         // A folder that refuses new entries still lets its writable files be written.
@@ -269,7 +269,7 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
     temporary.keep();
     if (durability_ == Durability::OnDisk)
         if (UniqueFd folder(
-                ::open(HostFolder::parentOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                ::open(HostFolder::parentOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             folder)
             ::fsync(folder.get());
     return {};

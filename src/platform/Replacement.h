@@ -2,6 +2,7 @@
 
 #include "platform/DosError.h"
 #include "platform/FileServices.h"
+#include "platform/HostPath.h"
 
 #include <sys/types.h>
 
@@ -34,7 +35,7 @@ public:
     // Opens a handle in files for a replacement of the host entry (links followed), which
     // exists or not as targetExists says; length is the number of bytes to come, for the room
     // check of a write in place. The caller has refused what may not be written.
-    static std::expected<FileHandle, DosError> open(OpenFiles& files, const std::string& host,
+    static std::expected<FileHandle, DosError> open(OpenFiles& files, const HostPath& host,
                                                     bool targetExists, std::int64_t length,
                                                     Durability durability,
                                                     IncompleteInPlace incomplete);
@@ -61,7 +62,7 @@ private:
     Replacement() = default;
 
     std::string temporary_; // the hidden file written; empty for the in-place and unnamed forms
-    std::string target_;    // the host file it replaces (links followed), or the new name
+    HostPath target_;       // the host file it replaces (links followed), or the new name
     bool targetExists_ = false;
     Durability durability_ = Durability::AsWritten;
     IncompleteInPlace incomplete_ = IncompleteInPlace::Removed;

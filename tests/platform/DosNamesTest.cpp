@@ -1,10 +1,17 @@
 #include "DosFixture.h"
 
 #include "platform/CodePage932.h"
+#include "platform/DesktopTrash.h"
+#include "platform/DirectoryListing.h"
 #include "platform/DosNames.h"
+#include "platform/HostFolder.h"
+#include "platform/OpenFiles.h"
+#include "platform/PathResolver.h"
+#include "platform/Replacement.h"
 
 #include <algorithm>
 #include <set>
+#include <type_traits>
 
 using platform::DosNames;
 
@@ -159,6 +166,33 @@ TEST_F(Resolution, ByAliasByFullNameAndNeverAmbiguously) {
     for (const auto& row : cases)
         EXPECT_EQ(readThrough(row.path), row.result) << row.name;
 }
+
+// A code page 932 text or a DOS path handed where the file services mean a host path does not
+// compile; a host path does.
+using platform::HostPath;
+using platform::Text;
+static_assert(!std::is_convertible_v<Text, HostPath>);
+static_assert(!std::is_convertible_v<std::string_view, HostPath>);
+static_assert(!std::is_assignable_v<decltype(platform::PathResolver::Component::host)&, Text>);
+static_assert(!std::is_assignable_v<decltype(platform::PathResolver::Resolved::host)&, Text>);
+static_assert(std::is_invocable_v<decltype(&platform::DirectoryListing::of), HostPath, Text>);
+static_assert(!std::is_invocable_v<decltype(&platform::DirectoryListing::of), Text, Text>);
+static_assert(std::is_invocable_v<decltype(&platform::HostFolder::names), HostPath>);
+static_assert(!std::is_invocable_v<decltype(&platform::HostFolder::names), Text>);
+static_assert(std::is_invocable_v<decltype(&platform::HostFolder::join), HostPath, HostPath>);
+static_assert(!std::is_invocable_v<decltype(&platform::HostFolder::join), HostPath, Text>);
+static_assert(!std::is_invocable_v<decltype(&platform::HostFolder::join), Text, HostPath>);
+static_assert(!std::is_invocable_v<decltype(&platform::HostFolder::parentOf), Text>);
+static_assert(std::is_invocable_v<decltype(&platform::DesktopTrash::put),
+                                  const platform::DesktopTrash&, HostPath>);
+static_assert(!std::is_invocable_v<decltype(&platform::DesktopTrash::put),
+                                   const platform::DesktopTrash&, Text>);
+using Durability = platform::Replacement::Durability;
+using Incomplete = platform::Replacement::IncompleteInPlace;
+static_assert(std::is_invocable_v<decltype(&platform::Replacement::open), platform::OpenFiles&,
+                                  HostPath, bool, std::int64_t, Durability, Incomplete>);
+static_assert(!std::is_invocable_v<decltype(&platform::Replacement::open), platform::OpenFiles&,
+                                   Text, bool, std::int64_t, Durability, Incomplete>);
 
 TEST_F(Resolution, HostPathOfANewNameIsItsUtf8Spelling) {
     tree.addFolder("Documents");
