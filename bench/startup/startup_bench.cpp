@@ -1,10 +1,11 @@
-// Start-up beside a bare Qt window: each program is started in turn on an Xvfb of its own, in the
-// same folder of 20 files and the same environment, and timed from just before exec to its
-// window being mapped and to the first time it draws into that window (the window visible, its
-// contents painted); its peak resident memory is read once it has run on for a while. Prints
-// every round, the medians and their ratios, the time ratio last.
+// Start-up beside a bare Qt window and beside that window with one line of text: each program is
+// started in turn on an Xvfb of its own, in the same folder of 20 files and the same environment,
+// and timed from just before exec to its window being mapped and to the first time it draws into
+// that window (the window visible, its contents painted); its peak resident memory is read once
+// it has run on for a while. Prints every round, the medians and their ratios to the bare window,
+// the time ratios last.
 //
-//   startup_bench [--rounds N] [--program PATH] [--bare PATH] [--settle MS]
+//   startup_bench [--rounds N] [--program PATH] [--bare PATH] [--text PATH] [--settle MS]
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -313,7 +314,8 @@ std::string makeSetting(Setting& setting) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string program = PROGRAM_PATH, bare = BARE_WINDOW_PATH;
+    // The bare window is the yardstick; the text window shows what a single line of text costs.
+    std::vector<std::string> programs = {BARE_WINDOW_PATH, TEXT_WINDOW_PATH, PROGRAM_PATH};
     int rounds = 11;
     Setting setting;
     for (int i = 1; i < argc; ++i) {
@@ -326,9 +328,11 @@ int main(int argc, char** argv) {
         if (option == "--rounds")
             rounds = std::max(1, std::atoi(value));
         else if (option == "--program")
-            program = value;
+            programs[2] = value;
         else if (option == "--bare")
-            bare = value;
+            programs[0] = value;
+        else if (option == "--text")
+            programs[1] = value;
         else if (option == "--settle")
             setting.settleMilliseconds = std::max(0, std::atoi(value));
         else
@@ -337,46 +341,48 @@ int main(int argc, char** argv) {
     }
     ::signal(SIGPIPE, SIG_IGN);
     const std::string top = makeSetting(setting);
+    const std::size_t count = programs.size();
 
-    // One round of each first, uncounted, so that both find the same caches warm.
-    measure(bare, setting);
-    measure(program, setting);
+    // One round of each first, uncounted, so that all find the same caches warm.
+    for (const std::string& program : programs)
+        measure(program, setting);
 
-    std::vector<Round> ours, theirs;
-    std::printf("%6s %14s %14s %12s %12s %11s %11s\n", "round", "bare paint ms", "prog paint ms",
-                "bare map ms", "prog map ms", "bare MiB", "prog MiB");
+    std::vector<std::vector<Round>> runs(count);
+    std::printf("%6s %27s %27s %27s\n", "round", "bare: paint  map ms   MiB",
+                "text: paint  map ms   MiB", "prog: paint  map ms   MiB");
     for (int round = 0; round < rounds; ++round) {
-        // Taking turns at going first keeps a drift of the machine from favouring either.
-        Round b, p;
-        if (round % 2 == 0) {
-            b = measure(bare, setting);
-            p = measure(program, setting);
-        } else {
-            p = measure(program, setting);
-            b = measure(bare, setting);
+        // Turning the order round by round keeps a drift of the machine from favouring any.
+        for (std::size_t turn = 0; turn < count; ++turn) {
+            const std::size_t which = (turn + static_cast<std::size_t>(round)) % count;
+            runs[which].push_back(measure(programs[which], setting));
         }
-        theirs.push_back(b);
-        ours.push_back(p);
-        std::printf("%6d %14.1f %14.1f %12.1f %12.1f %11.1f %11.1f\n", round + 1, b.painted,
-                    p.painted, b.mapped, p.mapped, b.peakMiB, p.peakMiB);
+        std::printf("%6d", round + 1);
+        for (const std::vector<Round>& run : runs)
+            std::printf(" %11.1f %8.1f %6.1f", run.back().painted, run.back().mapped,
+                        run.back().peakMiB);
+        std::printf("\n");
     }
-    auto medianOf = [](const std::vector<Round>& runs, double Round::*field) {
+    auto medianOf = [](const std::vector<Round>& of, double Round::*field) {
         std::vector<double> values;
-        for (const Round& run : runs)
+        for (const Round& run : of)
             values.push_back(run.*field);
         return median(values);
     };
-    std::printf("\nmedians of %d rounds       %12s %12s %8s\n", rounds, "bare window",
-                std::filesystem::path(program).filename().c_str(), "ratio");
+    const std::string name = std::filesystem::path(programs[2]).filename();
+    std::printf("\nmedians of %d rounds        %11s %11s %11s %8s %8s\n", rounds, "bare window",
+                "text window", name.c_str(), "ratio", "text");
     const struct {
         const char* what;
         double Round::*field;
     } lines[] = {{"exec to window mapped, ms", &Round::mapped},
                  {"peak resident memory, MiB", &Round::peakMiB},
                  {"exec to window painted, ms", &Round::painted}};
+    // Both ratios are to the bare window: the program's, then the text window's.
     for (const auto& line : lines) {
-        const double b = medianOf(theirs, line.field), p = medianOf(ours, line.field);
-        std::printf("%-27s %12.1f %12.1f %8.2f\n", line.what, b, p, p / b);
+        const double bare = medianOf(runs[0], line.field), text = medianOf(runs[1], line.field),
+                     program = medianOf(runs[2], line.field);
+        std::printf("%-27s %11.1f %11.1f %11.1f %8.2f %8.2f\n", line.what, bare, text, program,
+                    program / bare, text / bare);
     }
     std::error_code ignored;
     std::filesystem::remove_all(top, ignored);
