@@ -50,11 +50,12 @@ inline std::string makeSampleFolder(int count) {
 
 // The file services with the folder as drive d: and its current directory.
 inline platform::DosFileSystem servicesOver(const std::string& root) {
-    return platform::DosFileSystem{platform::DriveTable(std::vector<platform::Drive>{
-                                       {'c', platform::DriveKind::Fixed, "/", {}, {}},
-                                       {'d', platform::DriveKind::Fixed, root, {}, {}},
-                                   }),
-                                   root};
+    return platform::DosFileSystem{
+        platform::DriveTable(std::vector<platform::Drive>{
+            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+            {'d', platform::DriveKind::Fixed, platform::HostPath(root), {}, {}},
+        }),
+        platform::HostPath(root)};
 }
 
 } // namespace bench

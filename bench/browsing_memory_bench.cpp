@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
         QApplication application(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         platform::DosFileSystem services(
-            platform::DriveTable({{'c', platform::DriveKind::Fixed, "/", "", ""},
-                                  {'d', platform::DriveKind::Fixed, root, "", ""}}),
-            root);
+            platform::DriveTable(
+                {{'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
+                 {'d', platform::DriveKind::Fixed, platform::HostPath(root), "", ""}}),
+            platform::HostPath(root));
         platform::setFileServices(&services);
         {
             const std::unique_ptr<TForm1> window = TForm1::Create();

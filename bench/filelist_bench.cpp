@@ -111,9 +111,10 @@ int main(int argc, char** argv) {
     for (int files : {1000, 10000, 100000}) {
         const std::string directory = makeDirectory(files);
         platform::DosFileSystem services(
-            platform::DriveTable({{'c', platform::DriveKind::Fixed, "/", "", ""},
-                                  {'d', platform::DriveKind::Fixed, directory, "", ""}}),
-            directory);
+            platform::DriveTable(
+                {{'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
+                 {'d', platform::DriveKind::Fixed, platform::HostPath(directory), "", ""}}),
+            platform::HostPath(directory));
         platform::setFileServices(&services);
 
         std::vector<double> ours, theirs;

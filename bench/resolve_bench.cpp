@@ -33,7 +33,7 @@ int main() {
         std::snprintf(shortName, sizeof shortName, "D:\\f%07d.txt", count - 1);
         std::snprintf(longName, sizeof longName, "D:\\document number %06d.text", count - 2);
         const std::string alias =
-            "D:\\" + platform::DosNames::alias(std::string(longName).substr(3));
+            "D:\\" + platform::DosNames::alias(platform::HostPath(std::string(longName).substr(3)));
         const double bySpelling = bench::bestOf(5, [&] { openAndClose(spelt); });
         const double byShortName = bench::bestOf(5, [&] { openAndClose(shortName); });
         const double byAlias = bench::bestOf(5, [&] { openAndClose(alias); });

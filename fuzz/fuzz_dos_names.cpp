@@ -20,7 +20,7 @@ using platform::DosNames;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The names of a directory: the pieces between "/" and zero bytes, each once.
-    std::vector<std::string> hostNames;
+    std::vector<platform::HostPath> hostNames;
     std::set<std::string> distinct;
     std::string piece;
     for (std::size_t i = 0; i <= size; ++i) {
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (!piece.empty() && piece != "." && piece != ".." && distinct.insert(piece).second)
-            hostNames.push_back(piece);
+            hostNames.emplace_back(piece);
         piece.clear();
     }
 
@@ -41,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(DosNames::isValidShortName(dos), "every DOS name is a valid 8.3 name");
         require(folded.insert(CodePage932::toUpper(dos)).second,
                 "no two DOS names alike with case ignored");
-        const auto own = CodePage932::fromUtf8(hostNames[i]);
+        const auto own = CodePage932::fromUtf8(hostNames[i].bytes());
         if (own && *own == dos)
-            require(CodePage932::toUtf8(dos) == hostNames[i], "a kept name is the host's own");
+            require(CodePage932::toUtf8(dos) == hostNames[i].bytes(),
+                    "a kept name is the host's own");
         else
             require(dos.find('~') != std::string::npos && CodePage932::toUpper(dos) == dos,
                     "an alias is upper case with a ~");
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An entry that cannot keep its own name gets the same alias alone as among the others,
     // unless its first alias clashed there.
     for (std::size_t i = 0; i < hostNames.size(); ++i) {
-        const auto own = CodePage932::fromUtf8(hostNames[i]);
+        const auto own = CodePage932::fromUtf8(hostNames[i].bytes());
         if (own && DosNames::isValidShortName(*own))
             continue;
         if (dosNames[i] == DosNames::alias(hostNames[i]))

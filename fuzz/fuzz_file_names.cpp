@@ -37,8 +37,8 @@ struct Tree {
     }
     platform::DriveTable drives() const {
         return platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, "/", {}, {}},
-            {'d', platform::DriveKind::Fixed, tree.root(), {}, {}},
+            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+            {'d', platform::DriveKind::Fixed, platform::HostPath(tree.root()), {}, {}},
         });
     }
 };
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Tree& tree = theTree();
     const EmptiedAfterwards emptied;
-    platform::DosFileSystem dos(tree.drives(), tree.tree.path("W"));
+    platform::DosFileSystem dos(tree.drives(), platform::HostPath(tree.tree.path("W")));
     const std::string_view meant = withoutLoneTrailingDot(name);
     // The host cannot hold a zero byte or "/" in a name, not even as the second byte of a
     // character.

@@ -25,11 +25,12 @@ namespace {
 // The tree and the file services over it, made once; d: is the tree.
 struct Files {
     TemporaryTree tree;
-    platform::DosFileSystem dos{platform::DriveTable(std::vector<platform::Drive>{
-                                    {'c', platform::DriveKind::Fixed, "/", {}, {}},
-                                    {'d', platform::DriveKind::Fixed, tree.root(), {}, {}},
-                                }),
-                                tree.root()};
+    platform::DosFileSystem dos{
+        platform::DriveTable(std::vector<platform::Drive>{
+            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+            {'d', platform::DriveKind::Fixed, platform::HostPath(tree.root()), {}, {}},
+        }),
+        platform::HostPath(tree.root())};
     Files() { platform::setFileServices(&dos); }
 };
 

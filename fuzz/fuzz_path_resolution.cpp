@@ -60,8 +60,8 @@ struct Tree {
 
     DriveTable drives() const {
         return DriveTable(std::vector<Drive>{
-            {'c', DriveKind::Fixed, tree.path("c"), {}, {}},
-            {'d', DriveKind::Fixed, tree.path("d"), {}, {}},
+            {'c', DriveKind::Fixed, platform::HostPath(tree.path("c")), {}, {}},
+            {'d', DriveKind::Fixed, platform::HostPath(tree.path("d")), {}, {}},
         });
     }
 };
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view directory = rest.substr(0, directoryLength);
     const std::string_view path = rest.substr(directoryLength);
 
-    DosFileSystem dos(tree.drives(), tree.tree.path("c/DIR"));
+    DosFileSystem dos(tree.drives(), platform::HostPath(tree.tree.path("c/DIR")));
     if (!directory.empty() && dos.setCurrentDirectory(directory))
         checkCurrentDirectory(dos);
 

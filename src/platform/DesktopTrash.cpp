@@ -26,9 +26,10 @@ std::unexpected<int> lastErrno() {
     return std::unexpected(errno);
 }
 
-std::string directoryOf(const std::string& path) {
+HostPath directoryOf(const HostPath& host) {
+    const std::string& path = host.bytes();
     const auto slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+    return HostPath(slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash));
 }
 
 // Which mount an entry lies on. A rename works only within one mount, so where the host tells
@@ -55,9 +56,9 @@ std::optional<Volume> volumeOf(int directory, const char* path, int flags) {
 }
 
 // The highest folder above a real (link-free) path that is still on the same mount.
-std::string topOfMount(std::string folder, const Volume& volume) {
-    while (folder != "/") {
-        const std::string parent = directoryOf(folder);
+HostPath topOfMount(HostPath folder, const Volume& volume) {
+    while (folder.bytes() != "/") {
+        const HostPath parent = directoryOf(folder);
         const auto above = volumeOf(AT_FDCWD, parent.c_str(), 0);
         if (!above || !(*above == volume))
             break;
@@ -67,9 +68,9 @@ std::string topOfMount(std::string folder, const Volume& volume) {
 }
 
 // The nearest folder on the way to path that exists (path itself when it does).
-std::string nearestExisting(std::string path) {
+HostPath nearestExisting(HostPath path) {
     struct stat status {};
-    while (path != "/" && ::stat(path.c_str(), &status) != 0 && errno == ENOENT)
+    while (path.bytes() != "/" && ::stat(path.c_str(), &status) != 0 && errno == ENOENT)
         path = directoryOf(path);
     return path;
 }
@@ -87,7 +88,8 @@ std::expected<UniqueFd, int> openFolder(int parent, const char* name, Missing mi
 }
 
 // Makes every missing folder of an absolute path (mode 0700, as a user's data folder is made).
-std::expected<void, int> makeFolders(const std::string& path) {
+std::expected<void, int> makeFolders(const HostPath& folder) {
+    const std::string& path = folder.bytes();
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
@@ -105,7 +107,7 @@ bool isFolderOwnedBy(int folder, uid_t user) {
 // A trash folder at the top of a mount: .Trash/UID when .Trash is a real folder with the
 // sticky bit (only then can users not take each other's folders there), else .Trash-UID. Either
 // must be the user's own.
-std::expected<UniqueFd, int> trashAtTop(const std::string& top, uid_t user) {
+std::expected<UniqueFd, int> trashAtTop(const HostPath& top, uid_t user) {
     // Only walked through, never read: a top the user may enter but not list (mode 311 or 711)
     // still holds the user's trash.
     UniqueFd topFolder(::open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -196,27 +198,29 @@ DesktopTrash DesktopTrash::ofUser() {
         dataHome = data;
     else if (home && home[0] == '/')
         dataHome = std::string(home) + "/.local/share";
-    return DesktopTrash(std::move(dataHome), ::geteuid());
+    return DesktopTrash(HostPath(std::move(dataHome)), ::geteuid());
 }
 
-DesktopTrash::DesktopTrash(std::string dataHome, uid_t user)
-    : dataHome_(std::move(dataHome)), user_(user) {
-    while (dataHome_.size() > 1 && dataHome_.ends_with('/'))
-        dataHome_.pop_back();
+DesktopTrash::DesktopTrash(HostPath dataHome, uid_t user) : user_(user) {
+    std::string folder = dataHome.bytes();
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    dataHome_ = HostPath(std::move(folder));
 }
 
 std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
     const std::string& hostPath = entry.bytes();
     if (!hostPath.starts_with('/') || hostPath.ends_with('/'))
         return std::unexpected(EINVAL);
-    const std::string folder = directoryOf(hostPath);
+    const HostPath folder = directoryOf(entry);
     const std::string name = hostPath.substr(hostPath.rfind('/') + 1);
     const auto volume = volumeOf(AT_FDCWD, folder.c_str(), 0);
     if (!volume)
         return lastErrno();
 
     std::expected<UniqueFd, int> trash = std::unexpected(EXDEV);
-    const std::string homeTrash = dataHome_.empty() ? std::string() : dataHome_ + "/Trash";
+    const HostPath homeTrash =
+        dataHome_.empty() ? HostPath() : HostPath(dataHome_.bytes() + "/Trash");
     const auto homeVolume = homeTrash.empty()
                                 ? std::nullopt
                                 : volumeOf(AT_FDCWD, nearestExisting(homeTrash).c_str(), 0);
@@ -231,7 +235,7 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
         char* real = ::realpath(folder.c_str(), nullptr);
         if (!real)
             return lastErrno();
-        const std::string top = topOfMount(real, *volume);
+        const HostPath top = topOfMount(HostPath(real), *volume);
         std::free(real);
         trash = trashAtTop(top, user_);
     }
@@ -248,8 +252,8 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
     if (!info)
         return std::unexpected(info.error());
 
-    const std::string content = "[Trash Info]\nPath=" + percentEncoded(hostPath) +
-                                "\nDeletionDate=" + deletionDate() + "\n";
+    const std::string content =
+        "[Trash Info]\nPath=" + percentEncoded(entry) + "\nDeletionDate=" + deletionDate() + "\n";
     constexpr unsigned NumberedAttempts = 64;
     constexpr unsigned RandomAttempts = 64;
     std::minstd_rand random{std::random_device{}()};
@@ -286,10 +290,10 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
     return std::unexpected(EEXIST);
 }
 
-std::string DesktopTrash::percentEncoded(std::string_view path) {
+std::string DesktopTrash::percentEncoded(const HostPath& path) {
     constexpr char Hex[] = "0123456789ABCDEF";
     std::string encoded;
-    for (const char c : path) {
+    for (const char c : path.bytes()) {
         const auto byte = static_cast<unsigned char>(c);
         const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||

@@ -25,7 +25,7 @@ public:
     static DesktopTrash ofUser();
 
     // A trash for a user whose data folder is dataHome (empty: no home trash at all).
-    DesktopTrash(std::string dataHome, uid_t user);
+    DesktopTrash(HostPath dataHome, uid_t user);
 
     // Moves the entry at an absolute host path (a link itself, not what it leads to) into the
     // trash of its volume, under its own name or, when the trash holds that name already,
@@ -37,10 +37,10 @@ public:
 
     // A path as an info file holds it: "/" and the bytes A-Z a-z 0-9 - . _ ~ as they are,
     // every other byte as "%XX" (upper-case hex).
-    static std::string percentEncoded(std::string_view path);
+    static std::string percentEncoded(const HostPath& path);
 
 private:
-    std::string dataHome_;
+    HostPath dataHome_;
     uid_t user_;
 };
 

@@ -54,8 +54,7 @@ void sortByPackedKeys(std::vector<std::size_t>& positions, const std::vector<Tex
 
 } // namespace
 
-std::uint16_t DirectoryListing::attributeWord(std::string_view hostName,
-                                              const struct stat& status) {
+std::uint16_t DirectoryListing::attributeWord(const HostPath& hostName, const struct stat& status) {
     std::uint16_t word = 0;
     if (S_ISDIR(status.st_mode))
         word |= FileAttributes::Directory;
@@ -65,14 +64,14 @@ std::uint16_t DirectoryListing::attributeWord(std::string_view hostName,
         word |= FileAttributes::System;
     if ((status.st_mode & S_IWUSR) == 0)
         word |= FileAttributes::ReadOnly;
-    if (hostName.starts_with('.'))
+    if (hostName.bytes().starts_with('.'))
         word |= FileAttributes::Hidden;
     return word;
 }
 
-std::uint16_t DirectoryListing::danglingWord(std::string_view hostName) {
+std::uint16_t DirectoryListing::danglingWord(const HostPath& hostName) {
     std::uint16_t word = FileAttributes::System;
-    if (hostName.starts_with('.'))
+    if (hostName.bytes().starts_with('.'))
         word |= FileAttributes::Hidden;
     return word;
 }
@@ -82,7 +81,7 @@ DirectoryListing::of(const HostPath& folder, std::string_view pattern) {
     auto names = HostFolder::names(folder);
     if (!names)
         return std::unexpected(names.error());
-    std::vector<std::string> hostNames = std::move(*names);
+    std::vector<HostPath> hostNames = std::move(*names);
     // The status calls go relative to the folder, so each one skips the walk down its path.
     UniqueFd directoryFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directoryFd)
@@ -111,7 +110,7 @@ DirectoryListing::of(const HostPath& folder, std::string_view pattern) {
     std::atomic<bool> refused = false;
     auto statRange = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
-            const std::string& name = hostNames[matching[k]];
+            const HostPath& name = hostNames[matching[k]];
             struct stat status {};
             if (::fstatat(directoryFd.get(), name.c_str(), &status, 0) == 0)
                 words[k] = DirectoryListing::attributeWord(name, status);

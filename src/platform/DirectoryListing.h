@@ -28,10 +28,10 @@ public:
     // The attribute word of a host entry from its status with links followed: directory,
     // archive for a regular file, system for anything else; read-only without the owner's write
     // bit; hidden for a name that starts with ".".
-    static std::uint16_t attributeWord(std::string_view hostName, const struct stat& status);
+    static std::uint16_t attributeWord(const HostPath& hostName, const struct stat& status);
 
     // The attribute word of a link that leads nowhere.
-    static std::uint16_t danglingWord(std::string_view hostName);
+    static std::uint16_t danglingWord(const HostPath& hostName);
 };
 
 } // namespace platform

@@ -27,7 +27,7 @@ using Names = PathResolver::Names;
 
 } // namespace
 
-DosFileSystem::DosFileSystem(DriveTable drives, std::string startDirectory)
+DosFileSystem::DosFileSystem(DriveTable drives, HostPath startDirectory)
     : resolver_(std::move(drives), std::move(startDirectory)) {}
 
 // The refusals of every write to an existing entry: directories, anything but a regular file
@@ -54,8 +54,8 @@ std::expected<std::uint16_t, DosError> DosFileSystem::attributes(std::string_vie
     auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
     if (!resolved)
         return std::unexpected(resolved.error());
-    std::string_view name = resolved->components.empty() ? std::string_view()
-                                                         : resolved->components.back().host.bytes();
+    const HostPath name =
+        resolved->components.empty() ? HostPath() : resolved->components.back().host;
     struct stat status {};
     if (::stat(resolved->host.c_str(), &status) == 0)
         return DirectoryListing::attributeWord(name, status);

@@ -18,7 +18,7 @@ namespace platform {
 // every other drive starts at its root. Nothing is read from the host until first use.
 class DosFileSystem : public FileServices {
 public:
-    DosFileSystem(DriveTable drives, std::string startDirectory);
+    DosFileSystem(DriveTable drives, HostPath startDirectory);
     // Whatever a handle left open still buffers is written out (nobody is left to hear of a
     // failure); a replacement left open is dropped and its file stays as it was.
     ~DosFileSystem() override;

@@ -87,7 +87,8 @@ bool DosNames::isValidShortName(std::string_view name) {
     return base >= 1 && base <= 8 && (!dot || (extension >= 1 && extension <= 3));
 }
 
-Text DosNames::alias(std::string_view hostName, unsigned attempt) {
+Text DosNames::alias(const HostPath& host, unsigned attempt) {
+    const std::string_view hostName = host.bytes();
     std::string_view stem = hostName;
     while (stem.starts_with('.'))
         stem.remove_prefix(1);
@@ -107,7 +108,7 @@ Text DosNames::alias(std::string_view hostName, unsigned attempt) {
     return result;
 }
 
-std::vector<Text> DosNames::assign(const std::vector<std::string>& hostNames) {
+std::vector<Text> DosNames::assign(const std::vector<HostPath>& hostNames) {
     const std::size_t count = hostNames.size();
     std::vector<Text> dosNames(count);
     std::vector<Text> folded(count); // kept candidates in upper case; stays put for the views
@@ -117,13 +118,13 @@ std::vector<Text> DosNames::assign(const std::vector<std::string>& hostNames) {
     std::unordered_map<std::string_view, std::size_t> keeper;
     keeper.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        auto converted = CodePage932::fromUtf8(hostNames[i]);
+        auto converted = CodePage932::fromUtf8(hostNames[i].bytes());
         if (!converted || !isValidShortName(*converted))
             continue;
         dosNames[i] = std::move(*converted);
         folded[i] = CodePage932::toUpper(dosNames[i]);
         auto [it, fresh] = keeper.try_emplace(folded[i], i);
-        if (!fresh && hostNames[i] < hostNames[it->second])
+        if (!fresh && hostNames[i].bytes() < hostNames[it->second].bytes())
             it->second = i;
     }
     std::unordered_set<std::string_view> keptNames;
@@ -152,15 +153,16 @@ std::vector<Text> DosNames::assign(const std::vector<std::string>& hostNames) {
         if (fresh)
             continue;
         std::size_t loser = i;
-        if (hostNames[loser] < hostNames[it->second])
+        if (hostNames[loser].bytes() < hostNames[it->second].bytes())
             std::swap(it->second, loser);
         retrying.push_back(loser);
     }
     for (const auto& [name, index] : owner)
         dosNames[index] = first[index];
 
-    std::ranges::sort(retrying,
-                      [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
+    std::ranges::sort(retrying, [&](std::size_t a, std::size_t b) {
+        return hostNames[a].bytes() < hostNames[b].bytes();
+    });
     std::unordered_set<std::string> retried;
     for (std::size_t index : retrying) {
         for (unsigned attempt = 1;; ++attempt) {
@@ -175,7 +177,7 @@ std::vector<Text> DosNames::assign(const std::vector<std::string>& hostNames) {
     return dosNames;
 }
 
-long DosNames::find(std::string_view typedName, const std::vector<std::string>& hostNames) {
+long DosNames::find(std::string_view typedName, const std::vector<HostPath>& hostNames) {
     const std::string hostSpelling = CodePage932::toUtf8(typedName);
     if (isValidShortName(typedName)) {
         if (typedName.find('~') == std::string_view::npos) {
@@ -183,13 +185,14 @@ long DosNames::find(std::string_view typedName, const std::vector<std::string>& 
             // names equal to it with case ignored, the first byte for byte.
             long keeper = -1;
             for (std::size_t i = 0; i < hostNames.size(); ++i) {
-                if (!equalFoldingAscii(hostNames[i], hostSpelling))
+                if (!equalFoldingAscii(hostNames[i].bytes(), hostSpelling))
                     continue;
-                auto converted = CodePage932::fromUtf8(hostNames[i]);
+                auto converted = CodePage932::fromUtf8(hostNames[i].bytes());
                 if (!converted || !isValidShortName(*converted) ||
                     !CodePage932::equalsIgnoringCase(*converted, typedName))
                     continue;
-                if (keeper < 0 || hostNames[i] < hostNames[static_cast<std::size_t>(keeper)])
+                if (keeper < 0 ||
+                    hostNames[i].bytes() < hostNames[static_cast<std::size_t>(keeper)].bytes())
                     keeper = static_cast<long>(i);
             }
             if (keeper >= 0)
@@ -202,11 +205,11 @@ long DosNames::find(std::string_view typedName, const std::vector<std::string>& 
         }
     }
     for (std::size_t i = 0; i < hostNames.size(); ++i)
-        if (hostNames[i] == hostSpelling)
+        if (hostNames[i].bytes() == hostSpelling)
             return static_cast<long>(i);
     long found = -1;
     for (std::size_t i = 0; i < hostNames.size(); ++i) {
-        if (!equalFoldingAscii(hostNames[i], hostSpelling))
+        if (!equalFoldingAscii(hostNames[i].bytes(), hostSpelling))
             continue;
         if (found >= 0)
             return -1; // could mean two entries

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HostPath.h"
 #include "platform/Text.h"
 
 #include <string>
@@ -19,19 +20,19 @@ public:
 
     // The alias made from a host name (UTF-8): upper case, valid 8.3, a "~" in its base. It
     // depends on that name and the attempt number only, so it is the same in every run.
-    static Text alias(std::string_view hostName, unsigned attempt = 0);
+    static Text alias(const HostPath& hostName, unsigned attempt = 0);
 
     // The DOS name of every host name of one directory, in the same order. A name kept as it
     // stands converts to code page 932, is valid 8.3 and is the first, byte for byte, of the
     // names equal to it with case ignored; every other name gets an alias that no other entry's
     // DOS name equals with case ignored. Clashes between aliases go to the name that sorts first.
-    static std::vector<Text> assign(const std::vector<std::string>& hostNames);
+    static std::vector<Text> assign(const std::vector<HostPath>& hostNames);
 
     // The entry a typed name (code page 932) means among the host names of one directory, or
     // -1. The DOS names come first: the entry whose DOS name it is with case ignored, whatever
     // its neighbours are called. Only a name that is no entry's DOS name then finds an entry by
     // its exact host spelling, or else by a host name with case ignored when exactly one has it.
-    static long find(std::string_view typedName, const std::vector<std::string>& hostNames);
+    static long find(std::string_view typedName, const std::vector<HostPath>& hostNames);
 };
 
 } // namespace platform

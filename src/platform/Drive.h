@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/HostPath.h"
 #include "platform/Text.h"
-
-#include <string>
 
 namespace platform {
 
@@ -13,9 +12,9 @@ enum class DriveKind { Removable, Fixed, Network, CdRom, RamDisk };
 struct Drive {
     char letter = 'c'; // lower case, 'a' to 'z'
     DriveKind kind = DriveKind::Fixed;
-    std::string hostRoot; // absolute host path of the drive's root, "/" for c:
-    Text volumeLabel;     // code page 932; empty when the volume has none or it cannot be read
-    Text networkName;     // code page 932, such as "//server/share"; empty unless a network drive
+    HostPath hostRoot; // absolute host path of the drive's root, "/" for c:
+    Text volumeLabel;  // code page 932; empty when the volume has none or it cannot be read
+    Text networkName;  // code page 932, such as "//server/share"; empty unless a network drive
 };
 
 } // namespace platform

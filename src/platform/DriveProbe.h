@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HostPath.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@ public:
     virtual bool isRemovable(std::string_view device) const = 0;
 
     // True when the mount point is a single file bound there rather than a folder.
-    virtual bool holdsSingleFile(std::string_view mountPoint) const = 0;
+    virtual bool holdsSingleFile(const HostPath& mountPoint) const = 0;
 };
 
 } // namespace platform

@@ -162,7 +162,7 @@ Text toText(std::optional<std::string> utf8) {
 Drive driveOf(char letter, const MountEntry& entry, const DriveProbe& probe) {
     Drive drive;
     drive.letter = letter;
-    drive.hostRoot = entry.mountPoint;
+    drive.hostRoot = HostPath(entry.mountPoint);
     std::optional<DriveKind> kind = kindOfType(entry.type);
     if (kind == DriveKind::Network) {
         drive.kind = DriveKind::Network;
@@ -209,7 +209,7 @@ DriveTable DriveTable::fromMountTable(std::string_view mountsText, const DrivePr
     if (auto root = byMountPoint.find("/"); root != byMountPoint.end()) {
         drives.push_back(driveOf('c', root->second, probe));
     } else {
-        drives.push_back(Drive{'c', DriveKind::Fixed, "/", {}, {}});
+        drives.push_back(Drive{'c', DriveKind::Fixed, HostPath("/"), {}, {}});
     }
     char letter = 'd';
     for (const auto& [mountPoint, entry] : byMountPoint) {
@@ -227,7 +227,7 @@ DriveTable DriveTable::fromMountTable(std::string_view mountsText, const DrivePr
         if (!media && (!anywhere || isInSystemFolder(components))) {
             continue;
         }
-        if (!anywhere && probe.holdsSingleFile(mountPoint)) {
+        if (!anywhere && probe.holdsSingleFile(HostPath(mountPoint))) {
             continue;
         }
         drives.push_back(driveOf(letter++, entry, probe));
@@ -250,17 +250,18 @@ const Drive* DriveTable::find(char letter) const {
     return found == drives_.end() ? nullptr : &*found;
 }
 
-const Drive* DriveTable::driveHolding(std::string_view hostPath) const {
+const Drive* DriveTable::driveHolding(const HostPath& host) const {
+    const std::string_view hostPath = host.bytes();
     const Drive* holder = nullptr;
     for (const Drive& drive : drives_) {
-        std::string_view root = drive.hostRoot;
+        std::string_view root = drive.hostRoot.bytes();
         bool contains = false;
         if (root == "/") {
             contains = hostPath.starts_with('/');
         } else if (hostPath.starts_with(root)) {
             contains = hostPath.size() == root.size() || hostPath[root.size()] == '/';
         }
-        if (contains && (!holder || root.size() > holder->hostRoot.size())) {
+        if (contains && (!holder || root.size() > holder->hostRoot.bytes().size())) {
             holder = &drive;
         }
     }

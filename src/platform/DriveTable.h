@@ -2,6 +2,7 @@
 
 #include "platform/Drive.h"
 #include "platform/DriveProbe.h"
+#include "platform/HostPath.h"
 
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ public:
 
     // The drive whose root is the longest one containing the absolute host path; nullptr for a
     // relative path or when no drive holds it.
-    const Drive* driveHolding(std::string_view hostPath) const;
+    const Drive* driveHolding(const HostPath& hostPath) const;
 
 private:
     std::vector<Drive> drives_;

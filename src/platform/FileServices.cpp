@@ -15,9 +15,9 @@ namespace {
 
 FileServices* replacement = nullptr;
 
-std::string startDirectory() {
+HostPath startDirectory() {
     char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
+    return HostPath(::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/"));
 }
 
 } // namespace

@@ -142,9 +142,9 @@ bool HostDriveProbe::isRemovable(std::string_view device) const {
     return firstByteOf(*block + "/removable") == '1';
 }
 
-bool HostDriveProbe::holdsSingleFile(std::string_view mountPoint) const {
+bool HostDriveProbe::holdsSingleFile(const HostPath& mountPoint) const {
     struct stat status;
-    if (stat(std::string(mountPoint).c_str(), &status) != 0) {
+    if (stat(mountPoint.c_str(), &status) != 0) {
         return false;
     }
     return !S_ISDIR(status.st_mode);

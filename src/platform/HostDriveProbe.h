@@ -10,7 +10,7 @@ class HostDriveProbe : public DriveProbe {
 public:
     std::optional<std::string> volumeLabel(std::string_view device) const override;
     bool isRemovable(std::string_view device) const override;
-    bool holdsSingleFile(std::string_view mountPoint) const override;
+    bool holdsSingleFile(const HostPath& mountPoint) const override;
 
     // A name as udev writes it under /dev/disk/by-label ("\x20" for a space) made plain again.
     static std::string unescapeLabel(std::string_view name);

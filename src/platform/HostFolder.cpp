@@ -18,11 +18,11 @@ using DirectoryStream = std::unique_ptr<DIR, DirectoryCloser>;
 
 } // namespace
 
-std::expected<std::vector<std::string>, DosError> HostFolder::names(const HostPath& host) {
+std::expected<std::vector<HostPath>, DosError> HostFolder::names(const HostPath& host) {
     DirectoryStream directory(::opendir(host.c_str()));
     if (!directory)
         return PosixError::lastFailure(MissingEntry::Path);
-    std::vector<std::string> names;
+    std::vector<HostPath> names;
     for (;;) {
         errno = 0;
         dirent* entry = ::readdir(directory.get());
@@ -31,7 +31,7 @@ std::expected<std::vector<std::string>, DosError> HostFolder::names(const HostPa
         std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        names.emplace_back(name);
+        names.emplace_back(std::string(name));
     }
     if (errno != 0)
         return PosixError::lastFailure(MissingEntry::Path);

@@ -14,7 +14,7 @@ namespace platform {
 class HostFolder {
 public:
     // The names of a host directory without "." and "..", in the host's order.
-    static std::expected<std::vector<std::string>, DosError> names(const HostPath& host);
+    static std::expected<std::vector<HostPath>, DosError> names(const HostPath& host);
 
     // The host path of name (one host name) inside directory.
     static HostPath join(const HostPath& directory, const HostPath& name);

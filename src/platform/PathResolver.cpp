@@ -26,7 +26,7 @@ bool tooLong(std::string_view path) {
 
 } // namespace
 
-PathResolver::PathResolver(DriveTable drives, std::string startDirectory)
+PathResolver::PathResolver(DriveTable drives, HostPath startDirectory)
     : table_(std::move(drives)), startDirectory_(std::move(startDirectory)) {}
 
 // The start directory becomes the current directory of the drive holding it, under the DOS
@@ -41,8 +41,8 @@ void PathResolver::start() {
     if (!drive)
         return;
     currentDrive_ = drive->letter;
-    std::string_view below = startDirectory_;
-    below.remove_prefix(drive->hostRoot == "/" ? 0 : drive->hostRoot.size());
+    std::string_view below = startDirectory_.bytes();
+    below.remove_prefix(drive->hostRoot.bytes() == "/" ? 0 : drive->hostRoot.bytes().size());
     HostPath directory(drive->hostRoot);
     std::vector<Component> components;
     std::size_t from = 0;
@@ -57,15 +57,14 @@ void PathResolver::start() {
         Text dos;
         if (auto names = HostFolder::names(directory)) {
             auto dosNames = DosNames::assign(*names);
-            auto at = std::ranges::find(*names, name.bytes());
+            auto at = std::ranges::find(*names, name);
             if (at != names->end())
                 dos = dosNames[static_cast<std::size_t>(at - names->begin())];
         }
         if (dos.empty()) {
             auto converted = CodePage932::fromUtf8(name.bytes());
-            dos = converted && DosNames::isValidShortName(*converted)
-                      ? *converted
-                      : DosNames::alias(name.bytes());
+            dos = converted && DosNames::isValidShortName(*converted) ? *converted
+                                                                      : DosNames::alias(name);
         }
         directory = HostFolder::join(directory, name);
         components.push_back({std::move(name), std::move(dos)});
@@ -205,7 +204,7 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const Host
         if (index < 0)
             return Component{};
         const auto at = static_cast<std::size_t>(index);
-        Component entry{HostPath((*hostNames)[at]), {}};
+        Component entry{(*hostNames)[at], {}};
         if (names == Names::WithDos)
             entry.dos = std::move(DosNames::assign(*hostNames)[at]);
         return entry;
@@ -220,9 +219,8 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const Host
     if (!*exact)
         return Component{};
     auto own = CodePage932::fromUtf8(spelling.bytes());
-    return Component{spelling, own && DosNames::isValidShortName(*own)
-                                   ? std::move(*own)
-                                   : DosNames::alias(spelling.bytes())};
+    return Component{spelling, own && DosNames::isValidShortName(*own) ? std::move(*own)
+                                                                       : DosNames::alias(spelling)};
 }
 
 std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view path) {

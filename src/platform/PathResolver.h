@@ -41,7 +41,7 @@ public:
         bool exists = false;
     };
 
-    PathResolver(DriveTable drives, std::string startDirectory);
+    PathResolver(DriveTable drives, HostPath startDirectory);
 
     // The entry a DOS path (code page 932) means. Too long a path or a NUL in it is path not
     // found; an unknown or unready drive is invalid drive; a missing folder on the way is path
@@ -74,7 +74,7 @@ private:
     lookUp(const HostPath& directory, std::string_view name, Names names, const Component* known);
 
     DriveTable table_;
-    std::string startDirectory_;
+    HostPath startDirectory_;
     bool started_ = false;
     char currentDrive_ = 'c';
     std::array<DriveState, 26> states_{};

@@ -11,9 +11,9 @@ platform::Text cp932(std::u16string_view text) {
 
 BrowserFixture::BrowserFixture() {
     drives = {
-        {'c', platform::DriveKind::Fixed, "/", "", ""},
-        {'d', platform::DriveKind::Fixed, treeD_.root(), "WORK", ""},
-        {'e', platform::DriveKind::Fixed, treeE_.root(), "", ""},
+        {'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
+        {'d', platform::DriveKind::Fixed, platform::HostPath(treeD_.root()), "WORK", ""},
+        {'e', platform::DriveKind::Fixed, platform::HostPath(treeE_.root()), "", ""},
     };
 }
 
@@ -48,8 +48,8 @@ void BrowserFixture::remove(char drive, std::string_view relative) {
 
 void BrowserFixture::start(char drive, std::string_view relative) {
     installed_.reset();
-    services_ = std::make_unique<platform::DosFileSystem>(platform::DriveTable(drives),
-                                                          host(drive, relative));
+    services_ = std::make_unique<platform::DosFileSystem>(
+        platform::DriveTable(drives), platform::HostPath(host(drive, relative)));
     installed_.emplace(*services_);
 }
 

@@ -222,7 +222,7 @@ TEST_F(BrowserWindowTest, ChoosingADrive) {
     makeFile('d', "d.txt");
     makeFile('e', "kept/e.txt");
     makeDirectory('e', "x");
-    drives.push_back({'f', platform::DriveKind::Fixed, host('e', "x"), "", ""});
+    drives.push_back({'f', platform::DriveKind::Fixed, platform::HostPath(host('e', "x")), "", ""});
     open('d');
     ASSERT_TRUE(services().setCurrentDirectory("E:\\kept"));
     ASSERT_TRUE(services().setCurrentDirectory("D:\\"));
@@ -354,7 +354,8 @@ TEST_F(BrowserWindowTest, CaseTwinsOpenGoDeeperAndUpAsShown) {
     for (const char* file : {"DIR/top.txt", "DIR/in/deep.txt", "dir/other.txt", "dir/in/twin.txt",
                              "BUILD/x.txt", "build"})
         makeFile('d', file, file);
-    const Text alias = platform::CodePage932::toLower(platform::DosNames::alias("dir"));
+    const Text alias =
+        platform::CodePage932::toLower(platform::DosNames::alias(platform::HostPath("dir")));
     struct Row {
         const char* name;
         std::vector<Text> opened; // the directory list's entries opened one after the other

@@ -296,7 +296,8 @@ TEST_F(DirectoryListBoxTest, DriveOpensThatDrivesOwnCurrentDirectory) {
 TEST_F(DirectoryListBoxTest, ADriveWhoseOwnDirectoryVanishedOpensAtItsRoot) {
     makeTree();
     makeFile('e', "root.txt");
-    drives.push_back({'f', platform::DriveKind::Fixed, host('e', "volume"), "", ""});
+    drives.push_back(
+        {'f', platform::DriveKind::Fixed, platform::HostPath(host('e', "volume")), "", ""});
     struct Row {
         const char* name;
         char drive;

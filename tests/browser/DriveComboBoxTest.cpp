@@ -46,11 +46,14 @@ protected:
 };
 
 TEST_F(DriveComboBoxTest, OneEntryPerDriveInLetterOrderWithThePictureOfItsKind) {
-    drives.push_back({'r', DriveKind::RamDisk, "/nonexistent/r", "Scratch", ""});
-    drives.push_back({'h', DriveKind::CdRom, "/nonexistent/h", "DISC_1", ""});
-    drives.push_back({'g', DriveKind::Network, "/nonexistent/g", "", "//Server/Share"});
-    drives.push_back({'a', DriveKind::Removable, "/nonexistent/a", "FD", ""});
-    drives.push_back({'i', DriveKind::Fixed, "/nonexistent/i", "Ignored", "//Host/Mapped"});
+    drives.push_back(
+        {'r', DriveKind::RamDisk, platform::HostPath("/nonexistent/r"), "Scratch", ""});
+    drives.push_back({'h', DriveKind::CdRom, platform::HostPath("/nonexistent/h"), "DISC_1", ""});
+    drives.push_back(
+        {'g', DriveKind::Network, platform::HostPath("/nonexistent/g"), "", "//Server/Share"});
+    drives.push_back({'a', DriveKind::Removable, platform::HostPath("/nonexistent/a"), "FD", ""});
+    drives.push_back(
+        {'i', DriveKind::Fixed, platform::HostPath("/nonexistent/i"), "Ignored", "//Host/Mapped"});
     start('d');
     TDriveComboBox chooser;
     EventLog log;
@@ -121,7 +124,7 @@ TEST_F(DriveComboBoxTest, ChoosingADriveOpensItsOwnCurrentDirectory) {
 TEST_F(DriveComboBoxTest, AVanishedVolumeFailsAndKeepsTheChosenLetter) {
     makeFile('d', "d.txt");
     makeDirectory('e', "x");
-    drives[2].hostRoot = host('e', "x");
+    drives[2].hostRoot = platform::HostPath(host('e', "x"));
     start('d');
     showLinked();
     log.take();

@@ -257,8 +257,8 @@ TEST_F(EditorPanesTest, CaseTwinsReadAndSaveTheFileOfTheNameShown) {
     const Row rows[] = {
         {"the DOS name", files.dos("A.TXT"), "A.TXT", "upper"},
         {"the other twin's host spelling means the DOS name", files.dos("a.txt"), "A.TXT", "upper"},
-        {"the other twin by its alias", files.dos(platform::DosNames::alias("a.txt")), "a.txt",
-         "lower"},
+        {"the other twin by its alias",
+         files.dos(platform::DosNames::alias(platform::HostPath("a.txt"))), "a.txt", "lower"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -58,9 +58,10 @@ protected:
 
     // The user saves the memo's text under a name in the volume's folder; every box shown.
     std::vector<platform::Text> save(const std::string& name, const std::string& bytes) {
-        platform::DosFileSystem host(platform::DriveTable(std::vector<platform::Drive>{
-                                         {'c', platform::DriveKind::Fixed, "/", {}, {}}}),
-                                     volume->folder());
+        platform::DosFileSystem host(
+            platform::DriveTable(std::vector<platform::Drive>{
+                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}}}),
+            platform::HostPath(volume->folder()));
         std::vector<platform::Text> shown;
         {
             const InstalledFileServices installed(host);

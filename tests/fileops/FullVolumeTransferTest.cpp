@@ -63,9 +63,10 @@ protected:
     // given the full DOS path of a name in the volume's folder.
     platform::Text copyWithThePanel(const std::string& toFile, const std::string& named,
                                     platform::Text& namedPath) {
-        platform::DosFileSystem host(platform::DriveTable(std::vector<platform::Drive>{
-                                         {'c', platform::DriveKind::Fixed, "/", {}, {}}}),
-                                     volume->folder());
+        platform::DosFileSystem host(
+            platform::DriveTable(std::vector<platform::Drive>{
+                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}}}),
+            platform::HostPath(volume->folder()));
         namedPath = host.expandPath(named);
         platform::Text shown;
         {

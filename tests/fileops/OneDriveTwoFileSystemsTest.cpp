@@ -40,8 +40,8 @@ protected:
     // c: the host's root, holding the tree and the volume; d: the volume's folder again.
     platform::DriveTable drives() const {
         return platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, "/", {}, {}},
-            {'d', platform::DriveKind::Fixed, volume->folder(), {}, {}},
+            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+            {'d', platform::DriveKind::Fixed, platform::HostPath(volume->folder()), {}, {}},
         });
     }
 
@@ -52,9 +52,10 @@ protected:
 TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
     // The volume's folder as the program names it on c:.
     const platform::Text onC =
-        platform::DosFileSystem(platform::DriveTable(std::vector<platform::Drive>{
-                                    {'c', platform::DriveKind::Fixed, "/", {}, {}}}),
-                                volume->folder())
+        platform::DosFileSystem(
+            platform::DriveTable(std::vector<platform::Drive>{
+                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}}}),
+            platform::HostPath(volume->folder()))
             .currentDirectory('c')
             .value_or("");
     ASSERT_GT(onC.size(), 3u) << onC;
@@ -75,7 +76,7 @@ TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
         tree.addFile("SRC.TXT", "the bytes");
         const timespec times[2] = {{OldTime, 0}, {OldTime, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, tree.path("SRC.TXT").c_str(), times, 0), 0);
-        platform::DosFileSystem host(drives(), tree.root());
+        platform::DosFileSystem host(drives(), platform::HostPath(tree.root()));
         const InstalledFileServices installed(host);
 
         try {

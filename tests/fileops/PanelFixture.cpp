@@ -10,12 +10,12 @@ namespace {
 
 platform::DriveTable hostRootAsC() {
     return platform::DriveTable(std::vector<platform::Drive>{
-        platform::Drive{'c', platform::DriveKind::Fixed, "/", {}, {}}});
+        platform::Drive{'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}}});
 }
 
 } // namespace
 
-PanelFixture::PanelFixture() : host(hostRootAsC(), tree.root()) {}
+PanelFixture::PanelFixture() : host(hostRootAsC(), platform::HostPath(tree.root())) {}
 
 std::string PanelFixture::dos(std::string_view relative) const {
     std::string path = "C:" + tree.root();

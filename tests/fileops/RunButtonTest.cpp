@@ -183,7 +183,8 @@ TEST_F(RunButton, StartsInTheFolderShownAlsoBesideACaseTwin) {
     const Row rows[] = {
         {"the folder keeping its name", "dir", "DIR"},
         {"its twin under an alias",
-         platform::CodePage932::toLower(platform::DosNames::alias("dir")), "dir"},
+         platform::CodePage932::toLower(platform::DosNames::alias(platform::HostPath("dir"))),
+         "dir"},
     };
     for (const char* folder : {"DIR", "dir"}) {
         tree.addFile(std::string(folder) + "/RUN.SH", recordingScript(tree, "RAN.TXT"));

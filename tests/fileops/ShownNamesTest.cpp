@@ -55,7 +55,7 @@ struct Row {
 // the folder BUILD beside the file build. Every file holds the name it was made under, so a
 // copy shows where it came from; the twin folder dir is never touched.
 TEST_F(ShownNames, CopyMoveAndDeleteInAFolderShownBesideItsTwin) {
-    const std::string lowerTwin = DosNames::alias("a.txt");
+    const std::string lowerTwin = DosNames::alias(platform::HostPath("a.txt"));
     const Names dir = {"A.TXT", "BUILD", "a.txt", "build", "in"}, none;
     const Row rows[] = {
         {"copy the name-keeping twin into a folder",
@@ -88,7 +88,7 @@ TEST_F(ShownNames, CopyMoveAndDeleteInAFolderShownBesideItsTwin) {
          none},
         {"copy the file beside the folder BUILD to a name in it",
          &TForm1::SpeedButton1,
-         DosNames::alias("build"),
+         DosNames::alias(platform::HostPath("build")),
          "..\\dir\\build\\b.txt",
          {"A.TXT", "BUILD", "a.txt", "in"},
          none,

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-TransferFixture::TransferFixture() : host(twoDrives(otherDrive.root()), tree.root()) {}
+TransferFixture::TransferFixture()
+    : host(twoDrives(otherDrive.root()), platform::HostPath(tree.root())) {}
 
 std::string TransferFixture::dos(std::string_view relative) const {
     std::string path = "C:" + tree.root();

@@ -55,7 +55,7 @@ struct Row {
 
 class TransferSweep : public MainWindowFixture {
 protected:
-    TransferSweep() : host(twoDrives(otherDrive.root()), tree.root()) {}
+    TransferSweep() : host(twoDrives(otherDrive.root()), platform::HostPath(tree.root())) {}
 
     void SetUp() override {
         MainWindowFixture::SetUp();

@@ -172,7 +172,7 @@ TEST_F(HomeTrash, TheFileGoesToTheHomeTrashWithItsInfoFile) {
         SCOPED_TRACE(row.name);
         TemporaryTree rowHome;
         TemporaryTree rowTree;
-        DosFileSystem services(drivesFor(rowTree), rowTree.root());
+        DosFileSystem services(drivesFor(rowTree), platform::HostPath(rowTree.root()));
         ScopedVariable homeVariable("HOME", rowHome.root());
         ScopedVariable data(
             "XDG_DATA_HOME",
@@ -192,9 +192,9 @@ TEST_F(HomeTrash, TheFileGoesToTheHomeTrashWithItsInfoFile) {
         const std::string trash = rowHome.path(row.trash);
         EXPECT_EQ(readFile(trash + "/files/" + row.keptAs), "the text");
         EXPECT_EQ(modeOf(trash + "/files/" + row.keptAs), 0640u);
-        EXPECT_EQ(
-            infoAsRead(trash + "/info/" + row.keptAs + ".trashinfo"),
-            expectedInfo(DesktopTrash::percentEncoded(rowTree.root()) + "/" + row.encodedName));
+        EXPECT_EQ(infoAsRead(trash + "/info/" + row.keptAs + ".trashinfo"),
+                  expectedInfo(DesktopTrash::percentEncoded(platform::HostPath(rowTree.root())) +
+                               "/" + row.encodedName));
         if (!row.before) { // folders the delete made itself
             EXPECT_EQ(modeOf(trash), 0700u);
             EXPECT_EQ(modeOf(trash + "/files"), 0700u);
@@ -245,7 +245,8 @@ TEST_F(HomeTrash, ANameTooLongForItsInfoFileIsCutInTheTrash) {
         EXPECT_EQ(tree.names(), std::vector<std::string>{});
         EXPECT_EQ(readFile(home.path("data/Trash/files/" + row.keptAs)), "the text");
         EXPECT_EQ(infoAsRead(home.path("data/Trash/info/" + row.keptAs + ".trashinfo")),
-                  expectedInfo(DesktopTrash::percentEncoded(tree.path(row.hostName))));
+                  expectedInfo(
+                      DesktopTrash::percentEncoded(platform::HostPath(tree.path(row.hostName)))));
     }
 }
 
@@ -258,8 +259,9 @@ TEST_F(HomeTrash, ALinkGoesToTheTrashAndItsTargetStays) {
 
     EXPECT_EQ(tree.names(), std::vector<std::string>{"TARGET.TXT"});
     EXPECT_EQ(fs::read_symlink(home.path("data/Trash/files/LINK.TXT")), "TARGET.TXT");
-    EXPECT_EQ(infoAsRead(home.path("data/Trash/info/LINK.TXT.trashinfo")),
-              expectedInfo(DesktopTrash::percentEncoded(tree.path("LINK.TXT"))));
+    EXPECT_EQ(
+        infoAsRead(home.path("data/Trash/info/LINK.TXT.trashinfo")),
+        expectedInfo(DesktopTrash::percentEncoded(platform::HostPath(tree.path("LINK.TXT")))));
 }
 
 // What the delete refuses stays where it is, and the trash is not even made.
@@ -312,7 +314,7 @@ TEST_F(HomeTrash, WithoutAUsableTrashTheFileIsDeletedAsBefore) {
         SCOPED_TRACE(row.name);
         TemporaryTree rowHome;
         TemporaryTree rowTree;
-        DosFileSystem services(drivesFor(rowTree), rowTree.root());
+        DosFileSystem services(drivesFor(rowTree), platform::HostPath(rowTree.root()));
         ScopedVariable homeVariable("HOME", rowHome.root());
         ScopedVariable data("XDG_DATA_HOME", rowHome.path("data"));
         rowTree.addFile("MEMO.TXT", "the text");
@@ -453,11 +455,12 @@ TEST_F(OtherVolume, TheFileGoesToTheTrashAtTheTopOfItsVolume) {
         writeFile(top_ + "/W/" + row.hostName, "the text");
         ::chmod((top_ + "/W/" + row.hostName).c_str(), 0604);
         row.before(top_);
-        DosFileSystem services(platform::DriveTable(std::vector<platform::Drive>{
-                                   {'c', platform::DriveKind::Fixed, "/", {}, {}},
-                                   {'e', platform::DriveKind::RamDisk, top_, {}, {}},
-                               }),
-                               top_);
+        DosFileSystem services(
+            platform::DriveTable(std::vector<platform::Drive>{
+                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+                {'e', platform::DriveKind::RamDisk, platform::HostPath(top_), {}, {}},
+            }),
+            platform::HostPath(top_));
 
         ASSERT_EQ(codeOf(services.deleteFile("E:\\W\\" + row.dosName)), 0);
 
@@ -472,7 +475,8 @@ TEST_F(OtherVolume, TheFileGoesToTheTrashAtTheTopOfItsVolume) {
         EXPECT_EQ(readFile(trash + "/files/" + row.keptAs), "the text");
         EXPECT_EQ(modeOf(trash + "/files/" + row.keptAs), 0604u);
         EXPECT_EQ(infoAsRead(trash + "/info/" + row.keptAs + ".trashinfo"),
-                  expectedInfo(DesktopTrash::percentEncoded(top_) + "/W/" + row.encodedName));
+                  expectedInfo(DesktopTrash::percentEncoded(platform::HostPath(top_)) + "/W/" +
+                               row.encodedName));
         if (row.keptAs == row.hostName) { // not a trash the row made
             EXPECT_EQ(modeOf(trash), 0700u);
             EXPECT_EQ(modeOf(trash + "/files"), 0700u);

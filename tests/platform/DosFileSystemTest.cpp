@@ -267,7 +267,7 @@ TEST_F(Create, MakesOrCutsAndRefusesWhatItMustNot) {
     };
     for (const auto& row : cases) {
         TemporaryTree own;
-        platform::DosFileSystem services{drivesFor(own), own.root()};
+        platform::DosFileSystem services{drivesFor(own), platform::HostPath(own.root())};
         row.prepare(own);
         auto handle = services.create(row.path);
         EXPECT_EQ(codeOf(handle), row.code) << row.name;
@@ -362,11 +362,12 @@ TEST_F(Rename, NeverReplacesAndNeverCrossesDrives) {
         own.addFile("ro.txt", "r");
         own.setReadOnly("ro.txt");
         own.addFolder("sub");
-        platform::DosFileSystem services{platform::DriveTable(std::vector<platform::Drive>{
-                                             {'c', platform::DriveKind::Fixed, "/", {}, {}},
-                                             {'d', platform::DriveKind::Fixed, own.root(), {}, {}},
-                                         }),
-                                         own.root()};
+        platform::DosFileSystem services{
+            platform::DriveTable(std::vector<platform::Drive>{
+                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+                {'d', platform::DriveKind::Fixed, platform::HostPath(own.root()), {}, {}},
+            }),
+            platform::HostPath(own.root())};
         std::string to = row.to;
         if (row.code == 17) {
             to = own.path("moved.txt");
@@ -562,7 +563,7 @@ TEST_F(TrailingDot, NamesTheFileWithoutAnExtension) {
         TemporaryTree own;
         own.addFile("NAME", "top");
         own.addFile("SUB/NAME", "inner");
-        platform::DosFileSystem services{drivesFor(own), own.root()};
+        platform::DosFileSystem services{drivesFor(own), platform::HostPath(own.root())};
         EXPECT_EQ(row.act(services, own), row.seen) << row.name;
         EXPECT_EQ(own.names(), row.rootAfter) << row.name;
         EXPECT_EQ(own.names("SUB"), row.subAfter) << row.name;
@@ -693,7 +694,7 @@ TEST_F(ReplaceContents, AFileWithFurtherHardLinksIsWrittenInPlace) {
     };
     for (const auto& row : cases) {
         TemporaryTree own;
-        platform::DosFileSystem services{drivesFor(own), own.root()};
+        platform::DosFileSystem services{drivesFor(own), platform::HostPath(own.root())};
         row.prepare(own, services);
         const std::string first = row.contentsAfter.begin()->first;
         const ino_t before = inodeOf(own.path(first));
@@ -828,7 +829,7 @@ TEST_F(CurrentDirectory, FollowsEachDriveAndTheProcess) {
     EXPECT_EQ(codeOf(dos.currentDirectory('q')), 15);
 
     ASSERT_EQ(codeOf(dos.setCurrentDirectory("D:\\Documents")), 0);
-    const std::string alias = platform::DosNames::alias("Documents");
+    const std::string alias = platform::DosNames::alias(platform::HostPath("Documents"));
     EXPECT_EQ(*dos.currentDirectory(), "D:\\" + alias);
     char buffer[PATH_MAX];
     ASSERT_TRUE(::getcwd(buffer, sizeof buffer));
@@ -862,10 +863,11 @@ TEST_F(CurrentDirectory, FollowsEachDriveAndTheProcess) {
 
 TEST_F(CurrentDirectory, StartsInTheStartDirectoryUnderItsDosNames) {
     tree.addFolder("Start Here/sub");
-    platform::DosFileSystem started{drivesFor(tree), tree.path("Start Here/sub")};
+    platform::DosFileSystem started{drivesFor(tree),
+                                    platform::HostPath(tree.path("Start Here/sub"))};
     EXPECT_EQ(started.currentDrive(), 'd');
     EXPECT_EQ(*started.currentDirectory(),
-              "D:\\" + platform::DosNames::alias("Start Here") + "\\sub");
+              "D:\\" + platform::DosNames::alias(platform::HostPath("Start Here")) + "\\sub");
 }
 
 class Drives : public DosFixture {};
@@ -874,10 +876,10 @@ TEST_F(Drives, AVanishedVolumeIsNotReady) {
     tree.addFile("vol/file.txt", "x");
     platform::DosFileSystem services{
         platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, "/", {}, {}},
-            {'e', platform::DriveKind::Removable, tree.path("vol"), {}, {}},
+            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+            {'e', platform::DriveKind::Removable, platform::HostPath(tree.path("vol")), {}, {}},
         }),
-        "/"};
+        platform::HostPath("/")};
     EXPECT_TRUE(services.isDriveReady('e'));
     ASSERT_EQ(services.drives().size(), 2u);
     EXPECT_EQ(services.drives()[1].letter, 'e');

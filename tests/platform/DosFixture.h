@@ -27,8 +27,8 @@ protected:
 
     static platform::DriveTable drivesFor(const TemporaryTree& tree) {
         return platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, "/", {}, {}},
-            {'d', platform::DriveKind::Fixed, tree.root(), {}, {}},
+            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+            {'d', platform::DriveKind::Fixed, platform::HostPath(tree.root()), {}, {}},
         });
     }
 
@@ -56,7 +56,7 @@ protected:
     }
 
     TemporaryTree tree;
-    platform::DosFileSystem dos{drivesFor(tree), tree.root()};
+    platform::DosFileSystem dos{drivesFor(tree), platform::HostPath(tree.root())};
 
 private:
     std::string savedDirectory_;

@@ -4,6 +4,7 @@
 #include "platform/DesktopTrash.h"
 #include "platform/DirectoryListing.h"
 #include "platform/DosNames.h"
+#include "platform/DriveTable.h"
 #include "platform/HostFolder.h"
 #include "platform/OpenFiles.h"
 #include "platform/PathResolver.h"
@@ -77,7 +78,7 @@ TEST_F(Aliases, StayWhenOtherFilesComeAndGo) {
     EXPECT_TRUE(std::ranges::find(during, before[0]) != during.end());
     for (int i = 0; i < 40; i += 2)
         tree.remove("Quarterly report " + std::to_string(i) + ".txt");
-    platform::DosFileSystem again{drivesFor(tree), tree.root()};
+    platform::DosFileSystem again{drivesFor(tree), platform::HostPath(tree.root())};
     auto listing = again.listDirectory("D:\\", "QU~*.*");
     ASSERT_TRUE(listing);
     EXPECT_TRUE(std::ranges::any_of(*listing, [&](auto& e) { return e.name == before[0]; }));
@@ -109,21 +110,21 @@ TEST_F(Aliases, CaseTwinsLeaveTheNameToTheFirstByteForByte) {
     auto names = dosNames();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "B.TXT");
-    EXPECT_EQ(names[1], DosNames::alias("b.txt"));
+    EXPECT_EQ(names[1], DosNames::alias(platform::HostPath("b.txt")));
     EXPECT_EQ(readThrough("D:\\b.txt"), "upper"); // the DOS name comes before a host spelling
     EXPECT_EQ(readThrough("D:\\B.Txt"), "upper"); // the DOS name, case ignored
     EXPECT_EQ(readThrough("D:\\" + names[1]), "lower");
 }
 
 TEST_F(Aliases, ClashWithAShortNameOnTheHostGoesToTheNextAttempt) {
-    const std::string taken = DosNames::alias("Long name.txt");
+    const std::string taken = DosNames::alias(platform::HostPath("Long name.txt"));
     tree.addFile(taken, "short");
     tree.addFile("Long name.txt", "long");
     auto names = dosNames();
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(readThrough("D:\\" + taken), "short");
     const std::string other = names[0] == taken ? names[1] : names[0];
-    EXPECT_EQ(other, DosNames::alias("Long name.txt", 1));
+    EXPECT_EQ(other, DosNames::alias(platform::HostPath("Long name.txt"), 1));
     EXPECT_EQ(readThrough("D:\\" + other), "long");
 }
 
@@ -141,8 +142,8 @@ TEST_F(Resolution, ByAliasByFullNameAndNeverAmbiguously) {
     tree.addFile("same name.TXT", "second");
     tree.addFile("Only One.md", "only");
     tree.addFile("sub/inner.txt", "inner");
-    const std::string folder = DosNames::alias("Documents");
-    const std::string letter = DosNames::alias("Letter to Bob.txt");
+    const std::string folder = DosNames::alias(platform::HostPath("Documents"));
+    const std::string letter = DosNames::alias(platform::HostPath("Letter to Bob.txt"));
 
     const std::vector<ResolutionCase> cases = {
         {"aliases all the way", "D:\\" + folder + "\\" + letter, "letter"},
@@ -193,13 +194,50 @@ static_assert(std::is_invocable_v<decltype(&platform::Replacement::open), platfo
                                   HostPath, bool, std::int64_t, Durability, Incomplete>);
 static_assert(!std::is_invocable_v<decltype(&platform::Replacement::open), platform::OpenFiles&,
                                    Text, bool, std::int64_t, Durability, Incomplete>);
+// The start folder, the drives' roots and the names of a folder cross as host paths too.
+static_assert(std::is_constructible_v<platform::DosFileSystem, platform::DriveTable, HostPath>);
+static_assert(!std::is_constructible_v<platform::DosFileSystem, platform::DriveTable, Text>);
+static_assert(std::is_constructible_v<platform::PathResolver, platform::DriveTable, HostPath>);
+static_assert(!std::is_constructible_v<platform::PathResolver, platform::DriveTable, Text>);
+static_assert(std::is_assignable_v<decltype(platform::Drive::hostRoot)&, HostPath>);
+static_assert(!std::is_assignable_v<decltype(platform::Drive::hostRoot)&, Text>);
+static_assert(std::is_invocable_v<decltype(&platform::DriveTable::driveHolding),
+                                  const platform::DriveTable&, HostPath>);
+static_assert(!std::is_invocable_v<decltype(&platform::DriveTable::driveHolding),
+                                   const platform::DriveTable&, Text>);
+static_assert(std::is_invocable_v<decltype(&platform::DriveProbe::holdsSingleFile),
+                                  const platform::DriveProbe&, HostPath>);
+static_assert(!std::is_invocable_v<decltype(&platform::DriveProbe::holdsSingleFile),
+                                   const platform::DriveProbe&, Text>);
+static_assert(std::is_constructible_v<platform::DesktopTrash, HostPath, uid_t>);
+static_assert(!std::is_constructible_v<platform::DesktopTrash, Text, uid_t>);
+static_assert(std::is_invocable_v<decltype(&platform::DesktopTrash::percentEncoded), HostPath>);
+static_assert(!std::is_invocable_v<decltype(&platform::DesktopTrash::percentEncoded), Text>);
+static_assert(std::is_invocable_v<decltype(&platform::DirectoryListing::attributeWord), HostPath,
+                                  const struct stat&>);
+static_assert(!std::is_invocable_v<decltype(&platform::DirectoryListing::attributeWord), Text,
+                                   const struct stat&>);
+static_assert(std::is_invocable_v<decltype(&platform::DirectoryListing::danglingWord), HostPath>);
+static_assert(!std::is_invocable_v<decltype(&platform::DirectoryListing::danglingWord), Text>);
+using FolderNames =
+    std::invoke_result_t<decltype(&platform::HostFolder::names), HostPath>::value_type;
+static_assert(std::is_assignable_v<std::vector<HostPath>&, FolderNames>);
+static_assert(!std::is_assignable_v<std::vector<Text>&, FolderNames>);
+static_assert(std::is_invocable_v<decltype(&DosNames::alias), HostPath, unsigned>);
+static_assert(!std::is_invocable_v<decltype(&DosNames::alias), Text, unsigned>);
+static_assert(std::is_invocable_v<decltype(&DosNames::assign), std::vector<HostPath>>);
+static_assert(!std::is_invocable_v<decltype(&DosNames::assign), std::vector<Text>>);
+static_assert(
+    std::is_invocable_v<decltype(&DosNames::find), std::string_view, std::vector<HostPath>>);
+static_assert(!std::is_invocable_v<decltype(&DosNames::find), std::string_view, std::vector<Text>>);
 
 TEST_F(Resolution, HostPathOfANewNameIsItsUtf8Spelling) {
     tree.addFolder("Documents");
     EXPECT_EQ(dos.hostPath("D:\\Documents\\NEW.TXT")->bytes(), tree.path("Documents/NEW.TXT"));
     EXPECT_EQ(dos.hostPath("D:\\\x93\xFA\x96\x7B.txt")->bytes(),
               tree.path("\xE6\x97\xA5\xE6\x9C\xAC.txt"));
-    EXPECT_EQ(dos.hostPath("D:\\" + DosNames::alias("Documents"))->bytes(), tree.path("Documents"));
+    EXPECT_EQ(dos.hostPath("D:\\" + DosNames::alias(platform::HostPath("Documents")))->bytes(),
+              tree.path("Documents"));
     EXPECT_EQ(codeOf(dos.hostPath("D:\\Not a short name.txt")), 3);
 }
 

@@ -17,7 +17,7 @@ namespace platform {
 void PrintTo(const Drive& drive, std::ostream* out) {
     static const char* const kinds[] = {"Removable", "Fixed", "Network", "CdRom", "RamDisk"};
     *out << drive.letter << ": " << kinds[static_cast<int>(drive.kind)] << " root \""
-         << drive.hostRoot << "\" label \"" << drive.volumeLabel << "\" network \""
+         << drive.hostRoot.bytes() << "\" label \"" << drive.volumeLabel << "\" network \""
          << drive.networkName << "\"";
 }
 
@@ -33,6 +33,7 @@ namespace {
 using platform::Drive;
 using platform::DriveKind;
 using platform::DriveTable;
+using platform::HostPath;
 
 // Answers what a test's own machine would: labels and removable disks by device, and the mount
 // points that are single files.
@@ -58,13 +59,13 @@ public:
         askedAbout.emplace_back(device);
         return removable.contains(device);
     }
-    bool holdsSingleFile(std::string_view mountPoint) const override {
-        return singleFiles.contains(mountPoint);
+    bool holdsSingleFile(const HostPath& mountPoint) const override {
+        return singleFiles.contains(mountPoint.bytes());
     }
 };
 
 Drive root() {
-    return Drive{'c', DriveKind::Fixed, "/", "", ""};
+    return Drive{'c', DriveKind::Fixed, HostPath("/"), "", ""};
 }
 
 struct MountTableCase {
@@ -82,32 +83,32 @@ const MountTableCase mountTableCases[] = {
     {"FixedWithAndWithoutLabel",
      "/dev/sda1 / ext4 rw,relatime 0 0\n"
      "/dev/sdb1 /mnt/data ext4 rw,relatime 0 0\n",
-     {root(), {'d', DriveKind::Fixed, "/mnt/data", "DATA", ""}}},
+     {root(), {'d', DriveKind::Fixed, HostPath("/mnt/data"), "DATA", ""}}},
     {"RemovableInEachMediaFolder",
      "/dev/sda1 / ext4 rw 0 0\n"
      "/dev/sdc1 /media/user/STICK vfat rw 0 0\n"
      "/dev/sdd1 /run/media/user/CARD exfat rw 0 0\n"
      "/dev/sdg1 /media/DISK ext4 rw 0 0\n",
      {root(),
-      {'d', DriveKind::Fixed, "/media/DISK", "", ""},
-      {'e', DriveKind::Removable, "/media/user/STICK", "STICK", ""},
-      {'f', DriveKind::Removable, "/run/media/user/CARD", "", ""}}},
+      {'d', DriveKind::Fixed, HostPath("/media/DISK"), "", ""},
+      {'e', DriveKind::Removable, HostPath("/media/user/STICK"), "STICK", ""},
+      {'f', DriveKind::Removable, HostPath("/run/media/user/CARD"), "", ""}}},
     {"CdRomInMediaFolderAndAnywhere",
      "/dev/sda1 / ext4 rw 0 0\n"
      "/dev/sr0 /media/cdrom iso9660 ro 0 0\n"
      "/dev/sr1 /srv/dvd udf ro 0 0\n",
      {root(),
-      {'d', DriveKind::CdRom, "/media/cdrom", "DISC_1", ""},
-      {'e', DriveKind::CdRom, "/srv/dvd", "", ""}}},
+      {'d', DriveKind::CdRom, HostPath("/media/cdrom"), "DISC_1", ""},
+      {'e', DriveKind::CdRom, HostPath("/srv/dvd"), "", ""}}},
     {"NetworkAnywhereWithItsName",
      "/dev/sda1 / ext4 rw 0 0\n"
      "//server/share /mnt/share cifs rw 0 0\n"
      "fileserver:/export /srv/nfs nfs4 rw 0 0\n"
      "user@host:/home/user /home/user/remote fuse.sshfs rw 0 0\n",
      {root(),
-      {'d', DriveKind::Network, "/home/user/remote", "", "user@host:/home/user"},
-      {'e', DriveKind::Network, "/mnt/share", "", "//server/share"},
-      {'f', DriveKind::Network, "/srv/nfs", "", "fileserver:/export"}}},
+      {'d', DriveKind::Network, HostPath("/home/user/remote"), "", "user@host:/home/user"},
+      {'e', DriveKind::Network, HostPath("/mnt/share"), "", "//server/share"},
+      {'f', DriveKind::Network, HostPath("/srv/nfs"), "", "fileserver:/export"}}},
     {"RamDiskOnlyInMediaFolders",
      "/dev/sda1 / ext4 rw 0 0\n"
      "tmpfs /mnt/ram tmpfs rw 0 0\n"
@@ -115,8 +116,8 @@ const MountTableCase mountTableCases[] = {
      "tmpfs /tmp tmpfs rw 0 0\n"
      "tmpfs /run/user/1000 tmpfs rw 0 0\n",
      {root(),
-      {'d', DriveKind::RamDisk, "/media/scratch", "", ""},
-      {'e', DriveKind::RamDisk, "/mnt/ram", "", ""}}},
+      {'d', DriveKind::RamDisk, HostPath("/media/scratch"), "", ""},
+      {'e', DriveKind::RamDisk, HostPath("/mnt/ram"), "", ""}}},
     {"SystemMountsAreNoDrives",
      "proc /proc proc rw 0 0\n"
      "sysfs /sys sysfs rw 0 0\n"
@@ -140,9 +141,9 @@ const MountTableCase mountTableCases[] = {
      "/dev/sdf1 /mnt/cam\\011era ext4 rw 0 0\n"
      "//server/my\\040share /mnt/net\\134work cifs rw 0 0\n",
      {root(),
-      {'d', DriveKind::Fixed, "/media/user/My Photos", "\x8e\xca\x90\x5e", ""},
-      {'e', DriveKind::Fixed, "/mnt/cam\tera", "", ""},
-      {'f', DriveKind::Network, "/mnt/net\\work", "", "//server/my share"}}},
+      {'d', DriveKind::Fixed, HostPath("/media/user/My Photos"), "\x8e\xca\x90\x5e", ""},
+      {'e', DriveKind::Fixed, HostPath("/mnt/cam\tera"), "", ""},
+      {'f', DriveKind::Network, HostPath("/mnt/net\\work"), "", "//server/my share"}}},
     {"LettersFollowMountPointsAndTheLastMountWins",
      "/dev/sdb1 /mnt/b ext4 rw 0 0\n"
      "/dev/sdb1 /mnt/a ext4 rw 0 0\n"
@@ -151,21 +152,21 @@ const MountTableCase mountTableCases[] = {
      "//server/c /mnt/c cifs rw 0 0\n"
      "systemd-1 /mnt/c autofs rw 0 0\n",
      {root(),
-      {'d', DriveKind::Fixed, "/mnt/a", "DATA", ""},
-      {'e', DriveKind::Removable, "/mnt/b", "", ""}}},
+      {'d', DriveKind::Fixed, HostPath("/mnt/a"), "DATA", ""},
+      {'e', DriveKind::Removable, HostPath("/mnt/b"), "", ""}}},
     {"RootAlwaysCEvenWhenMissing",
      "/dev/sdb1 /mnt/data ext4 rw 0 0\n",
-     {root(), {'d', DriveKind::Fixed, "/mnt/data", "DATA", ""}}},
+     {root(), {'d', DriveKind::Fixed, HostPath("/mnt/data"), "DATA", ""}}},
     {"RootKindAndLabelFromItsMount",
      "/dev/sda1 / ext4 rw 0 0\n"
      "/dev/sdc1 / vfat rw 0 0\n",
-     {{'c', DriveKind::Removable, "/", "STICK", ""}}},
+     {{'c', DriveKind::Removable, HostPath("/"), "STICK", ""}}},
     {"LinesThatCannotBeReadAreSkipped",
      "\n"
      "garbage\n"
      "/dev/sdb1 relative/point ext4 rw 0 0\n"
      "/dev/sdb1 /mnt/data ext4",
-     {root(), {'d', DriveKind::Fixed, "/mnt/data", "DATA", ""}}},
+     {root(), {'d', DriveKind::Fixed, HostPath("/mnt/data"), "DATA", ""}}},
     {"EmptyTable", "", {root()}},
 };
 
@@ -199,20 +200,20 @@ TEST(DriveTable, StopsAtZ) {
     DriveTable table = DriveTable::fromMountTable(mounts, probe);
     ASSERT_EQ(table.drives().size(), 24u); // c: and d: to z:
     EXPECT_EQ(table.drives().back().letter, 'z');
-    EXPECT_EQ(table.drives().back().hostRoot, "/mnt/disk22");
+    EXPECT_EQ(table.drives().back().hostRoot.bytes(), "/mnt/disk22");
 }
 
 TEST(DriveTable, KeepsGivenDrivesInLetterOrderAndFindsEitherCase) {
-    DriveTable table({{'e', DriveKind::Fixed, "/mnt/e", "", ""},
-                      {'c', DriveKind::Fixed, "/", "", ""},
-                      {'d', DriveKind::CdRom, "/mnt/d", "", ""}});
+    DriveTable table({{'e', DriveKind::Fixed, HostPath("/mnt/e"), "", ""},
+                      {'c', DriveKind::Fixed, HostPath("/"), "", ""},
+                      {'d', DriveKind::CdRom, HostPath("/mnt/d"), "", ""}});
     std::string letters;
     for (const Drive& drive : table.drives()) {
         letters += drive.letter;
     }
     EXPECT_EQ(letters, "cde");
     ASSERT_NE(table.find('D'), nullptr);
-    EXPECT_EQ(table.find('D')->hostRoot, "/mnt/d");
+    EXPECT_EQ(table.find('D')->hostRoot.bytes(), "/mnt/d");
     EXPECT_EQ(table.find('d'), table.find('D'));
     EXPECT_EQ(table.find('a'), nullptr);
     EXPECT_EQ(DriveTable().find('c'), nullptr);
@@ -245,11 +246,11 @@ const HoldingCase holdingCases[] = {
 class DriveHolding : public testing::TestWithParam<HoldingCase> {};
 
 TEST_P(DriveHolding, IsTheLongestRootContainingThePath) {
-    DriveTable table({{'c', DriveKind::Fixed, "/", "", ""},
-                      {'d', DriveKind::Fixed, "/mnt/data", "", ""},
-                      {'e', DriveKind::Fixed, "/mnt/data2", "", ""},
-                      {'f', DriveKind::Fixed, "/mnt/data/inner", "", ""}});
-    const Drive* drive = table.driveHolding(GetParam().hostPath);
+    DriveTable table({{'c', DriveKind::Fixed, HostPath("/"), "", ""},
+                      {'d', DriveKind::Fixed, HostPath("/mnt/data"), "", ""},
+                      {'e', DriveKind::Fixed, HostPath("/mnt/data2"), "", ""},
+                      {'f', DriveKind::Fixed, HostPath("/mnt/data/inner"), "", ""}});
+    const Drive* drive = table.driveHolding(HostPath(GetParam().hostPath));
     if (GetParam().expected == 0) {
         EXPECT_EQ(drive, nullptr);
     } else {
@@ -274,8 +275,8 @@ TEST(HostDriveProbe, TellsASingleFileMountFromAFolderAndAnswersForMissingDevices
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "hosts") << "x";
     platform::HostDriveProbe probe;
-    EXPECT_TRUE(probe.holdsSingleFile((folder / "hosts").string()));
-    EXPECT_FALSE(probe.holdsSingleFile(folder.string()));
+    EXPECT_TRUE(probe.holdsSingleFile(HostPath((folder / "hosts").string())));
+    EXPECT_FALSE(probe.holdsSingleFile(HostPath(folder.string())));
     EXPECT_FALSE(probe.isRemovable("/dev/veko74-no-such-device"));
     EXPECT_FALSE(probe.isRemovable("//server/share"));
     EXPECT_EQ(probe.volumeLabel("/dev/veko74-no-such-device"), std::nullopt);
@@ -285,8 +286,8 @@ TEST(HostDriveProbe, TellsASingleFileMountFromAFolderAndAnswersForMissingDevices
 TEST(DriveTable, HostTableHasTheRootAsC) {
     DriveTable table = DriveTable::readHost();
     ASSERT_NE(table.find('c'), nullptr);
-    EXPECT_EQ(table.find('c')->hostRoot, "/");
-    EXPECT_EQ(table.driveHolding("/")->letter, 'c');
+    EXPECT_EQ(table.find('c')->hostRoot.bytes(), "/");
+    EXPECT_EQ(table.driveHolding(HostPath("/"))->letter, 'c');
 }
 
 } // namespace

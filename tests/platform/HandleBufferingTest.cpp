@@ -258,7 +258,7 @@ TEST_F(HandleBuffering, WhatOneHandleWroteComesBeforeWhatAnotherDoes) {
 TEST_F(HandleBuffering, AHandleLeftOpenIsWrittenOutWhenTheServicesGo) {
     const std::string written = randomBytes(20000);
     {
-        DosFileSystem own(drivesFor(tree), tree.root());
+        DosFileSystem own(drivesFor(tree), platform::HostPath(tree.root()));
         auto handle = own.create("D:\\OUT.BIN");
         ASSERT_TRUE(handle);
         ASSERT_EQ(own._hwrite(*handle, written.data(), 20000), 20000);

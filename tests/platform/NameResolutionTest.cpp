@@ -37,9 +37,9 @@ struct PathCase {
 };
 
 TEST_F(CaseTwins, EveryShownNameLeadsToItsOwnEntry) {
-    const std::string dirAlias = DosNames::alias("dir");
-    const std::string fileAlias = DosNames::alias("a.txt");
-    const std::string buildAlias = DosNames::alias("build");
+    const std::string dirAlias = DosNames::alias(platform::HostPath("dir"));
+    const std::string fileAlias = DosNames::alias(platform::HostPath("a.txt"));
+    const std::string buildAlias = DosNames::alias(platform::HostPath("build"));
     const std::vector<PathCase> cases = {
         {"folder twin by its DOS name", "D:\\DIR\\in\\f.txt", "DIR/in/f.txt"},
         {"folder twin by its name as the directory list shows it", "d:\\dir\\in\\f.txt",
@@ -55,12 +55,13 @@ TEST_F(CaseTwins, EveryShownNameLeadsToItsOwnEntry) {
         {"the file beside the folder by its alias", "D:\\" + buildAlias, "build"},
         {"a folder is not read as a file", "D:\\build", "error 5"},
         {"twins three deep by the DOS names", "d:\\a\\b\\c\\f.txt", "A/B/C/f.txt"},
-        {"three deep, the twin at the first level", "D:\\" + DosNames::alias("a") + "\\b\\c\\f.txt",
-         "a/b/c/f.txt"},
+        {"three deep, the twin at the first level",
+         "D:\\" + DosNames::alias(platform::HostPath("a")) + "\\b\\c\\f.txt", "a/b/c/f.txt"},
         {"three deep, the twin at the second level",
-         "D:\\A\\" + DosNames::alias("b") + "\\c\\f.txt", "A/b/C/f.txt"},
+         "D:\\A\\" + DosNames::alias(platform::HostPath("b")) + "\\c\\f.txt", "A/b/C/f.txt"},
         {"three deep, the twin at the third level",
-         "d:\\a\\b\\" + lowered(DosNames::alias("c")) + "\\f.txt", "A/B/c/f.txt"},
+         "d:\\a\\b\\" + lowered(DosNames::alias(platform::HostPath("c"))) + "\\f.txt",
+         "A/B/c/f.txt"},
         {"a full host spelling naming one entry", "D:\\Documents\\n.txt", "Documents/n.txt"},
         {"a full host spelling in another case naming one entry", "D:\\DOCUMENTS\\N.TXT",
          "Documents/n.txt"},
@@ -81,7 +82,7 @@ struct DirectoryCase {
 };
 
 TEST_F(CaseTwins, EnteringUpAndDownStaysOnTheShownFolders) {
-    const std::string dirAlias = DosNames::alias("dir");
+    const std::string dirAlias = DosNames::alias(platform::HostPath("dir"));
     const std::vector<DirectoryCase> cases = {
         {"open the shown folder twin", {"d:\\dir"}, "D:\\DIR", "DIR", "in"},
         {"go deeper in it", {"d:\\dir", "d:\\dir\\in"}, "D:\\DIR\\in", "DIR/in", "f.txt"},
@@ -110,7 +111,7 @@ TEST_F(CaseTwins, EnteringUpAndDownStaysOnTheShownFolders) {
 }
 
 TEST_F(CaseTwins, WritesRenamesAndDeletesReachTheShownEntry) {
-    const std::string fileAlias = DosNames::alias("a.txt");
+    const std::string fileAlias = DosNames::alias(platform::HostPath("a.txt"));
     auto create = [](std::string path) {
         return [path](platform::DosFileSystem& services) {
             auto handle = services.create(path);
@@ -157,7 +158,7 @@ TEST_F(CaseTwins, WritesRenamesAndDeletesReachTheShownEntry) {
         TemporaryTree own;
         for (const char* file : {"a.txt", "A.TXT", "DIR/in/f.txt", "dir/in/f.txt", "docs.txt"})
             own.addFile(file, file);
-        platform::DosFileSystem services{drivesFor(own), own.root()};
+        platform::DosFileSystem services{drivesFor(own), platform::HostPath(own.root())};
         EXPECT_EQ(row.act(services), row.code) << row.name;
         EXPECT_EQ(own.names(), row.names) << row.name;
         EXPECT_EQ(own.exists(row.file) ? own.read(row.file) : "missing", row.holds) << row.name;
@@ -167,7 +168,8 @@ TEST_F(CaseTwins, WritesRenamesAndDeletesReachTheShownEntry) {
 TEST_F(CaseTwins, HostPathsForLaunchesFollowTheDosNames) {
     EXPECT_EQ(dos.hostPath("d:\\dir")->bytes(), tree.path("DIR"));
     EXPECT_EQ(dos.hostPath("d:\\dir\\in")->bytes(), tree.path("DIR/in"));
-    EXPECT_EQ(dos.hostPath("d:\\" + lowered(DosNames::alias("dir")))->bytes(), tree.path("dir"));
+    EXPECT_EQ(dos.hostPath("d:\\" + lowered(DosNames::alias(platform::HostPath("dir"))))->bytes(),
+              tree.path("dir"));
     EXPECT_EQ(dos.hostPath("d:\\build")->bytes(), tree.path("BUILD"));
     EXPECT_EQ(dos.hostPath("D:\\a.txt")->bytes(), tree.path("A.TXT"));
 }
@@ -221,7 +223,8 @@ protected:
              {"P/child/f.txt", "P/child/sub/s.txt", "P/other/o.txt", "P/Long Folder/l.txt"})
             tree.addFile(file, file);
         guard = std::make_unique<EnterableFolder>(tree.path("P"));
-        services = std::make_unique<platform::DosFileSystem>(drivesFor(tree), tree.path("P/child"));
+        services = std::make_unique<platform::DosFileSystem>(
+            drivesFor(tree), platform::HostPath(tree.path("P/child")));
     }
 
     std::string read(std::string_view path) {
@@ -263,7 +266,7 @@ TEST_F(EnterableOnly, NamesInAnUnlistedFolderAreFoundByTheirSpellingOrTheWayIn) 
         EXPECT_EQ(read(row.path), row.seen) << row.name;
 
     // Entered by its spelling, a long name shows its first alias, which then leads back.
-    const std::string longAlias = DosNames::alias("Long Folder");
+    const std::string longAlias = DosNames::alias(platform::HostPath("Long Folder"));
     ASSERT_EQ(codeOf(services->setCurrentDirectory("D:\\P\\Long Folder")), 0);
     EXPECT_EQ(*services->currentDirectory(), "D:\\P\\" + longAlias);
     EXPECT_EQ(read("D:\\P\\" + longAlias + "\\l.txt"), "P/Long Folder/l.txt");

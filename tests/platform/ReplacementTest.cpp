@@ -76,7 +76,7 @@ TEST_F(Replacement, TakesThePlaceOnlyAtTheClose) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TemporaryTree own;
-        platform::DosFileSystem services{drivesFor(own), own.root()};
+        platform::DosFileSystem services{drivesFor(own), platform::HostPath(own.root())};
         row.prepare(own);
         auto handle = services.createReplacement(row.path, 8);
         ASSERT_TRUE(handle);
@@ -113,7 +113,7 @@ TEST_F(Replacement, DiscardedOrDroppedLeavesTheFileAsItWas) {
 
     // File services that go with a replacement still open put nothing in place.
     {
-        platform::DosFileSystem services{drivesFor(tree), tree.root()};
+        platform::DosFileSystem services{drivesFor(tree), platform::HostPath(tree.root())};
         auto left = services.createReplacement("D:\\old.txt", 3);
         ASSERT_TRUE(left);
         ASSERT_EQ(codeOf(services._hwrite(*left, "new", 3)), 0);

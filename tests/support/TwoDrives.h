@@ -11,7 +11,7 @@ inline platform::DriveTable twoDrives(const std::string& otherRoot) {
     using platform::Drive;
     using platform::DriveKind;
     return platform::DriveTable(std::vector<Drive>{
-        Drive{'c', DriveKind::Fixed, "/", {}, {}},
-        Drive{'d', DriveKind::Fixed, otherRoot, {}, {}},
+        Drive{'c', DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+        Drive{'d', DriveKind::Fixed, platform::HostPath(otherRoot), {}, {}},
     });
 }
