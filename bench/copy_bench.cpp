@@ -1,6 +1,8 @@
 // CopyFile beside cp on one 512 MiB file that sits in the page cache. The two take turns, round
 // after round, so that both see the same state of the machine; the figure that counts is the
-// median of the per-round ratios of their throughputs.
+// median of the per-round ratios of their throughputs. Beside them runs the least a copy through
+// the process's memory does, a loop of 1 MiB reads and writes, to show how near cp such a copy
+// can come at all: cp copies inside the kernel.
 #include "fileops/FileTransfer.h"
 #include "platform/FileServices.h"
 #include "toolkit/Exception.h"
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -21,7 +24,7 @@ extern char** environ;
 namespace {
 
 constexpr std::size_t FileSize = std::size_t{512} << 20;
-constexpr int Rounds = 7;
+constexpr int Rounds = 11;
 
 double seconds(auto start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -41,6 +44,9 @@ void writeSource(const std::string& path) {
         block[written % block.size()] ^= 0x5a; // no two blocks alike
         std::fwrite(block.data(), 1, block.size(), file);
     }
+    // On the disk before the rounds begin, so that its write-back does not run beside them.
+    std::fflush(file);
+    fsync(fileno(file));
     std::fclose(file);
 }
 
@@ -82,6 +88,35 @@ double timeCopyFile(const std::string& from, const std::string& to) {
     return seconds(start);
 }
 
+// The bare loop: no handles, no chunks, no checks beyond what keeps it honest.
+double timeReadWriteLoop(const std::string& from, const std::string& to) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<char> block(std::size_t{1} << 20);
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (in < 0 || out < 0) {
+        std::perror("read/write loop");
+        std::exit(1);
+    }
+    ssize_t got = 0;
+    while ((got = read(in, block.data(), block.size())) > 0)
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                write(out, block.data() + done, static_cast<std::size_t>(got - done));
+            if (put <= 0) {
+                std::perror("read/write loop");
+                std::exit(1);
+            }
+            done += put;
+        }
+    close(in);
+    if (got < 0 || close(out) != 0) {
+        std::perror("read/write loop");
+        std::exit(1);
+    }
+    return seconds(start);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -106,25 +141,34 @@ int main() {
     warm(source);
 
     const double mebibytes = static_cast<double>(FileSize) / (1 << 20);
-    std::vector<double> ratios;
-    std::printf("round  CopyFile MiB/s      cp MiB/s   ratio\n");
+    const std::string byLoop = host + "/LOOP.BIN";
+    std::vector<double> ratios, loopRatios;
+    std::printf("round  CopyFile MiB/s   loop MiB/s     cp MiB/s   ratio   loop ratio\n");
     for (int round = 0; round < Rounds; ++round) {
-        double copyFileTime = 0;
-        double cpTime = 0;
-        if (round % 2 == 0) {
-            copyFileTime = timeCopyFile(dos + "\\SOURCE.BIN", dos + "\\COPY.BIN");
-            cpTime = timeCp(source, byCp);
-        } else {
-            cpTime = timeCp(source, byCp);
-            copyFileTime = timeCopyFile(dos + "\\SOURCE.BIN", dos + "\\COPY.BIN");
+        // Each round turns the order, so that no copy always follows the same one, and each copy
+        // goes as soon as it is timed: the next one then finds no dirty pages of it to write back.
+        double times[3] = {};
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((turn + round) % 3) {
+            case 0:
+                times[0] = timeCopyFile(dos + "\\SOURCE.BIN", dos + "\\COPY.BIN");
+                unlink(byCopyFile.c_str());
+                break;
+            case 1:
+                times[1] = timeReadWriteLoop(source, byLoop);
+                unlink(byLoop.c_str());
+                break;
+            default:
+                times[2] = timeCp(source, byCp);
+                unlink(byCp.c_str());
+            }
         }
-        unlink(byCp.c_str());
-        unlink(byCopyFile.c_str());
-        const double ratio = cpTime / copyFileTime;
-        ratios.push_back(ratio);
-        std::printf("%5d  %14.0f  %12.0f  %6.2f\n", round + 1, mebibytes / copyFileTime,
-                    mebibytes / cpTime, ratio);
+        ratios.push_back(times[2] / times[0]);
+        loopRatios.push_back(times[2] / times[1]);
+        std::printf("%5d  %14.0f  %11.0f  %11.0f  %6.2f  %11.2f\n", round + 1, mebibytes / times[0],
+                    mebibytes / times[1], mebibytes / times[2], ratios.back(), loopRatios.back());
     }
+    std::printf("median ratio of the bare read/write loop to cp: %.2f\n", median(loopRatios));
     std::printf("median ratio of throughputs (CopyFile / cp): %.2f (goal: at least 0.90)\n",
                 median(ratios));
 

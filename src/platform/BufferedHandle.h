@@ -18,7 +18,7 @@ namespace platform {
 // it. The descriptor is closed with the object unless released.
 class BufferedHandle {
 public:
-    static constexpr std::size_t BufferSize = std::size_t{256} << 10;
+    static constexpr std::size_t BufferSize = std::size_t{512} << 10;
 
     explicit BufferedHandle(UniqueFd fd) : fd_(std::move(fd)) {}
 
