@@ -75,7 +75,8 @@ std::expected<void, DosError> BufferedHandle::write(const char* from, std::size_
         if (behind.empty() &&
             (remaining >= behind.capacity() || !belowSizeLimit(fd_.get(), behind.capacity()))) {
             if (auto written = writeAll(fd_.get(), from, remaining); !written) {
-                failedDirectWrite_ = written.error();
+                if (!failedDirectWrite_)
+                    failedDirectWrite_ = written.error();
                 return std::unexpected(written.error());
             }
             break;

@@ -37,8 +37,8 @@ public:
     // Hands the bytes waiting to the host.
     std::expected<void, DosError> writeOut();
 
-    // The last direct write that failed, if any: part of its bytes may be in the file. It does
-    // not stop later writes.
+    // The first direct write that failed, if any: part of its bytes may be in the file. It does
+    // not stop later writes; a replacement reports it at its commit, as its first failure.
     const std::optional<DosError>& failedDirectWrite() const { return failedDirectWrite_; }
 
 private:

@@ -3,7 +3,6 @@
 #include "platform/DesktopTrash.h"
 #include "platform/DirectoryListing.h"
 #include "platform/DosPath.h"
-#include "platform/DosPattern.h"
 #include "platform/PathResolver.h"
 #include "platform/PosixError.h"
 
@@ -323,10 +322,6 @@ std::expected<HostPath, DosError> DosFileSystem::hostPath(std::string_view path)
     if (!resolved)
         return std::unexpected(resolved.error());
     return std::move(resolved->host);
-}
-
-bool DosFileSystem::matchesPattern(std::string_view name, std::string_view pattern) {
-    return DosPattern::matches(name, pattern);
 }
 
 } // namespace platform

@@ -65,10 +65,6 @@ public:
     // length and the _lclose of that handle.
     static constexpr std::size_t BufferSize = BufferedHandle::BufferSize;
 
-    // True when a DOS name matches a listing pattern ("*" any run, "?" one character, case
-    // ignored; a name without "." also matches as if it ended in ".").
-    static bool matchesPattern(std::string_view name, std::string_view pattern);
-
 private:
     std::expected<PathResolver::Resolved, DosError> resolveForWriting(std::string_view path);
     // The refusals of every write to an existing entry.
