@@ -2,15 +2,19 @@
 
 #include "platform/CodePage932.h"
 #include "platform/HostDriveProbe.h"
+#include "platform/UniqueFd.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -235,11 +239,31 @@ DriveTable DriveTable::fromMountTable(std::string_view mountsText, const DrivePr
     return DriveTable(std::move(drives));
 }
 
+namespace {
+
+// The host's mount table as text; empty where it cannot be read. Read with the host's own calls:
+// streams would set up their locale machinery at start-up for this one file.
+std::string hostMountTable() {
+    std::string text;
+    const UniqueFd mounts(::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC));
+    if (!mounts)
+        return text;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(mounts.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+} // namespace
+
 DriveTable DriveTable::readHost() {
-    std::ifstream mounts("/proc/self/mounts");
-    std::ostringstream text;
-    text << mounts.rdbuf();
-    return fromMountTable(text.str(), HostDriveProbe{});
+    return fromMountTable(hostMountTable(), HostDriveProbe{});
 }
 
 const Drive* DriveTable::find(char letter) const {
