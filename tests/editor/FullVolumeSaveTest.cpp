@@ -5,6 +5,7 @@
 #include "editor/TMemo.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/HostRootDrive.h"
 #include "support/InstalledFileServices.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
@@ -58,10 +59,7 @@ protected:
 
     // The user saves the memo's text under a name in the volume's folder; every box shown.
     std::vector<platform::Text> save(const std::string& name, const std::string& bytes) {
-        platform::DosFileSystem host(
-            platform::DriveTable(std::vector<platform::Drive>{
-                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}}}),
-            platform::HostPath(volume->folder()));
+        platform::DosFileSystem host(hostRootAsC(), platform::HostPath(volume->folder()));
         std::vector<platform::Text> shown;
         {
             const InstalledFileServices installed(host);

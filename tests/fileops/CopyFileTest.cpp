@@ -1,17 +1,8 @@
 #include "fileops/FileTransfer.h"
 #include "fileops/TransferFixture.h"
-
-#include <random>
+#include "support/RandomBytes.h"
 
 namespace {
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
 
 using CopyLoop = TransferFixture;
 

@@ -9,22 +9,15 @@
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/NoticeRecorder.h"
 
+#include "support/RandomBytes.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <optional>
-#include <random>
 
 namespace {
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
 
 const std::string Source = randomBytes(5 * 8192 + 300, 13);
 const std::string Former = "former content of the destination";

@@ -4,6 +4,7 @@
 #include "app/MainWindowFixture.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/HostRootDrive.h"
 #include "support/InstalledFileServices.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
@@ -63,10 +64,7 @@ protected:
     // given the full DOS path of a name in the volume's folder.
     platform::Text copyWithThePanel(const std::string& toFile, const std::string& named,
                                     platform::Text& namedPath) {
-        platform::DosFileSystem host(
-            platform::DriveTable(std::vector<platform::Drive>{
-                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}}}),
-            platform::HostPath(volume->folder()));
+        platform::DosFileSystem host(hostRootAsC(), platform::HostPath(volume->folder()));
         namedPath = host.expandPath(named);
         platform::Text shown;
         {

@@ -6,6 +6,7 @@
 #include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/HostRootDrive.h"
 #include "support/InstalledFileServices.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
@@ -52,10 +53,7 @@ protected:
 TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
     // The volume's folder as the program names it on c:.
     const platform::Text onC =
-        platform::DosFileSystem(
-            platform::DriveTable(std::vector<platform::Drive>{
-                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}}}),
-            platform::HostPath(volume->folder()))
+        platform::DosFileSystem(hostRootAsC(), platform::HostPath(volume->folder()))
             .currentDirectory('c')
             .value_or("");
     ASSERT_GT(onC.size(), 3u) << onC;

@@ -4,16 +4,9 @@
 #include "toolkit/TEdit.h"
 #include "toolkit/TLabel.h"
 
+#include "support/HostRootDrive.h"
+
 #include <algorithm>
-
-namespace {
-
-platform::DriveTable hostRootAsC() {
-    return platform::DriveTable(std::vector<platform::Drive>{
-        platform::Drive{'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}}});
-}
-
-} // namespace
 
 PanelFixture::PanelFixture() : host(hostRootAsC(), platform::HostPath(tree.root())) {}
 

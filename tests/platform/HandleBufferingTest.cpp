@@ -1,4 +1,5 @@
 #include "DosFixture.h"
+#include "support/RandomBytes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <random>
 
 using platform::DosFileSystem;
 using platform::FileHandle;
@@ -18,15 +18,6 @@ using platform::ShareMode;
 namespace {
 
 constexpr std::size_t Size = DosFileSystem::BufferSize;
-
-// Bytes without a period, so that a piece delivered from the wrong place shows.
-std::string randomBytes(std::size_t count, unsigned seed = 74) {
-    std::mt19937 random(seed);
-    std::string bytes(count, '\0');
-    for (auto& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
 
 // What a run of reads delivered: the bytes, the count of the last call (0 at the end), an error
 // code when a call failed, and whether a call fell short before the last one.
