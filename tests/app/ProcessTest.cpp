@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -191,13 +192,19 @@ const CommandLineCase CommandLines[] = {
     {"QtPlatformOptionReachesQt", {"-platform", "xcb"}, "offscreen", "", NoWindowSystem, 255},
     {"QtOptionsWithDoubleDash", {"--platform", "xcb"}, "offscreen", "", NoWindowSystem, 255},
     {"QtOptionsOfEveryKind",
-     {"-style=fusion", "-reverse", "-qwindowtitle", "--help", "-display", ":99", "-session", "s"},
+     {"-style=fusion", "-reverse", "-qwindowtitle", "--help", "-geometry", "640x480", "-session",
+      "s"},
      "xcb",
      "",
      NoWindowSystem,
      255},
     {"NoArguments", {}, "xcb", "", NoWindowSystem, 255},
 };
+
+// Test names show the row's name, not its bytes.
+void PrintTo(const CommandLineCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CommandLineProcessTest : public ::testing::TestWithParam<CommandLineCase> {};
 
