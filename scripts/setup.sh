@@ -14,6 +14,7 @@ packages=(
   x11-utils  # xprop and xwininfo: where a box stands with the window manager's frame
   xdg-utils  # xdg-open, which opens a document that is not a program
   desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
+  appstream  # appstreamcli, checking what software centres read of the program
   libgtest-dev libgmock-dev libbenchmark-dev
   passwd  # useradd, for the user that scripts/test-as-user.sh runs the tests as
   "$@"
