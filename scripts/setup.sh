@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-qpa-plugins libgl-dev
+  libxcb1-dev  # the window manager's close requests, read during a long copy
   fonts-ipafont-gothic fonts-liberation2
   xvfb xauth xdotool
   xsel  # the end-to-end tests read a notice through the clipboard
