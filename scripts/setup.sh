@@ -13,6 +13,7 @@ packages=(
   xsel  # the end-to-end tests read a notice through the clipboard
   openbox  # a small window manager, for the end-to-end journeys of Alt+F4 and minimising
   x11-utils  # xprop and xwininfo: where a box stands with the window manager's frame
+  dbus-daemon at-spi2-core libglib2.0-bin  # a session and an accessibility bus, read with gdbus
   xdg-utils  # xdg-open, which opens a document that is not a program
   desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
   libgtest-dev libgmock-dev libbenchmark-dev
