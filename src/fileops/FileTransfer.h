@@ -29,10 +29,10 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask);
 void CopyFile(std::string_view fromFile, std::string_view toFile);
 
 // Renames fromFile to toFile where it can, else copies it there and removes the source for good,
-// not into the trash (only after a complete copy: its bytes live on at the destination). A copy that stands in for a rename within one drive (another host
-// file system below its root) keeps the source's modification time, as the rename would.
-// Raises EFCantMove (fromFile) when the rename failed and the source is read-only, and whatever
-// CopyFile raises.
+// not into the trash (only after a complete copy: its bytes live on at the destination). A copy
+// that stands in for a rename within one drive (another host file system below its root) keeps the
+// source's modification time, as the rename would. Raises EFCantMove (fromFile) when the rename
+// failed and the source is read-only, and whatever CopyFile raises.
 void MoveFile(std::string_view fromFile, std::string_view toFile);
 
 // MoveFile without the delete: a rename leaves the file under the new name only; the source
