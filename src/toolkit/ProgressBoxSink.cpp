@@ -4,6 +4,7 @@
 #include "toolkit/LongWork.h"
 #include "toolkit/ProgressBox.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -53,10 +54,6 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
     QTimer refresh;
     refresh.setInterval(RefreshEvery);
     QObject::connect(&refresh, &QTimer::timeout, &loop, [&] {
-        if (completion.Finished()) {
-            loop.quit();
-            return;
-        }
         const Report now = report();
         if (box) {
             box->SetDone(now.done);
@@ -67,15 +64,16 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
             QObject::connect(box.get(), &ProgressBox::CancelAsked, &loop, [] { LongWork::Stop(); });
             box->show();
             box_ = box.get();
-            // From now on the box takes input; the loop starts again to let it.
-            loop.quit();
         }
     });
     refresh.start();
-    completion.WhenFinished(
-        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // The copy's end wakes the loop through the event dispatcher's wake-up, which any thread may
+    // call; nothing else of the window system is touched from the copy's thread.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    completion.WhenFinished([dispatcher] { dispatcher->wakeUp(); });
     // Until the box stands, input waits: nothing else would keep it from the main window.
     while (!completion.Finished())
-        loop.exec(box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        loop.processEvents((box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
+                           QEventLoop::WaitForMoreEvents);
     box_ = nullptr;
 }
