@@ -5,11 +5,13 @@
 #include "toolkit/ProgressBox.h"
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
+#include "toolkit/FailureDisplay.h"
 #include "toolkit/ProgressBoxSink.h"
 #include "toolkit/QtText.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -225,6 +227,35 @@ TEST_F(ProgressBoxTest, AFormClosedDuringTheCopyStopsItThenCloses) {
         EXPECT_FALSE(form.isVisible());
     }
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+}
+
+// What no modal box blocks, a control's action asked for through the accessibility bus, starts
+// no handler in the middle of a copy, before the box or with it; outside a copy it does.
+TEST_F(ProgressBoxTest, AControlsActionAskedForDuringTheCopyRunsNoHandler) {
+    TForm form;
+    TBitBtn button(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    int handled = 0;
+    QObject::connect(&button, &QPushButton::clicked,
+                     [&] { FailureDisplay::Run([&] { ++handled; }); });
+    const auto press = [&] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    after(100ms, press);
+    after(ProgressBoxSink::ShowAfter + 100ms, press);
+
+    const Copied copied = copy(100, 20ms);
+
+    EXPECT_EQ(copied.reports, 100);
+    QTest::qWait(300);
+    EXPECT_EQ(handled, 0);
+    press();
+    QTest::qWait(300);
+    EXPECT_EQ(handled, 1);
 }
 
 TEST_F(ProgressBoxTest, CountsBeyondFourGibibytesAndASourceThatGrew) {
