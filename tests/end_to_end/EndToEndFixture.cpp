@@ -3,6 +3,7 @@
 #include "end_to_end/Eventually.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -94,9 +95,10 @@ void EndToEndFixture::LetTheSizeSettle() {
 }
 
 void EndToEndFixture::StartProgram(std::string_view below) {
-    auto started =
-        RunningProgram::Start({display_->Name(), below.empty() ? files.root() : files.path(below),
-                               home_.root(), home_.path("program.log")});
+    auto started = RunningProgram::Start(
+        {display_->Name(), below.empty() ? files.root() : files.path(below), home_.root(),
+         home_.path("program.log"), programEnvironment_,
+         readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS) : std::string()});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
     ASSERT_TRUE(Eventually(
@@ -112,6 +114,17 @@ void EndToEndFixture::StartProgram(std::string_view below) {
     // window the keys, as it does for a user, and does nothing else in normal mode.
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::WindowSurface));
     ASSERT_NO_FATAL_FAILURE(waitForTheKeys());
+}
+
+bool EndToEndFixture::HoldsOpen(const std::string& name) const {
+    const std::string folder = "/proc/" + std::to_string(program_->Pid()) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == files.path(name))
+            return true;
+    }
+    return false;
 }
 
 void EndToEndFixture::waitForTheKeys() {

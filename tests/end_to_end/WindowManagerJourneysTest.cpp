@@ -4,6 +4,8 @@
 #include "end_to_end/Eventually.h"
 #include "end_to_end/WindowManager.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -63,35 +65,64 @@ TEST_F(WindowManagerJourneys, MinimisingAndRestoringShowNoNoticeAfterTheFileList
     EXPECT_FALSE(program_->WaitForExit(std::chrono::milliseconds(0)).has_value());
 }
 
+// The first visible window of this caption, once its frame stands in the middle of the screen.
+testing::AssertionResult frameInTheMiddle(const XSession& x, const std::string& caption) {
+    std::string box;
+    if (!Eventually(
+            [&] {
+                const auto boxes = x.VisibleWindowsTitled(caption);
+                if (!boxes.empty())
+                    box = boxes.front();
+                return !boxes.empty();
+            },
+            "the box"))
+        return testing::AssertionFailure() << "no box came";
+    std::optional<WindowGeometry> frame;
+    if (Eventually(
+            [&] {
+                frame = x.FrameGeometry(box);
+                return frame && std::abs(2 * frame->x + frame->width - XvfbDisplay::Width) <= 1 &&
+                       std::abs(2 * frame->y + frame->height - XvfbDisplay::Height) <= 1;
+            },
+            "the box's frame in the middle of the screen"))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << (frame ? "the frame stands at " + std::to_string(frame->x) + ", " +
+                           std::to_string(frame->y) + ", " + std::to_string(frame->width) + " x " +
+                           std::to_string(frame->height)
+                     : std::string("no frame was reported"));
+}
+
 TEST_F(WindowManagerJourneys, ANoticeStandsWithItsFrameInTheMiddleOfTheScreen) {
     if (!XSession::IsInstalled("xwininfo") || !XSession::IsInstalled("xprop"))
         GTEST_SKIP() << "the frame of a box is read with xwininfo and xprop (x11-utils)";
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
-
-    std::string box;
-    ASSERT_TRUE(Eventually(
-        [&] {
-            const auto boxes = x_->VisibleWindowsTitled("veko74");
-            if (!boxes.empty())
-                box = boxes.front();
-            return !boxes.empty();
-        },
-        "the notice"));
-    std::optional<WindowGeometry> frame;
-    const auto centred = Eventually(
-        [&] {
-            frame = x_->FrameGeometry(box);
-            return frame && std::abs(2 * frame->x + frame->width - XvfbDisplay::Width) <= 1 &&
-                   std::abs(2 * frame->y + frame->height - XvfbDisplay::Height) <= 1;
-        },
-        "the notice's frame in the middle of the screen");
-    EXPECT_TRUE(centred) << (frame ? "the frame stands at " + std::to_string(frame->x) + ", " +
-                                         std::to_string(frame->y) + ", " +
-                                         std::to_string(frame->width) + " x " +
-                                         std::to_string(frame->height)
-                                   : std::string("no frame was reported"));
+    EXPECT_TRUE(frameInTheMiddle(*x_, "veko74"));
     EXPECT_TRUE(NextNoticeReads("ヘルプモード", Placement::Anywhere));
+}
+
+// The box of a long copy stands where the notices stand.
+TEST_F(WindowManagerJourneys, TheProgressBoxStandsWithItsFrameInTheMiddleOfTheScreen) {
+    if (!XSession::IsInstalled("xwininfo") || !XSession::IsInstalled("xprop"))
+        GTEST_SKIP() << "the frame of a box is read with xwininfo and xprop (x11-utils)";
+    // A sparse source far larger than the copy gets through, read as from a slow medium.
+    files.addFile("BIG.BIN");
+    ASSERT_EQ(::truncate(files.path("BIG.BIN").c_str(), off_t{64} << 30), 0);
+    files.addFile("DEST.BIN", "former");
+    readLargeFilesSlowly_ = true;
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyButton));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ToField));
+    ASSERT_NO_FATAL_FAILURE(Type("dest.bin"));
+    ASSERT_NO_FATAL_FAILURE(Key("Return"));
+
+    EXPECT_TRUE(frameInTheMiddle(*x_, "veko74"));
+    ASSERT_EQ(x_->Key("Escape").exitCode, 0);
+    ASSERT_TRUE(Eventually([&] { return x_->VisibleWindowsTitled("veko74").empty(); },
+                           "the progress box to go"));
+    EXPECT_EQ(files.read("DEST.BIN"), "former");
 }
 
 } // namespace
