@@ -2,14 +2,23 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
     : QMessageBox(icon, caption, text, QMessageBox::Ok) {
     setTextFormat(Qt::PlainText);
+    // A box to read and dismiss: the title bar offers to close it, not to minimise or enlarge it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     frameWatch_.setInterval(50);
     connect(&frameWatch_, &QTimer::timeout, this, [this] {
         centre();
@@ -19,6 +28,17 @@ NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
         if (++frameChecks_ >= 40)
             frameWatch_.stop();
     });
+}
+
+int NoticeBox::TitleBarWidth(const QString& caption) {
+    // The window manager's font is not known here; its title fonts are the desktop's title
+    // font in bold or smaller. Beside the caption stand the window's icon, its close button and,
+    // where a window manager shows them anyway, two more buttons, with some room between.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = std::max(24, metrics.height() + 8);
+    return metrics.horizontalAdvance(caption) + 5 * button;
 }
 
 QString NoticeBox::ClipboardText() const {
@@ -46,6 +66,13 @@ void NoticeBox::moveEvent(QMoveEvent* event) {
 }
 
 void NoticeBox::showEvent(QShowEvent* event) {
+    // The box takes the size its text and button need, which for a short text leaves too little
+    // of the title bar for the caption: the window manager would cut it. The row of buttons,
+    // as wide as the box, is made as wide as the caption needs.
+    if (auto* buttons = findChild<QDialogButtonBox*>(); buttons != nullptr && layout() != nullptr) {
+        const QMargins margins = layout()->contentsMargins();
+        buttons->setMinimumWidth(TitleBarWidth(windowTitle()) - margins.left() - margins.right());
+    }
     QMessageBox::showEvent(event);
     // The box takes its final size only here, after the toolkit placed it for the size it had
     // before, which leaves it off the middle on X11; it is placed again for the size it has.
