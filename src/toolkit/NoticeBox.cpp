@@ -71,7 +71,10 @@ void NoticeBox::showEvent(QShowEvent* event) {
     // as wide as the box, is made as wide as the caption needs.
     if (auto* buttons = findChild<QDialogButtonBox*>(); buttons != nullptr && layout() != nullptr) {
         const QMargins margins = layout()->contentsMargins();
-        buttons->setMinimumWidth(TitleBarWidth(windowTitle()) - margins.left() - margins.right());
+        int wanted = TitleBarWidth(windowTitle());
+        if (const QScreen* screen = this->screen())
+            wanted = std::min(wanted, screen->availableGeometry().width());
+        buttons->setMinimumWidth(wanted - margins.left() - margins.right());
     }
     QMessageBox::showEvent(event);
     // The box takes its final size only here, after the toolkit placed it for the size it had
