@@ -46,9 +46,13 @@ void GlyphButtonFace::Paint(QPushButton& button, const QPixmap& glyph) {
         DevicePixels pixels(painter);
         pixels.Fill(whole, button.palette().color(QPalette::Button));
         paintEdge(pixels, whole, button.isDown(), button.isDefault());
-        // The focus is a dotted frame inside the edge; the style's own would tint the face.
+        // The focus is a dotted frame inside the edge, with the face between them (one pixel
+        // further in on the default button, whose edge has a second outline); the style's own
+        // would tint the face.
+        const int focusInset = button.isDefault() ? 5 : 4;
         if (button.hasFocus())
-            pixels.DottedFrame(whole.adjusted(4, 4, -4, -4), FocusDots);
+            pixels.DottedFrame(whole.adjusted(focusInset, focusInset, -focusInset, -focusInset),
+                               FocusDots);
     }
 
     const int glyphWidth = glyph.isNull() ? 0 : glyph.width();

@@ -5,6 +5,7 @@
 #include "browser/TDriveComboBox.h"
 #include "browser/TFilterComboBox.h"
 #include "toolkit/TBitBtn.h"
+#include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
 #include "toolkit/TLabel.h"
 #include "toolkit/TSpeedButton.h"
@@ -177,37 +178,56 @@ TEST_P(LookAtScaleTest, ComboBoxEdgesCoverWholeDevicePixels) {
 }
 
 // A button that takes the focus by Tab keeps its face: the only change is a dotted frame of
-// black pixels, each a whole layout pixel, four pixels inside the button's edge.
+// black pixels, each a whole layout pixel, with the face between it and the edge: 4 pixels inside
+// the button, 5 inside the default button with its second outline.
 TEST_P(LookAtScaleTest, AFocusedButtonShowsADottedFrameOnItsFlatFace) {
     const int ratio = GetParam();
-    TBitBtn* button = window->BitBtn1;
-    const QImage before = rendered(*button, ratio);
-    window->DriveComboBox1->setFocus();
-    QTest::keyClick(window->DriveComboBox1, Qt::Key_Tab);
-    ASSERT_TRUE(button->hasFocus());
-    const QImage focused = rendered(*button, ratio);
+    struct Case {
+        TBitBtn* button;
+        QWidget* before; // the control Tab leaves for it
+        int inset;
+    };
+    for (const Case& row : {Case{window->BitBtn1, window->DriveComboBox1, 4},
+                            Case{window->BitBtn4, window->Edit3, 5}}) {
+        TBitBtn& button = *row.button;
+        SCOPED_TRACE(button.objectName().toStdString());
+        const QImage unfocused = rendered(button, ratio);
+        row.before->setFocus();
+        QTest::keyClick(row.before, Qt::Key_Tab);
+        ASSERT_TRUE(button.hasFocus());
+        const QImage focused = rendered(button, ratio);
 
-    const QRect ring = button->rect().adjusted(4, 4, -4, -4);
-    std::vector<std::string> unexpected, missing;
-    for (int y = 0; y < focused.height(); ++y)
-        for (int x = 0; x < focused.width(); ++x) {
-            const QPoint pixel(x / ratio, y / ratio);
-            const bool onRing = ring.contains(pixel) &&
-                                !ring.adjusted(1, 1, -1, -1).contains(pixel) &&
-                                (pixel.x() + pixel.y()) % 2 == 0;
-            const QRgb now = focused.pixel(x, y) & 0xffffff;
-            const std::string at = std::to_string(x) + "," + std::to_string(y);
-            if (onRing && now != 0)
-                missing.push_back(at);
-            if (!onRing && now != (before.pixel(x, y) & 0xffffff))
-                unexpected.push_back(at);
-        }
-    EXPECT_EQ(missing, std::vector<std::string>{}) << "dots of the frame not black";
-    EXPECT_EQ(unexpected, std::vector<std::string>{}) << "pixels changed besides the dots";
-    // Between the frame and the glyph the face is still the button colour.
-    EXPECT_EQ(
-        otherThan(focused, QRect(5 * ratio, 5 * ratio, 2 * ratio, (33 - 10) * ratio), ButtonFace),
-        std::vector<std::string>{});
+        const QRect ring = button.rect().adjusted(row.inset, row.inset, -row.inset, -row.inset);
+        std::vector<std::string> unexpected, missing;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x) {
+                const QPoint pixel(x / ratio, y / ratio);
+                const bool onRing = ring.contains(pixel) &&
+                                    !ring.adjusted(1, 1, -1, -1).contains(pixel) &&
+                                    (pixel.x() + pixel.y()) % 2 == 0;
+                const QRgb now = focused.pixel(x, y) & 0xffffff;
+                const std::string at = std::to_string(x) + "," + std::to_string(y);
+                if (onRing && now != 0)
+                    missing.push_back(at);
+                if (!onRing && now != (unfocused.pixel(x, y) & 0xffffff))
+                    unexpected.push_back(at);
+            }
+        EXPECT_EQ(missing, std::vector<std::string>{}) << "dots of the frame not black";
+        EXPECT_EQ(unexpected, std::vector<std::string>{}) << "pixels changed besides the dots";
+        // Between the edge and the frame, and between the frame and the glyph, the face is
+        // still the button colour.
+        const int h = button.height();
+        EXPECT_EQ(otherThan(focused,
+                            QRect((row.inset - 1) * ratio, (row.inset + 1) * ratio, ratio,
+                                  (h - 2 * row.inset - 2) * ratio),
+                            ButtonFace),
+                  std::vector<std::string>{});
+        EXPECT_EQ(otherThan(focused,
+                            QRect((row.inset + 1) * ratio, (row.inset + 1) * ratio, 2 * ratio,
+                                  (h - 2 * row.inset - 2) * ratio),
+                            ButtonFace),
+                  std::vector<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, LookAtScaleTest, testing::Values(1, 2),
