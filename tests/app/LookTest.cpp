@@ -177,6 +177,34 @@ TEST_P(LookAtScaleTest, ComboBoxEdgesCoverWholeDevicePixels) {
     }
 }
 
+// A group box's line is one layout pixel of its caption's colour on every side.
+TEST_P(LookAtScaleTest, GroupBoxLinesCoverWholeDevicePixels) {
+    const int ratio = GetParam();
+    const auto groups = window->findChildren<TGroupBox*>();
+    ASSERT_EQ(groups.size(), 5);
+    for (TGroupBox* group : groups) {
+        SCOPED_TRACE(group->objectName().toStdString());
+        const QImage image = rendered(*group, ratio);
+        const QRgb ink = group->palette().color(QPalette::WindowText).rgb() & 0xffffff;
+        const QRgb inside = group->palette().color(QPalette::Window).rgb() & 0xffffff;
+        const int middleX = 2 * ratio, middleY = image.height() / 2;
+        // From each side inwards: the line, then the box's own colour.
+        const std::vector<std::pair<const char*, std::vector<QPoint>>> walks{
+            {"left", {QPoint(0, middleY), QPoint(1, 0)}},
+            {"right", {QPoint(image.width() - 1, middleY), QPoint(-1, 0)}},
+            {"bottom", {QPoint(middleX, image.height() - 1), QPoint(0, -1)}},
+        };
+        for (const auto& [side, walk] : walks) {
+            std::vector<QRgb> seen;
+            for (int step = 0; step <= ratio; ++step)
+                seen.push_back(image.pixel(walk[0] + step * walk[1]) & 0xffffff);
+            std::vector<QRgb> expected(static_cast<std::size_t>(ratio), ink);
+            expected.push_back(inside);
+            EXPECT_EQ(seen, expected) << side;
+        }
+    }
+}
+
 // A button that takes the focus by Tab keeps its face: the only change is a dotted frame of
 // black pixels, each a whole layout pixel, with the face between it and the edge: 4 pixels inside
 // the button, 5 inside the default button with its second outline.
