@@ -33,12 +33,14 @@ NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
 int NoticeBox::TitleBarWidth(const QString& caption) {
     // The window manager's font is not known here; its title fonts are the desktop's title
     // font in bold or smaller. Beside the caption stand the window's icon, its close button and,
-    // where a window manager shows them anyway, two more buttons, with some room between.
+    // where a window manager shows them anyway, two more buttons. A title bar that centres the
+    // caption over its whole width (as the one a Wayland compositor has the program draw itself
+    // does) needs the room of those three buttons on either side.
     QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
     const QFontMetrics metrics(font);
     const int button = std::max(24, metrics.height() + 8);
-    return metrics.horizontalAdvance(caption) + 5 * button;
+    return metrics.horizontalAdvance(caption) + 6 * button;
 }
 
 QString NoticeBox::ClipboardText() const {
