@@ -2,12 +2,35 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+
+#include <algorithm>
 
 NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
     : QMessageBox(icon, caption, text, QMessageBox::Ok), centring_(*this) {
     setTextFormat(Qt::PlainText);
+    // A box to read and dismiss: the title bar offers to close it, not to minimise or enlarge it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+int NoticeBox::TitleBarWidth(const QString& caption) {
+    // The window manager's font is not known here; its title fonts are the desktop's title
+    // font in bold or smaller. Beside the caption stand the window's icon, its close button and,
+    // where a window manager shows them anyway, two more buttons. A title bar that centres the
+    // caption over its whole width (as the one a Wayland compositor has the program draw itself
+    // does) needs the room of those three buttons on either side.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = std::max(24, metrics.height() + 8);
+    return metrics.horizontalAdvance(caption) + 6 * button;
 }
 
 QString NoticeBox::ClipboardText() const {
@@ -34,6 +57,16 @@ void NoticeBox::moveEvent(QMoveEvent* event) {
 }
 
 void NoticeBox::showEvent(QShowEvent* event) {
+    // The box takes the size its text and button need, which for a short text leaves too little
+    // of the title bar for the caption: the window manager would cut it. The row of buttons,
+    // as wide as the box, is made as wide as the caption needs.
+    if (auto* buttons = findChild<QDialogButtonBox*>(); buttons != nullptr && layout() != nullptr) {
+        const QMargins margins = layout()->contentsMargins();
+        int wanted = TitleBarWidth(windowTitle());
+        if (const QScreen* screen = this->screen())
+            wanted = std::min(wanted, screen->availableGeometry().width());
+        buttons->setMinimumWidth(wanted - margins.left() - margins.right());
+    }
     QMessageBox::showEvent(event);
     centring_.Shown();
 }
