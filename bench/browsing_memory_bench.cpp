@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
                 {{'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
                  {'d', platform::DriveKind::Fixed, platform::HostPath(root), "", ""}}),
             platform::HostPath(root));
-        platform::setFileServices(&services);
         {
+            const platform::SeamGuard installed(platform::fileServicesSeam, services);
             const std::unique_ptr<TForm1> window = TForm1::Create();
             window->resize(640, 480);
             window->show();
@@ -140,7 +140,6 @@ int main(int argc, char** argv) {
             if (status == 0 && last - first >= 1024)
                 status = 1;
         }
-        platform::setFileServices(nullptr);
     }
     std::filesystem::remove_all(root);
     return status;

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
                 {{'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
                  {'d', platform::DriveKind::Fixed, platform::HostPath(directory), "", ""}}),
             platform::HostPath(directory));
-        platform::setFileServices(&services);
+        const platform::SeamGuard installed(platform::fileServicesSeam, services);
 
         std::vector<double> ours, theirs;
         long ourPeak = 0, theirPeak = 0;
@@ -141,7 +141,6 @@ int main(int argc, char** argv) {
             theirs.push_back(ls.milliseconds);
             theirPeak = std::max(theirPeak, ls.peakKibibytes);
         }
-        platform::setFileServices(nullptr);
         std::filesystem::remove_all(directory);
 
         const double ourTime = median(ours), theirTime = median(theirs);

@@ -31,7 +31,7 @@ struct Files {
             {'d', platform::DriveKind::Fixed, platform::HostPath(tree.root()), {}, {}},
         }),
         platform::HostPath(tree.root())};
-    Files() { platform::setFileServices(&dos); }
+    platform::SeamGuard<platform::FileServices> installed{platform::fileServicesSeam, dos};
 };
 
 Files& files() {

@@ -3,7 +3,7 @@
 #include "app/MainWindowState.h"
 #include "app/TForm1.h"
 #include "platform/CodePage932.h"
-#include "toolkit/NoticeRecorder.h"
+#include "support/NoticeRecorder.h"
 
 #include <QApplication>
 #include <QTest>

@@ -50,7 +50,7 @@ void BrowserFixture::start(char drive, std::string_view relative) {
     installed_.reset();
     services_ = std::make_unique<platform::DosFileSystem>(
         platform::DriveTable(drives), platform::HostPath(host(drive, relative)));
-    installed_.emplace(*services_);
+    installed_.emplace(platform::fileServicesSeam, *services_);
 }
 
 platform::FileServices& BrowserFixture::services() {

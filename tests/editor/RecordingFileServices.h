@@ -1,7 +1,6 @@
 #pragma once
 
 #include "support/ForwardingFileServices.h"
-#include "support/InstalledFileServices.h"
 
 #include <optional>
 #include <vector>
@@ -32,5 +31,5 @@ public:
                                                                std::string_view bytes) override;
 
 private:
-    InstalledFileServices installed_{*this};
+    platform::SeamGuard<platform::FileServices> installed_{platform::fileServicesSeam, *this};
 };

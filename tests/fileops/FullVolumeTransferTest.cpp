@@ -5,7 +5,6 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "support/HostRootDrive.h"
-#include "support/InstalledFileServices.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -68,7 +67,7 @@ protected:
         namedPath = host.expandPath(named);
         platform::Text shown;
         {
-            const InstalledFileServices installed(host);
+            const platform::SeamGuard installed(platform::fileServicesSeam, host);
             MainWindowFixture::SetUp();
             click(window->SpeedButton1);
             window->Edit2->SetText("SRC.BIN");

@@ -7,7 +7,6 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "support/HostRootDrive.h"
-#include "support/InstalledFileServices.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/Exception.h"
@@ -75,7 +74,7 @@ TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
         const timespec times[2] = {{OldTime, 0}, {OldTime, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, tree.path("SRC.TXT").c_str(), times, 0), 0);
         platform::DosFileSystem host(drives(), platform::HostPath(tree.root()));
-        const InstalledFileServices installed(host);
+        const platform::SeamGuard installed(platform::fileServicesSeam, host);
 
         try {
             row.routine("SRC.TXT", row.toFile);

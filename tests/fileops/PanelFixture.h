@@ -3,7 +3,6 @@
 #include "app/MainWindowFixture.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/InstalledFileServices.h"
 #include "support/TemporaryTree.h"
 
 #include <string>
@@ -35,5 +34,5 @@ protected:
     platform::DosFileSystem host;
 
 private:
-    InstalledFileServices installed_{host};
+    platform::SeamGuard<platform::FileServices> installed_{platform::fileServicesSeam, host};
 };

@@ -2,7 +2,6 @@
 #include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
 #include "fileops/RecordingFileServices.h"
-#include "support/InstalledFileServices.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -156,7 +155,7 @@ TEST_F(Panel, DeleteHidesTheToFieldWhileItRuns) {
     } services{host};
     std::vector<bool> toFieldVisible;
     services.onDelete = [&] { toFieldVisible.push_back(window->Edit3->Visible()); };
-    const InstalledFileServices installed(services);
+    const platform::SeamGuard installed(platform::fileServicesSeam, services);
     tree.addFile("SRC.TXT", "source");
     tree.addFile("RO.TXT", "read-only");
     tree.setReadOnly("RO.TXT");

@@ -4,7 +4,6 @@
 #include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/InstalledFileServices.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/Exception.h"
 
@@ -32,7 +31,7 @@ protected:
     TransferFixture();
 
 private:
-    InstalledFileServices installed_{services};
+    platform::SeamGuard<platform::FileServices> installed_{platform::fileServicesSeam, services};
 };
 
 // A text of the program's own, in code page 932.

@@ -6,7 +6,6 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "support/FaultSweep.h"
-#include "support/InstalledFileServices.h"
 #include "support/TemporaryTree.h"
 #include "support/TwoDrives.h"
 #include "toolkit/Exception.h"
@@ -190,7 +189,7 @@ protected:
     TemporaryTree otherDrive;
     platform::DosFileSystem host;
     FaultInjectingFileServices faults{host};
-    InstalledFileServices installed{faults};
+    platform::SeamGuard<platform::FileServices> installed{platform::fileServicesSeam, faults};
     platform::Text reported; // the failure's message, as the user saw it
 };
 

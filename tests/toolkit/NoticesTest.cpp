@@ -1,12 +1,12 @@
 // Notices, the failure display, the application title and the start-up error box.
 #include "platform/CodePage932.h"
+#include "support/NoticeRecorder.h"
 #include "toolkit/ApplicationTitle.h"
 #include "toolkit/EFOpenError.h"
 #include "toolkit/EOutOfMemory.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/NoticeBox.h"
 #include "toolkit/NoticeDisplay.h"
-#include "toolkit/NoticeRecorder.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TLabel.h"
