@@ -4,10 +4,7 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
-
-platform::Text cp932(std::u16string_view text) {
-    return platform::CodePage932::encode(text);
-}
+#include "support/Cp932.h"
 
 BrowserFixture::BrowserFixture() {
     drives = {

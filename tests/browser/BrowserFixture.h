@@ -4,6 +4,7 @@
 #include "platform/Drive.h"
 #include "platform/FileServices.h"
 #include "platform/Text.h"
+#include "support/Cp932.h"
 #include "support/NoticeRecorder.h"
 #include "support/TemporaryTree.h"
 
@@ -55,9 +56,6 @@ private:
     std::optional<platform::SeamGuard<platform::FileServices>>
         installed_; // the services above, while there are any
 };
-
-// Code page 932 bytes of a text written in the source.
-platform::Text cp932(std::u16string_view text);
 
 // The events of the controls it watches, in the order they ran, named as the window's handlers.
 class EventLog {

@@ -5,7 +5,7 @@
 #include "editor/TMemo.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/HostRootDrive.h"
+#include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"

@@ -6,7 +6,7 @@
 #include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/HostRootDrive.h"
+#include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/Exception.h"
@@ -38,12 +38,7 @@ protected:
     }
 
     // c: the host's root, holding the tree and the volume; d: the volume's folder again.
-    platform::DriveTable drives() const {
-        return platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
-            {'d', platform::DriveKind::Fixed, platform::HostPath(volume->folder()), {}, {}},
-        });
-    }
+    platform::DriveTable drives() const { return twoDrives(volume->folder()); }
 
     std::optional<ScratchVolume> volume;
     TemporaryTree tree;
