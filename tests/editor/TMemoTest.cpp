@@ -232,6 +232,10 @@ TEST(TMemoClipboard, ATextOfferedButNotHandedOverIsAskedForAgainOrReported) {
          "ab\r\ncd"
          "x",
          "", 0},
+        {"HandedOverAfterAWait", 5,
+         "ab\r\ncd"
+         "x",
+         "", 1},
         {"NeverHandedOver", 1000, "x", "クリップボードのテキストを受け取れません", 3},
     };
     for (const ReluctantRow& row : rows) {
