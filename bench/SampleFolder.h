@@ -3,7 +3,7 @@
 // What the listing and name benchmarks share: a folder of their usual mix of names with the file
 // services over it.
 #include "platform/DosFileSystem.h"
-#include "platform/DriveTable.h"
+#include "support/HostDrives.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace bench {
 
@@ -36,12 +35,7 @@ inline std::string makeSampleFolder(int count) {
 
 // The file services with the folder as drive d: and its current directory.
 inline platform::DosFileSystem servicesOver(const std::string& root) {
-    return platform::DosFileSystem{
-        platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
-            {'d', platform::DriveKind::Fixed, platform::HostPath(root), {}, {}},
-        }),
-        platform::HostPath(root)};
+    return platform::DosFileSystem{twoDrives(root), platform::HostPath(root)};
 }
 
 } // namespace bench

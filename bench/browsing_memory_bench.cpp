@@ -8,8 +8,8 @@
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
 #include "platform/DosFileSystem.h"
-#include "platform/DriveTable.h"
 #include "platform/FileServices.h"
+#include "support/HostDrives.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -99,13 +99,9 @@ int main(int argc, char** argv) {
     {
         QApplication application(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        platform::DosFileSystem services(
-            platform::DriveTable(
-                {{'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
-                 {'d', platform::DriveKind::Fixed, platform::HostPath(root), "", ""}}),
-            platform::HostPath(root));
-        platform::setFileServices(&services);
+        platform::DosFileSystem services(twoDrives(root), platform::HostPath(root));
         {
+            const platform::SeamGuard installed(platform::fileServicesSeam, services);
             const std::unique_ptr<TForm1> window = TForm1::Create();
             window->resize(640, 480);
             window->show();
@@ -140,7 +136,6 @@ int main(int argc, char** argv) {
             if (status == 0 && last - first >= 1024)
                 status = 1;
         }
-        platform::setFileServices(nullptr);
     }
     std::filesystem::remove_all(root);
     return status;

@@ -2,8 +2,8 @@
 // the list holds them sorted, beside `ls -1` on the same directory in the same run.
 #include "browser/TFileListBox.h"
 #include "platform/DosFileSystem.h"
-#include "platform/DriveTable.h"
 #include "platform/FileServices.h"
+#include "support/HostDrives.h"
 
 #include <QApplication>
 
@@ -110,12 +110,8 @@ int main(int argc, char** argv) {
                 "list peak MiB", "ls peak MiB", "ms/(n log2 n)");
     for (int files : {1000, 10000, 100000}) {
         const std::string directory = makeDirectory(files);
-        platform::DosFileSystem services(
-            platform::DriveTable(
-                {{'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
-                 {'d', platform::DriveKind::Fixed, platform::HostPath(directory), "", ""}}),
-            platform::HostPath(directory));
-        platform::setFileServices(&services);
+        platform::DosFileSystem services(twoDrives(directory), platform::HostPath(directory));
+        const platform::SeamGuard installed(platform::fileServicesSeam, services);
 
         std::vector<double> ours, theirs;
         long ourPeak = 0, theirPeak = 0;
@@ -141,7 +137,6 @@ int main(int argc, char** argv) {
             theirs.push_back(ls.milliseconds);
             theirPeak = std::max(theirPeak, ls.peakKibibytes);
         }
-        platform::setFileServices(nullptr);
         std::filesystem::remove_all(directory);
 
         const double ourTime = median(ours), theirTime = median(theirs);

@@ -10,6 +10,7 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DosNames.h"
 #include "platform/DriveTable.h"
+#include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 
 #include <algorithm>
@@ -35,12 +36,7 @@ struct Tree {
         tree.addFolder("DATA");
         ::setenv("XDG_DATA_HOME", tree.path("DATA").c_str(), 1);
     }
-    platform::DriveTable drives() const {
-        return platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
-            {'d', platform::DriveKind::Fixed, platform::HostPath(tree.root()), {}, {}},
-        });
-    }
+    platform::DriveTable drives() const { return twoDrives(tree.root()); }
 };
 
 Tree& theTree() {

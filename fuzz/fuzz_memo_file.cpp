@@ -8,15 +8,14 @@
 
 #include "editor/MemoFile.h"
 #include "platform/DosFileSystem.h"
-#include "platform/DriveTable.h"
 #include "platform/FileServices.h"
+#include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/EOutOfResources.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 using fuzz::require;
 
@@ -25,13 +24,8 @@ namespace {
 // The tree and the file services over it, made once; d: is the tree.
 struct Files {
     TemporaryTree tree;
-    platform::DosFileSystem dos{
-        platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
-            {'d', platform::DriveKind::Fixed, platform::HostPath(tree.root()), {}, {}},
-        }),
-        platform::HostPath(tree.root())};
-    Files() { platform::setFileServices(&dos); }
+    platform::DosFileSystem dos{twoDrives(tree.root()), platform::HostPath(tree.root())};
+    platform::SeamGuard<platform::FileServices> installed{platform::fileServicesSeam, dos};
 };
 
 Files& files() {

@@ -71,7 +71,7 @@ Text DirectoryContents::startDirectory() {
     if (auto directory = services.currentDirectory())
         return *directory;
     // The current drive's root always exists as a name; entering it reports any failure.
-    return Text(1, static_cast<char>(services.currentDrive() - 'a' + 'A')) + ":\\";
+    return Text(1, platform::CodePage932::upperAscii(services.currentDrive())) + ":\\";
 }
 
 std::expected<std::vector<Text>, DosError> DirectoryContents::files(std::string_view directory,

@@ -16,10 +16,6 @@ using platform::Text;
 
 namespace {
 
-char lowered(char letter) {
-    return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
 Text inCase(std::string_view text, TTextCase textCase) {
     return textCase == tcUpperCase ? CodePage932::toUpper(text) : CodePage932::toLower(text);
 }
@@ -33,7 +29,7 @@ Text labelSuffix(const platform::Drive& drive, TTextCase textCase) {
 } // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget* parent)
-    : QComboBox(parent), drive_(lowered(platform::fileServices().currentDrive())) {
+    : QComboBox(parent), drive_(CodePage932::lowerAscii(platform::fileServices().currentDrive())) {
     setEditable(false);
     connect(this, &QComboBox::activated, this,
             [this](int index) { FailureDisplay::Run([this, index] { chosenByUser(index); }); });
@@ -66,7 +62,7 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* list) {
 }
 
 void TDriveComboBox::SetDrive(char letter) {
-    const char drive = lowered(letter);
+    const char drive = CodePage932::lowerAscii(letter);
     if (drive == drive_)
         return;
     drive_ = drive;
@@ -78,16 +74,16 @@ void TDriveComboBox::SetDrive(char letter) {
 
 void TDriveComboBox::buildEntries() {
     std::vector<platform::Drive> drives = platform::fileServices().drives();
-    std::stable_sort(drives.begin(), drives.end(),
-                     [](const platform::Drive& a, const platform::Drive& b) {
-                         return lowered(a.letter) < lowered(b.letter);
-                     });
+    std::stable_sort(
+        drives.begin(), drives.end(), [](const platform::Drive& a, const platform::Drive& b) {
+            return CodePage932::lowerAscii(a.letter) < CodePage932::lowerAscii(b.letter);
+        });
     clear();
     texts_.clear();
     letters_.clear();
     for (const platform::Drive& drive : drives) {
         texts_.push_back(EntryText(drive, textCase_));
-        letters_.push_back(lowered(drive.letter));
+        letters_.push_back(CodePage932::lowerAscii(drive.letter));
         addItem(QIcon(browser::BrowserPictures::drive(drive.kind)), QtText::ToQt(texts_.back()));
     }
     selectEntryOfDrive();

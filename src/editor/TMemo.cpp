@@ -1,4 +1,5 @@
 #include "editor/TMemo.h"
+#include "platform/Clock.h"
 #include "toolkit/CharacterKey.h"
 
 #include "toolkit/EClipboardError.h"
@@ -20,9 +21,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -125,7 +126,7 @@ void TMemo::PasteFromClipboard() {
         }
         if (attempt == Attempts)
             throw EClipboardError();
-        QThread::msleep(100 * attempt);
+        platform::clockSeam.get().sleepFor(std::chrono::milliseconds(100 * attempt));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "fileops/ExecuteFile.h"
 
-#include "fileops/Launcher.h"
 #include "platform/FileServices.h"
 #include "platform/ShellLauncher.h"
 
@@ -16,20 +15,18 @@ public:
     }
 };
 
-DesktopLauncher desktop;
-Launcher* current = &desktop;
+Launcher& desktop() {
+    static DesktopLauncher launcher;
+    return launcher;
+}
 
 } // namespace
+
+constinit platform::Seam<Launcher> LauncherSeam(&desktop);
 
 int ExecuteFile(std::uintptr_t owner, std::string_view file, std::string_view parameters,
                 std::string_view directory, std::int16_t showCommand) {
     // A started X11 program is not owned by the window that started it.
     static_cast<void>(owner);
-    return current->Execute(file, parameters, directory, showCommand);
-}
-
-Launcher* ReplaceLauncher(Launcher* launcher) {
-    Launcher* previous = current;
-    current = launcher != nullptr ? launcher : &desktop;
-    return previous;
+    return LauncherSeam.get().Execute(file, parameters, directory, showCommand);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "fileops/Launcher.h"
+#include "platform/Seam.h"
+
 #include <cstdint>
 #include <string_view>
-
-class Launcher;
 
 // The show command that shows the started window as it is.
 inline constexpr std::int16_t SW_SHOW = 5;
@@ -13,10 +14,10 @@ inline constexpr std::int16_t SW_SHOW = 5;
 // Never waits for it and raises nothing; the result follows the shell's convention (above 32
 // when started, an error code otherwise). A text over 79 bytes starts nothing. The owner is
 // the main window's native handle; nothing on this desktop needs it, but callers give it as
-// the shell asks for it. The launch goes through the launcher put in place, else to the desktop.
+// the shell asks for it. The launch goes through the launcher in place.
 int ExecuteFile(std::uintptr_t owner, std::string_view file, std::string_view parameters,
                 std::string_view directory, std::int16_t showCommand);
 
-// Puts a launcher in place of the desktop's (nullptr puts the desktop's back); returns the one
-// before, never nullptr, so that a replacement can pass launches on to it.
-Launcher* ReplaceLauncher(Launcher* launcher);
+// Where launches go: to the desktop, unless a SeamGuard has put another launcher in its place
+// (tests).
+extern platform::Seam<Launcher> LauncherSeam;

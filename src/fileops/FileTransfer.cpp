@@ -8,7 +8,6 @@
 #include "platform/DosPath.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileServices.h"
-#include "platform/PosixError.h"
 #include "platform/ScopedFileHandle.h"
 #include "platform/ScopedReplacement.h"
 #include "platform/TerminationSignals.h"

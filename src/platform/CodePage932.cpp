@@ -140,14 +140,6 @@ std::uint16_t bytesFor(char16_t c) {
     return 0;
 }
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 template <typename Change>
 std::string changeSingleByteLetters(std::string_view text, Change change) {
     std::string out(text);
@@ -403,11 +395,11 @@ bool CodePage932::endsWith(std::string_view text, char c) {
 }
 
 std::string CodePage932::toUpper(std::string_view text) {
-    return changeSingleByteLetters(text, upperAscii);
+    return changeSingleByteLetters(text, CodePage932::upperAscii);
 }
 
 std::string CodePage932::toLower(std::string_view text) {
-    return changeSingleByteLetters(text, lowerAscii);
+    return changeSingleByteLetters(text, CodePage932::lowerAscii);
 }
 
 int CodePage932::compareIgnoringCase(std::string_view a, std::string_view b) {
@@ -425,7 +417,7 @@ int CodePage932::compareIgnoringCase(std::string_view a, std::string_view b) {
                 second = i + 1;
                 return static_cast<unsigned char>(byte);
             }
-            return static_cast<unsigned char>(lowerAscii(byte));
+            return static_cast<unsigned char>(CodePage932::lowerAscii(byte));
         };
         const unsigned char x = fold(a, secondOfA);
         const unsigned char y = fold(b, secondOfB);

@@ -68,6 +68,16 @@ public:
     // True when the text's last whole character is c (a second byte equal to c does not count).
     static bool endsWith(std::string_view text, char c);
 
+    // One byte with an ASCII letter in upper or lower case and any other byte as it is: the fold
+    // of the ASCII letters, for a byte known to be a whole character (a drive letter, a byte of
+    // UTF-8 below 0x80).
+    static constexpr char upperAscii(char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    static constexpr char lowerAscii(char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+
     // Upper and lower case of the ASCII letters of single-byte characters only.
     static std::string toUpper(std::string_view text);
     static std::string toLower(std::string_view text);

@@ -21,10 +21,10 @@ bool isForbidden(unsigned char byte) {
 
 // Characters an alias borrows from the host name: plain ASCII letters, digits, "_" and "-".
 std::optional<char> aliasCharacter(char c) {
-    if (c >= 'a' && c <= 'z')
-        return static_cast<char>(c - 'a' + 'A');
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
-        return c;
+    const char upper = CodePage932::upperAscii(c);
+    if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '_' ||
+        upper == '-')
+        return upper;
     return std::nullopt;
 }
 
@@ -57,10 +57,8 @@ std::uint64_t stableHash(std::string_view text, unsigned attempt) {
 // UTF-8 names equal with the ASCII letters folded. In UTF-8 an ASCII byte is always a whole
 // character, so this is the case-ignoring comparison of their code page 932 forms.
 bool equalFoldingAscii(std::string_view a, std::string_view b) {
-    auto fold = [](char c) {
-        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    };
-    return a.size() == b.size() && std::ranges::equal(a, b, {}, fold, fold);
+    return a.size() == b.size() &&
+           std::ranges::equal(a, b, {}, CodePage932::upperAscii, CodePage932::upperAscii);
 }
 
 } // namespace

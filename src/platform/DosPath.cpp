@@ -31,10 +31,7 @@ char DosPath::driveOf(std::string_view path) {
     if (path.size() < 2 || path[1] != ':' ||
         CodePage932::isLeadByte(static_cast<unsigned char>(path[0])))
         return 0;
-    char letter = path[0];
-    if (letter >= 'A' && letter <= 'Z')
-        letter = static_cast<char>(letter - 'A' + 'a');
-    return letter;
+    return CodePage932::lowerAscii(path[0]);
 }
 
 Text DosPath::expand(std::string_view path, char currentDrive,

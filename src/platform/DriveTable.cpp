@@ -267,10 +267,7 @@ DriveTable DriveTable::readHost() {
 }
 
 const Drive* DriveTable::find(char letter) const {
-    if (letter >= 'A' && letter <= 'Z') {
-        letter = static_cast<char>(letter - 'A' + 'a');
-    }
-    auto found = std::ranges::find(drives_, letter, &Drive::letter);
+    auto found = std::ranges::find(drives_, CodePage932::lowerAscii(letter), &Drive::letter);
     return found == drives_.end() ? nullptr : &*found;
 }
 

@@ -6,31 +6,24 @@
 #include <unistd.h>
 
 #include <climits>
-#include <memory>
-#include <utility>
+#include <string>
 
 namespace platform {
 
 namespace {
-
-FileServices* replacement = nullptr;
 
 HostPath startDirectory() {
     char buffer[PATH_MAX];
     return HostPath(::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/"));
 }
 
-} // namespace
-
-FileServices& fileServices() {
-    if (replacement)
-        return *replacement;
+FileServices& hostFileServices() {
     static DosFileSystem host(DriveTable::readHost(), startDirectory());
     return host;
 }
 
-FileServices* setFileServices(FileServices* services) {
-    return std::exchange(replacement, services);
-}
+} // namespace
+
+constinit Seam<FileServices> fileServicesSeam(&hostFileServices);
 
 } // namespace platform

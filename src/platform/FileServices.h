@@ -4,6 +4,7 @@
 #include "platform/Drive.h"
 #include "platform/HostPath.h"
 #include "platform/SaveFailure.h"
+#include "platform/Seam.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -153,11 +154,13 @@ public:
     virtual std::expected<HostPath, DosError> hostPath(std::string_view path) = 0;
 };
 
-// The instance the program uses: the host's drives and files.
-FileServices& fileServices();
+// Where the program's file services come from: the host's drives and files, unless a SeamGuard
+// has put another instance in their place (tests).
+extern Seam<FileServices> fileServicesSeam;
 
-// Puts another instance in place of the host's (tests); nullptr restores the host's. Gives the
-// instance that was in place before, nullptr for the host's, so that it can be put back.
-FileServices* setFileServices(FileServices* services);
+// The instance the program uses now.
+inline FileServices& fileServices() {
+    return fileServicesSeam.get();
+}
 
 } // namespace platform

@@ -7,8 +7,8 @@
 namespace platform {
 
 // The bytes one open handle holds between the caller and the host: a block of fixed capacity,
-// taken from the heap on first use and given back when the buffer goes or is released. The
-// bytes waiting are those from start to end.
+// taken from the heap on first use and given back when the buffer goes. The bytes waiting are
+// those from start to end.
 class HandleBuffer {
 public:
     explicit HandleBuffer(std::size_t capacity) : capacity_(capacity) {}
@@ -50,15 +50,7 @@ public:
     }
 
     const char* waitingBytes() const { return block_.get() + start_; }
-    // Marks count waiting bytes as gone (handed to the host).
-    void consumed(std::size_t count) { start_ += count; }
     void clear() { start_ = end_ = 0; }
-
-    // Gives the block back; the next use takes a new one.
-    void release() {
-        block_.reset();
-        start_ = end_ = 0;
-    }
 
 private:
     std::size_t capacity_;

@@ -16,10 +16,6 @@ namespace platform {
 
 namespace {
 
-char lowerLetter(char letter) {
-    return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
 bool tooLong(std::string_view path) {
     return path.size() > MaxPathLength;
 }
@@ -73,7 +69,7 @@ void PathResolver::start() {
 }
 
 PathResolver::DriveState& PathResolver::stateOf(char letter) {
-    return states_[static_cast<std::size_t>(lowerLetter(letter) - 'a')];
+    return states_[static_cast<std::size_t>(CodePage932::lowerAscii(letter) - 'a')];
 }
 
 std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::string_view path,
@@ -263,10 +259,10 @@ std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view
 
 std::expected<Text, DosError> PathResolver::currentDirectory(char drive) {
     start();
-    const char letter = drive == 0 ? currentDrive_ : lowerLetter(drive);
+    const char letter = drive == 0 ? currentDrive_ : CodePage932::lowerAscii(drive);
     if (!table_.find(letter))
         return std::unexpected(DosError::InvalidDrive);
-    Text path(1, static_cast<char>(letter - 'a' + 'A'));
+    Text path(1, CodePage932::upperAscii(letter));
     path += ":\\";
     const auto& components = stateOf(letter).current;
     for (std::size_t i = 0; i < components.size(); ++i) {

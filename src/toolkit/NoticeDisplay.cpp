@@ -3,14 +3,11 @@
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
 #include "toolkit/NoticeBox.h"
-#include "toolkit/NoticeSink.h"
 #include "toolkit/QtText.h"
 
 #include <QMessageBox>
 
 namespace {
-
-NoticeSink* sink = nullptr;
 
 QMessageBox::Icon iconOf(NoticeKind kind) {
     switch (kind) {
@@ -24,27 +21,29 @@ QMessageBox::Icon iconOf(NoticeKind kind) {
     return QMessageBox::NoIcon;
 }
 
-void showModalBox(const Notice& notice) {
-    // No parent: the box is centred on the screen, not on the main window.
-    NoticeBox box(iconOf(notice.kind), QtText::ToQt(notice.caption), QtText::ToQt(notice.text));
-    if (notice.kind == NoticeKind::ApplicationError)
-        box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+// The program's own boxes: real modal ones.
+class ModalBoxes : public NoticeSink {
+public:
+    void Show(const Notice& notice) override {
+        // No parent: the box is centred on the screen, not on the main window.
+        NoticeBox box(iconOf(notice.kind), QtText::ToQt(notice.caption), QtText::ToQt(notice.text));
+        if (notice.kind == NoticeKind::ApplicationError)
+            box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+};
+
+NoticeSink& modalBoxes() {
+    static ModalBoxes boxes;
+    return boxes;
 }
 
 } // namespace
 
-void NoticeDisplay::Show(const Notice& notice) {
-    if (sink != nullptr)
-        sink->Show(notice);
-    else
-        showModalBox(notice);
-}
+constinit platform::Seam<NoticeSink> NoticeDisplay::SinkSeam(&modalBoxes);
 
-NoticeSink* NoticeDisplay::ReplaceSink(NoticeSink* replacement) {
-    NoticeSink* previous = sink;
-    sink = replacement;
-    return previous;
+void NoticeDisplay::Show(const Notice& notice) {
+    SinkSeam.get().Show(notice);
 }
 
 void ShowNotice(std::string_view text) {

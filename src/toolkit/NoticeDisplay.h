@@ -1,21 +1,21 @@
 #pragma once
 
+#include "platform/Seam.h"
 #include "platform/Text.h"
 #include "toolkit/Notice.h"
+#include "toolkit/NoticeSink.h"
 
 #include <string_view>
-
-class NoticeSink;
 
 // The one place from which every notice and error box of the program is shown.
 class NoticeDisplay {
 public:
-    // Shows a box: through the sink put in place, else as a real modal message box centred on
-    // the screen. Returns once it has been dismissed.
+    // Shows a box through the sink in place. Returns once it has been dismissed.
     static void Show(const Notice& notice);
 
-    // Puts a sink in place of the real boxes (nullptr restores them); returns the one before.
-    static NoticeSink* ReplaceSink(NoticeSink* sink);
+    // Where boxes go: real modal message boxes centred on the screen, unless a SeamGuard has put
+    // another sink in their place (tests).
+    static platform::Seam<NoticeSink> SinkSeam;
 };
 
 // A modal box without icon, the text (at most 255 bytes are shown) and one OK button; its

@@ -1,5 +1,6 @@
 #include "toolkit/ProgressBoxSink.h"
 
+#include "platform/Clock.h"
 #include "toolkit/CloseRequests.h"
 #include "toolkit/LongWork.h"
 #include "toolkit/ProgressBox.h"
@@ -48,7 +49,8 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
     const LongWork::Waiting waiting;
     // The window manager's close of the main window would be dropped while the box blocks it.
     const CloseRequests closeRequests;
-    const auto started = std::chrono::steady_clock::now();
+    platform::Clock& clock = platform::clockSeam.get();
+    const auto started = clock.now();
     QEventLoop loop;
     std::unique_ptr<ProgressBox> box;
     QTimer refresh;
@@ -57,7 +59,7 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
         const Report now = report();
         if (box) {
             box->SetDone(now.done);
-        } else if (now.begun && std::chrono::steady_clock::now() - started >= ShowAfter) {
+        } else if (now.begun && clock.now() - started >= ShowAfter) {
             box = std::make_unique<ProgressBox>(QApplication::activeWindow(), now.fromFile,
                                                 now.toFile, now.total);
             box->SetDone(now.done);

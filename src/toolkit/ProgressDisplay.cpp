@@ -4,19 +4,11 @@
 
 namespace {
 
-ProgressSink* replacement = nullptr;
-
-} // namespace
-
-ProgressSink& ProgressDisplay::Sink() {
-    if (replacement != nullptr)
-        return *replacement;
+ProgressSink& progressBox() {
     static ProgressBoxSink box;
     return box;
 }
 
-ProgressSink* ProgressDisplay::ReplaceSink(ProgressSink* sink) {
-    ProgressSink* previous = replacement;
-    replacement = sink;
-    return previous;
-}
+} // namespace
+
+constinit platform::Seam<ProgressSink> ProgressDisplay::SinkSeam(&progressBox);

@@ -1,14 +1,15 @@
 #pragma once
 
-class ProgressSink;
+#include "platform/Seam.h"
+#include "toolkit/ProgressSink.h"
 
-// The one place through which a copy reports its progress: the sink put in place, else the
-// progress box of the program.
+// The one place through which a copy reports its progress.
 class ProgressDisplay {
 public:
     // The sink in use now.
-    static ProgressSink& Sink();
+    static ProgressSink& Sink() { return SinkSeam.get(); }
 
-    // Puts a sink in place of the progress box (nullptr restores it); returns the one before.
-    static ProgressSink* ReplaceSink(ProgressSink* sink);
+    // Where progress goes: the progress box of the program, unless a SeamGuard has put another
+    // sink in its place (tests).
+    static platform::Seam<ProgressSink> SinkSeam;
 };

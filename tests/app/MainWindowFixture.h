@@ -3,7 +3,8 @@
 #include "app/MainWindowState.h"
 #include "app/TForm1.h"
 #include "platform/CodePage932.h"
-#include "toolkit/NoticeRecorder.h"
+#include "support/Cp932.h"
+#include "support/NoticeRecorder.h"
 
 #include <QApplication>
 #include <QTest>
@@ -11,10 +12,6 @@
 
 #include <memory>
 #include <string>
-
-inline std::string cp932(std::u16string_view text) {
-    return platform::CodePage932::encode(text);
-}
 
 // The main window as the program builds it, shown and active, with every notice recorded.
 class MainWindowFixture : public testing::Test {

@@ -4,10 +4,7 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
-
-platform::Text cp932(std::u16string_view text) {
-    return platform::CodePage932::encode(text);
-}
+#include "support/Cp932.h"
 
 BrowserFixture::BrowserFixture() {
     drives = {
@@ -50,7 +47,7 @@ void BrowserFixture::start(char drive, std::string_view relative) {
     installed_.reset();
     services_ = std::make_unique<platform::DosFileSystem>(
         platform::DriveTable(drives), platform::HostPath(host(drive, relative)));
-    installed_.emplace(*services_);
+    installed_.emplace(platform::fileServicesSeam, *services_);
 }
 
 platform::FileServices& BrowserFixture::services() {

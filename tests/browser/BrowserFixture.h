@@ -4,9 +4,9 @@
 #include "platform/Drive.h"
 #include "platform/FileServices.h"
 #include "platform/Text.h"
-#include "support/InstalledFileServices.h"
+#include "support/Cp932.h"
+#include "support/NoticeRecorder.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/NoticeRecorder.h"
 
 #include <QObject>
 #include <QWidget>
@@ -53,11 +53,9 @@ private:
     TemporaryTree treeD_;
     TemporaryTree treeE_;
     std::unique_ptr<platform::FileServices> services_;
-    std::optional<InstalledFileServices> installed_; // the services above, while there are any
+    std::optional<platform::SeamGuard<platform::FileServices>>
+        installed_; // the services above, while there are any
 };
-
-// Code page 932 bytes of a text written in the source.
-platform::Text cp932(std::u16string_view text);
 
 // The events of the controls it watches, in the order they ran, named as the window's handlers.
 class EventLog {

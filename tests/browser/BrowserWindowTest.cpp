@@ -9,7 +9,7 @@
 #include "browser/TFilterComboBox.h"
 #include "platform/DosNames.h"
 #include "support/EnterableFolder.h"
-#include "toolkit/NoticeRecorder.h"
+#include "support/NoticeRecorder.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"

@@ -134,7 +134,7 @@ TEST_F(DirectoryContentsTest, APatternThatCannotBeListedFailsTheWholeMask) {
     makeFile('d', "a.txt");
     start('d');
     FailingPattern failing(services(), "*.doc");
-    InstalledFileServices installed(failing);
+    platform::SeamGuard installed(platform::fileServicesSeam, failing);
 
     const auto files = DirectoryContents::files("D:\\", "*.txt;*.doc");
     ASSERT_FALSE(files.has_value()) << "the files of the first pattern are not a listing";
@@ -162,7 +162,7 @@ TEST_F(DirectoryContentsTest, TheListsStartInTheCurrentDirectoryOrElseAtTheCurre
     EXPECT_EQ(DirectoryContents::startDirectory(), "E:\\other");
 
     NoCurrentDirectory untold(services());
-    InstalledFileServices installed(untold);
+    platform::SeamGuard installed(platform::fileServicesSeam, untold);
     EXPECT_EQ(DirectoryContents::startDirectory(), "E:\\");
 }
 

@@ -1,6 +1,7 @@
 #include "editor/EditorFiles.h"
 
 #include "platform/FileServices.h"
+#include "support/HostDrives.h"
 
 #include <stdexcept>
 
@@ -10,11 +11,7 @@ EditorFiles::~EditorFiles() {
 }
 
 platform::Text EditorFiles::dos(std::string_view relative) const {
-    platform::Text path = "C:" + (relative.empty() ? root() : this->path(relative));
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return dosPathOnC(relative.empty() ? root() : this->path(relative));
 }
 
 std::string EditorFiles::relative(std::string_view dosPath) const {

@@ -7,6 +7,7 @@
 #include "platform/DosNames.h"
 #include "platform/FileServices.h"
 #include "support/EnterableFolder.h"
+#include "support/ExpectedMessages.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -28,10 +29,10 @@ namespace {
 const std::string Saved = cp932(u"セーブしちゃいました");
 
 std::string openBox(std::string_view name) {
-    return cp932(u"ファイル ") + std::string(name) + cp932(u" は開けません。");
+    return inBox(openError(name));
 }
 std::string createBox(std::string_view name) {
-    return cp932(u"ファイル ") + std::string(name) + cp932(u" を作成できません。");
+    return inBox(createError(name));
 }
 
 void select(TMemo& memo, int from, int to) {
@@ -324,8 +325,7 @@ TEST_F(EditorPanesTest, SaveOnAFullDiskKeepsTheFormerContentAndShowsNoSuccess) {
     files.addFile("FULL.TXT", "former content");
     window->Edit1->SetText(files.dos("FULL.TXT"));
     window->Memo1->SetText(std::string(4096, 'n'));
-    const std::string expected =
-        cp932(u"ファイル ") + files.dos("FULL.TXT") + cp932(u" に書き込めません。");
+    const std::string expected = inBox(writeError(files.dos("FULL.TXT")));
 
     const pid_t child = fork();
     ASSERT_NE(child, -1);

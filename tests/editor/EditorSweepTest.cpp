@@ -5,7 +5,6 @@
 #include "editor/EditorFiles.h"
 #include "editor/TMemo.h"
 #include "support/FaultSweep.h"
-#include "support/InstalledFileServices.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 
@@ -68,7 +67,7 @@ protected:
     platform::FileServices& host = platform::fileServices();
     FaultInjectingFileServices faults{host};
     EditorFiles files;
-    InstalledFileServices installed{faults};
+    platform::SeamGuard<platform::FileServices> installed{platform::fileServicesSeam, faults};
 };
 
 TEST_F(EditorSweep, EverySingleFailureOfAReadLeavesWholeTextsAndIsReported) {

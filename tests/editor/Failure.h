@@ -2,6 +2,8 @@
 
 #include "platform/CodePage932.h"
 #include "platform/Text.h"
+#include "support/Cp932.h"
+#include "support/ExpectedMessages.h"
 #include "toolkit/EFCreateError.h"
 #include "toolkit/EFOpenError.h"
 #include "toolkit/EFReadError.h"
@@ -39,19 +41,15 @@ template <class Call> Failure failureOf(Call&& call) {
     return {"none", {}};
 }
 
-inline platform::Text cp932(std::u16string_view text) {
-    return platform::CodePage932::encode(text);
-}
-
 // The messages, with the name standing where the system puts it.
 inline Failure openFailure(std::string_view name) {
-    return {"EFOpenError", cp932(u"ファイル ") + std::string(name) + cp932(u" は開けません")};
+    return {"EFOpenError", openError(name)};
 }
 inline Failure createFailure(std::string_view name) {
-    return {"EFCreateError", cp932(u"ファイル ") + std::string(name) + cp932(u" を作成できません")};
+    return {"EFCreateError", createError(name)};
 }
 inline Failure writeFailure(std::string_view name) {
-    return {"EFWriteError", cp932(u"ファイル ") + std::string(name) + cp932(u" に書き込めません")};
+    return {"EFWriteError", writeError(name)};
 }
 inline Failure tooLongFailure() {
     return {"EOutOfResources", cp932(u"テキストが 32K を超えています")};

@@ -5,8 +5,7 @@
 #include "editor/TMemo.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/HostRootDrive.h"
-#include "support/InstalledFileServices.h"
+#include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -62,7 +61,7 @@ protected:
         platform::DosFileSystem host(hostRootAsC(), platform::HostPath(volume->folder()));
         std::vector<platform::Text> shown;
         {
-            const InstalledFileServices installed(host);
+            const platform::SeamGuard installed(platform::fileServicesSeam, host);
             MainWindowFixture::SetUp();
             window->Memo1->SetText(bytes);
             window->Edit1->SetText(name);

@@ -4,8 +4,9 @@
 #include "editor/BackupName.h"
 #include "editor/EditorFiles.h"
 #include "editor/Failure.h"
-#include "editor/RecordingFileServices.h"
+#include "editor/OpensReadsAndSavesRecorder.h"
 #include "platform/FileServices.h"
+#include "support/ExpectedMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ class OpenFailureTest : public testing::TestWithParam<OpenFailureRow> {};
 TEST_P(OpenFailureTest, ReadFailsWithOpenErrorNamingTheFile) {
     EditorFiles files;
     const platform::Text name = GetParam().prepare(files);
-    const RecordingFileServices recording;
+    const OpensReadsAndSavesRecorder recording;
 
     EXPECT_EQ(failureOf([&] { MemoFile::load(name); }), openFailure(name));
     EXPECT_EQ(recording.opens.size(), static_cast<std::size_t>(recording.closes));
@@ -168,29 +169,28 @@ TEST(MemoFileRead, OneUnlockedOpenOneReadRequestAndTheFileClosedOnEveryPath) {
     files.addFile("BIG.TXT", std::string(32759, 'b'));
 
     {
-        const RecordingFileServices recording;
+        const OpensReadsAndSavesRecorder recording;
         MemoFile::load(files.dos("A.TXT"));
         EXPECT_EQ(recording.opens, std::vector{platform::ShareMode::DenyNone});
         EXPECT_EQ(recording.readRequests, std::vector<std::int32_t>{1000});
         EXPECT_EQ(recording.closes, 1);
     }
     {
-        const RecordingFileServices recording;
+        const OpensReadsAndSavesRecorder recording;
         EXPECT_EQ(failureOf([&] { MemoFile::load(files.dos("BIG.TXT")); }), tooLongFailure());
         EXPECT_TRUE(recording.readRequests.empty());
         EXPECT_EQ(recording.closes, 1);
     }
     {
-        RecordingFileServices recording;
+        OpensReadsAndSavesRecorder recording;
         recording.failReadWith = platform::DosError::AccessDenied;
         const Failure failure = failureOf([&] { MemoFile::load(files.dos("A.TXT")); });
         EXPECT_EQ(failure.kind, "EFReadError");
-        EXPECT_EQ(failure.message,
-                  cp932(u"ファイル ") + files.dos("A.TXT") + cp932(u" を読み込めません"));
+        EXPECT_EQ(failure.message, readError(files.dos("A.TXT")));
         EXPECT_EQ(recording.closes, 1);
     }
     {
-        RecordingFileServices recording;
+        OpensReadsAndSavesRecorder recording;
         recording.failLengthWith = platform::DosError::AccessDenied;
         EXPECT_EQ(failureOf([&] { MemoFile::load(files.dos("A.TXT")); }).kind, "EFReadError");
         EXPECT_EQ(recording.closes, 1);
@@ -225,7 +225,7 @@ TEST_P(SaveTest, WritesExactlyTheTextInOneRequest) {
     EditorFiles files;
     if (GetParam().former)
         files.addFile("S.TXT", *GetParam().former);
-    const RecordingFileServices recording;
+    const OpensReadsAndSavesRecorder recording;
 
     MemoFile::save(files.dos("S.TXT"), GetParam().text);
 

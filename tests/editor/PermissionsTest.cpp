@@ -4,6 +4,7 @@
 #include "app/MainWindowFixture.h"
 #include "editor/EditorFiles.h"
 #include "editor/TMemo.h"
+#include "support/ExpectedMessages.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 
@@ -53,10 +54,6 @@ protected:
         setMode("UNREAD.TXT", 0200);
         return found;
     }
-    std::string box(std::u16string_view before, std::string_view name, std::u16string_view after) {
-        return cp932(before) + std::string(name) + cp932(after);
-    }
-
     EditorFiles files;
 };
 
@@ -79,8 +76,7 @@ TEST_F(EditorPermissions, AReadThatIsRefusedSaysSoAndLeavesTheMemo) {
 
         click(window->read);
 
-        EXPECT_EQ(recorder.Texts(),
-                  std::vector<std::string>{box(u"ファイル ", row.file, u" は開けません。")});
+        EXPECT_EQ(recorder.Texts(), std::vector<std::string>{inBox(openError(row.file))});
         EXPECT_EQ(window->Memo1->Text(), "kept");
         EXPECT_EQ(onDisk(), Untouched);
     }
@@ -93,8 +89,7 @@ TEST_F(EditorPermissions, AReadInAReadOnlyFolderShowsTheTextAndSaysTheBackupFail
     click(window->read);
 
     EXPECT_EQ(recorder.Texts(),
-              std::vector<std::string>{
-                  box(u"ファイル ", files.dos("RODIR\\C.BAK"), u" を作成できません。")});
+              std::vector<std::string>{inBox(createError(files.dos("RODIR\\C.BAK")))});
     EXPECT_EQ(window->Memo1->Text(), "c");
     EXPECT_EQ(onDisk(), Untouched);
 }
@@ -115,8 +110,7 @@ TEST_F(EditorPermissions, ASaveThatIsRefusedSaysSoAndWritesNothing) {
 
         click(window->save);
 
-        EXPECT_EQ(recorder.Texts(),
-                  std::vector<std::string>{box(u"ファイル ", row.file, u" を作成できません。")});
+        EXPECT_EQ(recorder.Texts(), std::vector<std::string>{inBox(createError(row.file))});
         EXPECT_EQ(onDisk(), Untouched);
     }
 }

@@ -2,6 +2,7 @@
 #include "editor/TMemo.h"
 #include "editor/EditorFiles.h"
 #include "editor/Failure.h"
+#include "support/ManualClock.h"
 #include "toolkit/Exception.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,7 @@ struct ReluctantRow {
     int emptyAnswers;
     std::string memo;
     std::string message; // of the error raised, empty for none
+    std::size_t waits;   // the memo took before asking again
 };
 
 TEST(TMemoClipboard, ATextOfferedButNotHandedOverIsAskedForAgainOrReported) {
@@ -225,15 +227,20 @@ TEST(TMemoClipboard, ATextOfferedButNotHandedOverIsAskedForAgainOrReported) {
         {"HandedOverAtOnce", 0,
          "ab\r\ncd"
          "x",
-         ""},
+         "", 0},
         {"HandedOverWhenAskedAgain", 2,
          "ab\r\ncd"
          "x",
-         ""},
-        {"NeverHandedOver", 1000, "x", "クリップボードのテキストを受け取れません"},
+         "", 0},
+        {"HandedOverAfterAWait", 5,
+         "ab\r\ncd"
+         "x",
+         "", 1},
+        {"NeverHandedOver", 1000, "x", "クリップボードのテキストを受け取れません", 3},
     };
     for (const ReluctantRow& row : rows) {
         SCOPED_TRACE(row.name);
+        const ManualClock clock;
         TMemo memo;
         memo.SetText("x");
         clipboard().setMimeData(new ReluctantOwner(QStringLiteral("ab\ncd"), row.emptyAnswers));
@@ -246,6 +253,7 @@ TEST(TMemoClipboard, ATextOfferedButNotHandedOverIsAskedForAgainOrReported) {
         EXPECT_EQ(memo.Text(), row.memo);
         EXPECT_EQ(message, platform::CodePage932::encode(
                                QString::fromStdString(row.message).toStdU16String()));
+        EXPECT_EQ(clock.sleeps().size(), row.waits);
     }
 }
 

@@ -5,9 +5,9 @@
 #include "fileops/ProgressRecorder.h"
 #include "fileops/TransferFixture.h"
 #include "platform/TerminationSignals.h"
+#include "support/NoticeRecorder.h"
 #include "toolkit/EAbort.h"
 #include "toolkit/FailureDisplay.h"
-#include "toolkit/NoticeRecorder.h"
 
 #include "support/RandomBytes.h"
 
@@ -308,7 +308,7 @@ private:
 // copy; the caller's thread only waits, and still meets the copy's failure or its stop.
 TEST_F(CopyProgress, RunsOnAThreadOfItsOwnThatHoldsItsFilesFromStartToEnd) {
     ThreadNotingServices noting{services};
-    const InstalledFileServices installed(noting);
+    const platform::SeamGuard installed(platform::fileServicesSeam, noting);
     tree.addFile("SRC.BIN", Source);
     const struct {
         const char* name;

@@ -4,8 +4,8 @@
 #include "app/MainWindowFixture.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/HostRootDrive.h"
-#include "support/InstalledFileServices.h"
+#include "support/ExpectedMessages.h"
+#include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -68,7 +68,7 @@ protected:
         namedPath = host.expandPath(named);
         platform::Text shown;
         {
-            const InstalledFileServices installed(host);
+            const platform::SeamGuard installed(platform::fileServicesSeam, host);
             MainWindowFixture::SetUp();
             click(window->SpeedButton1);
             window->Edit2->SetText("SRC.BIN");
@@ -135,7 +135,7 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
         platform::Text named;
         const platform::Text shown = copyWithThePanel(row.toFile, row.named, named);
         if (row.fails)
-            EXPECT_EQ(shown, cp932(u"ファイル ") + named + cp932(u" に書き込めません。"));
+            EXPECT_EQ(shown, inBox(writeError(named)));
         else
             EXPECT_EQ(shown, "");
         for (const auto& [name, bytes] : row.after)

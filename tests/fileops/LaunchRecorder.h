@@ -2,6 +2,7 @@
 
 #include "fileops/ExecuteFile.h"
 #include "fileops/Launcher.h"
+#include "platform/Seam.h"
 
 #include <cstdint>
 #include <string>
@@ -23,14 +24,13 @@ public:
         bool Started() const { return result > 32; }
     };
 
-    LaunchRecorder() : previous_(ReplaceLauncher(this)) {}
-    ~LaunchRecorder() override { ReplaceLauncher(previous_); }
+    LaunchRecorder() = default;
     LaunchRecorder(const LaunchRecorder&) = delete;
     LaunchRecorder& operator=(const LaunchRecorder&) = delete;
 
     int Execute(std::string_view file, std::string_view parameters, std::string_view directory,
                 std::int16_t showCommand) override {
-        const int result = previous_->Execute(file, parameters, directory, showCommand);
+        const int result = previous_.Execute(file, parameters, directory, showCommand);
         launches_.push_back({std::string(file), std::string(parameters), std::string(directory),
                              showCommand, result});
         return result;
@@ -42,6 +42,7 @@ public:
     void Clear() { launches_.clear(); }
 
 private:
-    Launcher* previous_;
+    Launcher& previous_ = LauncherSeam.get();
+    const platform::SeamGuard<Launcher> inPlace_{LauncherSeam, *this};
     std::vector<Launch> launches_;
 };

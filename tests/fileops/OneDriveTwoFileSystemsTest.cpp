@@ -6,8 +6,7 @@
 #include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/HostRootDrive.h"
-#include "support/InstalledFileServices.h"
+#include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/Exception.h"
@@ -39,12 +38,7 @@ protected:
     }
 
     // c: the host's root, holding the tree and the volume; d: the volume's folder again.
-    platform::DriveTable drives() const {
-        return platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
-            {'d', platform::DriveKind::Fixed, platform::HostPath(volume->folder()), {}, {}},
-        });
-    }
+    platform::DriveTable drives() const { return twoDrives(volume->folder()); }
 
     std::optional<ScratchVolume> volume;
     TemporaryTree tree;
@@ -75,7 +69,7 @@ TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
         const timespec times[2] = {{OldTime, 0}, {OldTime, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, tree.path("SRC.TXT").c_str(), times, 0), 0);
         platform::DosFileSystem host(drives(), platform::HostPath(tree.root()));
-        const InstalledFileServices installed(host);
+        const platform::SeamGuard installed(platform::fileServicesSeam, host);
 
         try {
             row.routine("SRC.TXT", row.toFile);

@@ -4,23 +4,12 @@
 #include "toolkit/TEdit.h"
 #include "toolkit/TLabel.h"
 
-#include "support/HostRootDrive.h"
+#include "support/ExpectedMessages.h"
+#include "support/HostDrives.h"
 
 #include <algorithm>
 
 PanelFixture::PanelFixture() : host(hostRootAsC(), platform::HostPath(tree.root())) {}
-
-std::string PanelFixture::dos(std::string_view relative) const {
-    std::string path = "C:" + tree.root();
-    std::replace(path.begin(), path.end(), '/', '\\');
-    if (!relative.empty())
-        path += "\\" + std::string(relative);
-    return path;
-}
-
-std::string PanelFixture::expanded(std::string_view relative) const {
-    return platform::CodePage932::toUpper(dos(relative));
-}
 
 void PanelFixture::chooseFile(std::string_view name) {
     TFileListBox* list = window->FileListBox1;
@@ -49,7 +38,7 @@ std::vector<std::string> PanelFixture::fields() const {
 }
 
 std::vector<Notice> PanelFixture::failure(const std::string& message) const {
-    return {Notice{NoticeKind::Failure, "test_fileops", message + cp932(u"。")}};
+    return {Notice{NoticeKind::Failure, "test_fileops", inBox(message)}};
 }
 
 std::vector<Notice> PanelFixture::notice(std::u16string_view text) const {

@@ -3,7 +3,7 @@
 #include "app/MainWindowFixture.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/InstalledFileServices.h"
+#include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 
 #include <string>
@@ -14,9 +14,13 @@
 class PanelFixture : public MainWindowFixture {
 public:
     // The DOS path of a name in the tree, "\" between folders; the root for "".
-    std::string dos(std::string_view relative = {}) const;
+    std::string dos(std::string_view relative = {}) const {
+        return dosPathOnC(tree.root(), relative);
+    }
     // The same path as the expansion gives it: upper case.
-    std::string expanded(std::string_view relative = {}) const;
+    std::string expanded(std::string_view relative = {}) const {
+        return expandedOnC(tree.root(), relative);
+    }
 
 protected:
     PanelFixture();
@@ -35,5 +39,5 @@ protected:
     platform::DosFileSystem host;
 
 private:
-    InstalledFileServices installed_{host};
+    platform::SeamGuard<platform::FileServices> installed_{platform::fileServicesSeam, host};
 };

@@ -1,8 +1,8 @@
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
-#include "fileops/RecordingFileServices.h"
-#include "support/InstalledFileServices.h"
+#include "fileops/ReadsWritesAndClosesRecorder.h"
+#include "support/ExpectedMessages.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -146,17 +146,17 @@ TEST_F(Panel, OkCarriesOutTheArmedOperationThenRefreshesAndCloses) {
 // While the delete runs the To field is hidden, since the delete does not use it; it comes
 // back afterwards, also when the file could not be deleted.
 TEST_F(Panel, DeleteHidesTheToFieldWhileItRuns) {
-    struct WatchedDelete : RecordingFileServices {
-        using RecordingFileServices::RecordingFileServices;
+    struct WatchedDelete : ReadsWritesAndClosesRecorder {
+        using ReadsWritesAndClosesRecorder::ReadsWritesAndClosesRecorder;
         std::function<void()> onDelete;
         std::expected<void, platform::DosError> deleteFile(std::string_view path) override {
             onDelete();
-            return RecordingFileServices::deleteFile(path);
+            return ReadsWritesAndClosesRecorder::deleteFile(path);
         }
     } services{host};
     std::vector<bool> toFieldVisible;
     services.onDelete = [&] { toFieldVisible.push_back(window->Edit3->Visible()); };
-    const InstalledFileServices installed(services);
+    const platform::SeamGuard installed(platform::fileServicesSeam, services);
     tree.addFile("SRC.TXT", "source");
     tree.addFile("RO.TXT", "read-only");
     tree.setReadOnly("RO.TXT");
@@ -204,11 +204,11 @@ TEST_F(Panel, FailedOkKeepsThePanelAndItsFields) {
         std::string message;
     } rows[] = {
         {"copy of a missing file", &TForm1::SpeedButton1, dos("NONE.TXT"), "X.TXT",
-         cp932(u"ファイル ") + dos("NONE.TXT") + cp932(u" は開けません")},
+         openError(dos("NONE.TXT"))},
         {"copy with an empty From field", &TForm1::SpeedButton1, "", "X.TXT",
          cp932(u"ファイル  は開けません")},
         {"move into a missing folder", &TForm1::SpeedButton3, dos("SRC.TXT"), "nodir\\x.txt",
-         cp932(u"ファイル ") + expanded("NODIR\\X.TXT") + cp932(u" を作成できません")},
+         createError(expanded("NODIR\\X.TXT"))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -248,7 +248,7 @@ TEST_F(Panel, RelativeToPathStartsFromTheDirectoryShown) {
         {"missing folder",
          &TForm1::SpeedButton1,
          "nodir\\x.txt",
-         cp932(u"ファイル ") + expanded("SUB\\NODIR\\X.TXT") + cp932(u" を作成できません"),
+         createError(expanded("SUB\\NODIR\\X.TXT")),
          {"SUB"},
          {"SRC.TXT"}},
     };

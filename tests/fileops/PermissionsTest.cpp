@@ -1,6 +1,7 @@
 // The From/To panel where the host's permissions refuse an ordinary user: what the boxes say and
 // what is left on the disk. Root passes every mode, so these run in the ordinary user's lane.
 #include "fileops/PanelFixture.h"
+#include "support/ExpectedMessages.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -66,8 +67,6 @@ const std::map<std::string, std::string> Untouched = {
     {"NOEXEC/B.TXT", "b"}, {"RODIR/C.TXT", "c"}, {"SRC.TXT", "source"}, {"UNREAD.TXT", "unread"}};
 
 TEST_F(PanelPermissions, WhatIsRefusedIsSaidAndLeavesTheFilesAsTheyWere) {
-    const std::string opened = cp932(u" は開けません");
-    const std::string created = cp932(u" を作成できません");
     struct Row {
         const char* name;
         TSpeedButton* TForm1::*button;
@@ -78,17 +77,17 @@ TEST_F(PanelPermissions, WhatIsRefusedIsSaidAndLeavesTheFilesAsTheyWere) {
     const Row rows[] = {
         // Onto another file, where no rename can stand in for the copy.
         {"copy of a file that may not be read", &TForm1::SpeedButton1, dos("UNREAD.TXT"), "SRC.TXT",
-         cp932(u"ファイル ") + dos("UNREAD.TXT") + opened},
+         openError(dos("UNREAD.TXT"))},
         {"copy out of a folder that may not be searched", &TForm1::SpeedButton1,
-         dos("NOEXEC\\B.TXT"), "COPY.TXT", cp932(u"ファイル ") + dos("NOEXEC\\B.TXT") + opened},
+         dos("NOEXEC\\B.TXT"), "COPY.TXT", openError(dos("NOEXEC\\B.TXT"))},
         {"copy into a folder that may not be searched", &TForm1::SpeedButton1, dos("SRC.TXT"),
-         "NOEXEC", cp932(u"ファイル ") + expanded("NOEXEC") + "\\SRC.TXT" + created},
+         "NOEXEC", createError(expanded("NOEXEC") + "\\SRC.TXT")},
         {"copy into a read-only folder", &TForm1::SpeedButton1, dos("SRC.TXT"), "RODIR",
-         cp932(u"ファイル ") + expanded("RODIR") + "\\SRC.TXT" + created},
+         createError(expanded("RODIR") + "\\SRC.TXT")},
         {"copy to a new name in a read-only folder", &TForm1::SpeedButton1, dos("SRC.TXT"),
-         "RODIR\\NEW.TXT", cp932(u"ファイル ") + expanded("RODIR\\NEW.TXT") + created},
+         "RODIR\\NEW.TXT", createError(expanded("RODIR\\NEW.TXT"))},
         {"move into a read-only folder", &TForm1::SpeedButton3, dos("SRC.TXT"), "RODIR\\NEW.TXT",
-         cp932(u"ファイル ") + expanded("RODIR\\NEW.TXT") + created},
+         createError(expanded("RODIR\\NEW.TXT"))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

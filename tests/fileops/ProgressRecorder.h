@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Seam.h"
 #include "toolkit/ProgressDisplay.h"
 #include "toolkit/ProgressSink.h"
 
@@ -12,8 +13,7 @@
 // copy when told to (tests).
 class ProgressRecorder : public ProgressSink {
 public:
-    ProgressRecorder() : previous_(ProgressDisplay::ReplaceSink(this)) {}
-    ~ProgressRecorder() override { ProgressDisplay::ReplaceSink(previous_); }
+    ProgressRecorder() = default;
     ProgressRecorder(const ProgressRecorder&) = delete;
     ProgressRecorder& operator=(const ProgressRecorder&) = delete;
 
@@ -65,5 +65,5 @@ public:
     bool stopped = false;
 
 private:
-    ProgressSink* previous_;
+    const platform::SeamGuard<ProgressSink> inPlace_{ProgressDisplay::SinkSeam, *this};
 };

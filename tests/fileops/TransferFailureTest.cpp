@@ -174,7 +174,7 @@ TEST_F(TransferFailure, NoBufferIsOutOfMemoryBeforeAnythingIsOpened) {
         failNothrowArrayAllocations = true;
         const std::string message = failureOf([&] { routine.run(dos("SRC.TXT"), "OLD.TXT"); });
         failNothrowArrayAllocations = false;
-        EXPECT_EQ(message, cp932(u"メモリが足りません"));
+        EXPECT_EQ(message, outOfMemory());
         EXPECT_EQ(tree.read("SRC.TXT"), "source bytes");
         EXPECT_EQ(tree.read("OLD.TXT"), "old");
         EXPECT_TRUE(services.closes.empty());
@@ -190,14 +190,14 @@ TEST_F(TransferFailure, BrokenTransferLeavesNoPartialDestination) {
     tree.addFile("SRC.BIN", bytes);
     const struct {
         const char* name;
-        std::function<void(RecordingFileServices&)> breakIt;
+        std::function<void(ReadsWritesAndClosesRecorder&)> breakIt;
         bool namesSource;
         bool failsAtClose;
     } rows[] = {
-        {"failed read", [](RecordingFileServices& s) { s.failRead = 2; }, true, false},
-        {"short write", [](RecordingFileServices& s) { s.shortWrite = 2; }, false, false},
-        {"failed close", [](RecordingFileServices& s) { s.failDestinationClose = true; }, false,
-         true},
+        {"failed read", [](ReadsWritesAndClosesRecorder& s) { s.failRead = 2; }, true, false},
+        {"short write", [](ReadsWritesAndClosesRecorder& s) { s.shortWrite = 2; }, false, false},
+        {"failed close", [](ReadsWritesAndClosesRecorder& s) { s.failDestinationClose = true; },
+         false, true},
     };
     const struct {
         const char* name;

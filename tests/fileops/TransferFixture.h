@@ -1,10 +1,12 @@
 #pragma once
 
-#include "fileops/RecordingFileServices.h"
+#include "fileops/ReadsWritesAndClosesRecorder.h"
 #include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
-#include "support/InstalledFileServices.h"
+#include "support/Cp932.h"
+#include "support/ExpectedMessages.h"
+#include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/Exception.h"
 
@@ -19,43 +21,26 @@
 class TransferFixture : public testing::Test {
 public:
     // The DOS path of a name in the tree, written with "\" ("SUB\A.TXT"); the root for "".
-    std::string dos(std::string_view relative = {}) const;
+    std::string dos(std::string_view relative = {}) const {
+        return dosPathOnC(tree.root(), relative);
+    }
     // The same path as the expansion gives it: upper case.
-    std::string expanded(std::string_view relative = {}) const;
+    std::string expanded(std::string_view relative = {}) const {
+        return expandedOnC(tree.root(), relative);
+    }
 
     TemporaryTree tree;
     TemporaryTree otherDrive;
     platform::DosFileSystem host;
-    RecordingFileServices services{host};
+    ReadsWritesAndClosesRecorder services{host};
 
 protected:
     TransferFixture();
 
 private:
-    InstalledFileServices installed_{services};
+    platform::SeamGuard<platform::FileServices> installed_{platform::fileServicesSeam, services};
 };
 
-// A text of the program's own, in code page 932.
-inline std::string cp932(std::u16string_view text) {
-    return platform::CodePage932::encode(text);
-}
-
-// The messages the user sees.
-inline std::string openError(std::string_view name) {
-    return cp932(u"ファイル ") + std::string(name) + cp932(u" は開けません");
-}
-inline std::string createError(std::string_view name) {
-    return cp932(u"ファイル ") + std::string(name) + cp932(u" を作成できません");
-}
-inline std::string readError(std::string_view name) {
-    return cp932(u"ファイル ") + std::string(name) + cp932(u" を読み込めません");
-}
-inline std::string writeError(std::string_view name) {
-    return cp932(u"ファイル ") + std::string(name) + cp932(u" に書き込めません");
-}
-inline std::string cantMove(std::string_view name) {
-    return "Cannot move file " + std::string(name);
-}
 inline const std::string NoFailure = "(no failure)";
 
 // The message of what the action raised, or NoFailure.

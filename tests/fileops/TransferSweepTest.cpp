@@ -6,9 +6,8 @@
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "support/FaultSweep.h"
-#include "support/InstalledFileServices.h"
+#include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
-#include "support/TwoDrives.h"
 #include "toolkit/Exception.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -62,11 +61,7 @@ protected:
         MainWindowState::HelpMode = 0;
     }
 
-    std::string dos(std::string_view relative) const {
-        std::string path = "C:" + tree.root() + "\\" + std::string(relative);
-        std::replace(path.begin(), path.end(), '/', '\\');
-        return path;
-    }
+    std::string dos(std::string_view relative) const { return dosPathOnC(tree.root(), relative); }
 
     static void clear(TemporaryTree& files) {
         for (const auto& name : files.names())
@@ -190,7 +185,7 @@ protected:
     TemporaryTree otherDrive;
     platform::DosFileSystem host;
     FaultInjectingFileServices faults{host};
-    InstalledFileServices installed{faults};
+    platform::SeamGuard<platform::FileServices> installed{platform::fileServicesSeam, faults};
     platform::Text reported; // the failure's message, as the user saw it
 };
 

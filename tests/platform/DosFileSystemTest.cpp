@@ -152,12 +152,7 @@ TEST_F(Sharing, AFileHeldWithWritingDeniedCannotBeWrittenByAnyName) {
         {"hard link", "D:\\twin.txt"},
         {"symbolic link", "D:\\link.txt"},
         {"the directory joined with the name", "D:\\\\data.txt"},
-        {"another drive's path", "C:" +
-                                     [&] {
-                                         std::string host = tree.path("data.txt");
-                                         std::replace(host.begin(), host.end(), '/', '\\');
-                                         return host;
-                                     }()},
+        {"another drive's path", dosPathOnC(tree.path("data.txt"))},
     };
     for (const auto& row : cases) {
         EXPECT_EQ(codeOf(dos.create(row.path)), 5) << row.name;
@@ -362,17 +357,10 @@ TEST_F(Rename, NeverReplacesAndNeverCrossesDrives) {
         own.addFile("ro.txt", "r");
         own.setReadOnly("ro.txt");
         own.addFolder("sub");
-        platform::DosFileSystem services{
-            platform::DriveTable(std::vector<platform::Drive>{
-                {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
-                {'d', platform::DriveKind::Fixed, platform::HostPath(own.root()), {}, {}},
-            }),
-            platform::HostPath(own.root())};
+        platform::DosFileSystem services{twoDrives(own.root()), platform::HostPath(own.root())};
         std::string to = row.to;
         if (row.code == 17) {
-            to = own.path("moved.txt");
-            std::replace(to.begin(), to.end(), '/', '\\');
-            to = "C:" + to;
+            to = dosPathOnC(own.path("moved.txt"));
         }
         EXPECT_EQ(codeOf(services.rename(row.from, to)), row.code) << row.name;
         EXPECT_EQ(own.names(), row.namesAfter) << row.name;
@@ -391,14 +379,10 @@ TEST_F(Rename, NeverCrossesHostFileSystemsWithinOneDrive) {
     if (::stat("/dev/shm", &shm) != 0 || ::stat(tree.root().c_str(), &here) != 0 ||
         shm.st_dev == here.st_dev || !::mkdtemp(other))
         GTEST_SKIP() << "no second host file system under C:";
-    auto dosPathOf = [](std::string host) {
-        std::replace(host.begin(), host.end(), '/', '\\');
-        return "C:" + host;
-    };
     tree.addFile("a.txt", "stays");
-    EXPECT_EQ(
-        codeOf(dos.rename(dosPathOf(tree.path("a.txt")), dosPathOf(std::string(other) + "/a.txt"))),
-        17);
+    EXPECT_EQ(codeOf(dos.rename(dosPathOnC(tree.path("a.txt")),
+                                dosPathOnC(std::string(other) + "/a.txt"))),
+              17);
     EXPECT_EQ(tree.read("a.txt"), "stays");
     struct stat moved {};
     EXPECT_NE(::stat((std::string(other) + "/a.txt").c_str(), &moved), 0);

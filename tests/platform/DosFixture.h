@@ -2,6 +2,7 @@
 
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,7 @@ protected:
     }
 
     static platform::DriveTable drivesFor(const TemporaryTree& tree) {
-        return platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
-            {'d', platform::DriveKind::Fixed, platform::HostPath(tree.root()), {}, {}},
-        });
+        return twoDrives(tree.root());
     }
 
     // The whole content of a file read through the services, or the error code as text.

@@ -1,5 +1,6 @@
 // Text, Caption and Visible as the program uses them, through the code page 932 crossing.
 #include "platform/CodePage932.h"
+#include "support/Cp932.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
 #include "toolkit/TLabel.h"
@@ -23,10 +24,6 @@
 using platform::CodePage932;
 
 namespace {
-
-std::string cp932(std::u16string_view text) {
-    return CodePage932::encode(text);
-}
 
 struct TextCase {
     const char* name;

@@ -1,12 +1,14 @@
 // Notices, the failure display, the application title and the start-up error box.
 #include "platform/CodePage932.h"
+#include "support/Cp932.h"
+#include "support/ExpectedMessages.h"
+#include "support/NoticeRecorder.h"
 #include "toolkit/ApplicationTitle.h"
 #include "toolkit/EFOpenError.h"
 #include "toolkit/EOutOfMemory.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/NoticeBox.h"
 #include "toolkit/NoticeDisplay.h"
-#include "toolkit/NoticeRecorder.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/TForm.h"
 #include "toolkit/TLabel.h"
@@ -27,10 +29,6 @@
 using platform::CodePage932;
 
 namespace {
-
-std::string cp932(std::u16string_view text) {
-    return CodePage932::encode(text);
-}
 
 TEST(ShowNoticeTest, ShowsTheTextWithoutIconUnderTheExecutablesName) {
     NoticeRecorder recorder;
@@ -151,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"ProgramsOwnException", [] { throw EFOpenError::forFile("C:\\A.TXT"); },
                     cp932(u"ファイル C:\\A.TXT は開けません。")},
-        FailureCase{"OutOfMemory", [] { throw std::bad_alloc(); }, cp932(u"メモリが足りません。")},
+        FailureCase{"OutOfMemory", [] { throw std::bad_alloc(); }, inBox(outOfMemory())},
         FailureCase{"ForeignStandardException", [] { throw std::runtime_error("disk gone"); },
                     "disk gone" + cp932(u"。")},
         FailureCase{"SomethingElse", [] { throw 42; }, cp932(u"予期しないエラーが発生しました。")}),
@@ -240,7 +238,7 @@ TEST(ApplicationErrorTest, AMainWindowThatCannotBeBuiltEndsWithCodeOneAndNamesTh
     EXPECT_EQ(box.caption, cp932(u"アプリケーション エラー"));
     EXPECT_NE(box.text.find("EOutOfMemory"), std::string::npos) << box.text;
     EXPECT_NE(box.text.find(ApplicationTitle::NoticeCaption()), std::string::npos);
-    EXPECT_NE(box.text.find(cp932(u"メモリが足りません。")), std::string::npos);
+    EXPECT_NE(box.text.find(inBox(outOfMemory())), std::string::npos);
 }
 
 } // namespace

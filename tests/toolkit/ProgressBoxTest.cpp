@@ -4,6 +4,7 @@
 // stops the copy.
 #include "toolkit/ProgressBox.h"
 #include "platform/CodePage932.h"
+#include "support/ManualClock.h"
 #include "toolkit/ApplicationTitle.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/ProgressBoxSink.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <semaphore>
 #include <thread>
 
 namespace {
@@ -39,22 +41,30 @@ struct Copied {
     bool stopped = false;
 };
 
-// A copy's stand-in on a thread of its own, reporting a chunk every pause, while the test's
-// thread waits in the sink as the window's thread does. Things to do meanwhile are put on
-// timers of the test's own, which the waiting loop serves.
+// A copy's stand-in on a thread of its own, while the test's thread waits in the sink as the
+// window's thread does. The time the sink sees is a manual clock: the copy reports a chunk only
+// when the test lets it, so the test says how far the copy has come when the clock passes the
+// box's delay, and nothing waits that delay out.
 class ProgressBoxTest : public testing::Test {
 protected:
-    // Runs the copy until it is stopped or has reported every chunk; returns once it is over.
-    Copied copy(int chunks, std::chrono::milliseconds pause) {
+    // Runs the copy. Once it has begun, meanwhile runs on the test's thread (inside the sink's
+    // waiting loop) with the copy held; afterwards the copy reports its other chunks at once,
+    // until it is stopped or has reported every one. Returns once the copy is over.
+    Copied copy(int chunks, std::function<void()> meanwhile) {
         WorkCompletion completion;
         Copied copied;
+        released = false;
+        reported = 0;
         std::thread worker([&] {
             sink.Begin("C:\\TMP\\SRC.BIN", platform::CodePage932::encode(u"D:\\日本\\DEST.BIN"),
                        chunks * Chunk);
             for (int chunk = 1; chunk <= chunks; ++chunk) {
-                std::this_thread::sleep_for(pause);
+                if (!released)
+                    allowed.acquire();
                 copied.reports = chunk;
-                if (sink.Advance(chunk * Chunk) == ProgressCourse::Stop) {
+                const ProgressCourse course = sink.Advance(chunk * Chunk);
+                reported = chunk;
+                if (course == ProgressCourse::Stop) {
                     copied.stopped = true;
                     break;
                 }
@@ -64,26 +74,50 @@ protected:
             completion.Finish();
         });
         running = true;
+        QTimer::singleShot(0, qApp, [&] {
+            meanwhile();
+            released = true;
+            allowed.release();
+        });
         sink.Await(completion);
         worker.join();
         return copied;
     }
 
-    // Does something once the copy has run for a while (the test's thread).
-    void after(std::chrono::milliseconds wait, std::function<void()> action) {
-        QTimer::singleShot(wait, qApp, std::move(action));
+    // From meanwhile: lets the copy report chunks more and returns once it has.
+    void report(int chunks) {
+        const int target = reported + chunks;
+        allowed.release(chunks);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reported >= target || !running; }));
     }
 
+    // From meanwhile: returns once the box stands, false when it never comes.
+    bool boxShown() {
+        return QTest::qWaitFor([&] { return sink.Box() != nullptr && sink.Box()->isVisible(); });
+    }
+
+    ManualClock clock;
     ProgressBoxSink sink;
     std::atomic<bool> running{false};
+    std::atomic<bool> released{false};
+    std::atomic<int> reported{0};
+    std::counting_semaphore<> allowed{0};
 };
+
+// The sink looks at the clock about every RefreshEvery; this many of them without a box show
+// that it stays away.
+constexpr auto SeveralRefreshes = 4 * ProgressBoxSink::RefreshEvery;
 
 TEST_F(ProgressBoxTest, AQuickCopyShowsNothing) {
     bool boxSeen = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] { boxSeen = boxSeen || sink.Box() != nullptr; });
     watch.start(5);
-    const Copied copied = copy(3, 10ms);
+    const Copied copied = copy(3, [&] {
+        report(2);
+        clock.pass(ProgressBoxSink::ShowAfter - 1ms);
+        QTest::qWait(static_cast<int>(SeveralRefreshes.count()));
+    });
     EXPECT_EQ(copied.reports, 3);
     EXPECT_FALSE(copied.stopped);
     EXPECT_FALSE(boxSeen);
@@ -97,10 +131,12 @@ TEST_F(ProgressBoxTest, ALongCopyShowsNamesAndBytesOverEveryWindowUntilItEnds) {
         int bar = -1;
         QStringList faces;
     } seen;
-    after(ProgressBoxSink::ShowAfter + 200ms, [&] {
-        ProgressBox* box = sink.Box();
-        if (box == nullptr)
+    const Copied copied = copy(40, [&] {
+        report(5);
+        clock.pass(ProgressBoxSink::ShowAfter);
+        if (!boxShown())
             return;
+        ProgressBox* box = sink.Box();
         seen.shown = box->isVisible();
         seen.modal = box->windowModality() == Qt::ApplicationModal;
         seen.copying = running;
@@ -113,7 +149,6 @@ TEST_F(ProgressBoxTest, ALongCopyShowsNamesAndBytesOverEveryWindowUntilItEnds) {
         for (const QLabel* label : box->findChildren<QLabel*>())
             seen.faces.append(QFontInfo(label->font()).family());
     });
-    const Copied copied = copy(40, 25ms);
     EXPECT_EQ(copied.reports, 40);
     EXPECT_FALSE(copied.stopped);
     ASSERT_TRUE(seen.shown);
@@ -149,11 +184,23 @@ TEST_F(ProgressBoxTest, EventsAreServedThroughoutButAFormsTimerWaits) {
     int resizes = 0;
     QObject::connect(&form, &TForm::Resize, [&] { ++resizes; });
     std::vector<bool> servedWhileCopying;
-    for (const auto wait : {50ms, 300ms, 800ms, 1000ms})
-        after(wait, [&] { servedWhileCopying.push_back(running); });
-    after(100ms, [&] { form.resize(320, 210); });
+    // Longer than the form's settle time.
+    const auto settle = [] { QTest::qWait(100); };
 
-    const Copied copied = copy(50, 25ms);
+    const Copied copied = copy(50, [&] {
+        report(2);
+        servedWhileCopying.push_back(running);
+        form.resize(320, 210);
+        settle();
+        servedWhileCopying.push_back(running);
+        clock.pass(ProgressBoxSink::ShowAfter);
+        if (!boxShown())
+            return;
+        servedWhileCopying.push_back(running);
+        report(10);
+        settle();
+        servedWhileCopying.push_back(running);
+    });
 
     EXPECT_EQ(copied.reports, 50);
     EXPECT_EQ(servedWhileCopying, (std::vector<bool>{true, true, true, true}));
@@ -187,15 +234,18 @@ TEST_F(ProgressBoxTest, EveryWayOfClosingTheBoxStopsTheCopy) {
         SCOPED_TRACE(row.name);
         bool cancelFocused = false;
         bool standsAfterwards = false;
-        after(ProgressBoxSink::ShowAfter + 100ms, [&] {
+        const Copied copied = copy(200, [&] {
+            report(3);
+            clock.pass(ProgressBoxSink::ShowAfter);
+            if (!boxShown())
+                return;
             ProgressBox* box = sink.Box();
-            if (box == nullptr || !QTest::qWaitForWindowExposed(box))
+            if (!QTest::qWaitForWindowExposed(box))
                 return;
             cancelFocused = box->focusWidget() == box->CancelButton();
             row.close(*box);
             standsAfterwards = box->isVisible();
         });
-        const Copied copied = copy(200, 10ms);
         EXPECT_TRUE(cancelFocused);
         EXPECT_TRUE(copied.stopped);
         EXPECT_LT(copied.reports, 200);
@@ -209,17 +259,22 @@ TEST_F(ProgressBoxTest, EveryWayOfClosingTheBoxStopsTheCopy) {
 TEST_F(ProgressBoxTest, AFormClosedDuringTheCopyStopsItThenCloses) {
     const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
-    for (const auto when : {100ms, ProgressBoxSink::ShowAfter + 100ms}) {
-        SCOPED_TRACE(std::to_string(when.count()) + " ms into the copy");
+    for (const bool withTheBox : {false, true}) {
+        SCOPED_TRACE(withTheBox ? "with the box" : "before the box");
         TForm form;
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         bool openRightAfter = false;
-        after(when, [&] {
+        const Copied copied = copy(200, [&] {
+            report(3);
+            if (withTheBox) {
+                clock.pass(ProgressBoxSink::ShowAfter);
+                if (!boxShown())
+                    return;
+            }
             form.close();
             openRightAfter = form.isVisible();
         });
-        const Copied copied = copy(200, 10ms);
         EXPECT_TRUE(copied.stopped);
         EXPECT_TRUE(openRightAfter);
         EXPECT_TRUE(form.isVisible()) << "closed before the copy was over";
@@ -245,12 +300,24 @@ TEST_F(ProgressBoxTest, AControlsActionAskedForDuringTheCopyRunsNoHandler) {
         ASSERT_NE(accessible->actionInterface(), nullptr);
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
-    after(100ms, press);
-    after(ProgressBoxSink::ShowAfter + 100ms, press);
+    bool boxSeen = false;
+    // The press comes as an animated click, a moment after it is asked for: the copy goes on
+    // for longer.
+    const auto pressAndSettle = [&] {
+        press();
+        QTest::qWait(300);
+    };
 
-    const Copied copied = copy(100, 20ms);
+    const Copied copied = copy(100, [&] {
+        report(3);
+        pressAndSettle();
+        clock.pass(ProgressBoxSink::ShowAfter);
+        boxSeen = boxShown();
+        pressAndSettle();
+    });
 
     EXPECT_EQ(copied.reports, 100);
+    EXPECT_TRUE(boxSeen);
     QTest::qWait(300);
     EXPECT_EQ(handled, 0);
     press();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "support/ForwardingFileServices.h"
-#include "support/InstalledFileServices.h"
 
 #include <optional>
 #include <vector>
@@ -9,9 +8,9 @@
 // Puts itself in place of the program's file services for its lifetime and passes every call
 // on to the ones in place before, recording what the editor asks of them; can make a read or a
 // length query fail, as a failing disk would after the open.
-class RecordingFileServices : public ForwardingFileServices {
+class OpensReadsAndSavesRecorder : public ForwardingFileServices {
 public:
-    RecordingFileServices();
+    OpensReadsAndSavesRecorder();
 
     std::vector<platform::ShareMode> opens;
     std::vector<std::int32_t> readRequests;
@@ -32,5 +31,5 @@ public:
                                                                std::string_view bytes) override;
 
 private:
-    InstalledFileServices installed_{*this};
+    platform::SeamGuard<platform::FileServices> installed_{platform::fileServicesSeam, *this};
 };

@@ -11,9 +11,10 @@
 // read and wrote, which handles it closed in which order, and which handles are still open. A
 // test may have the nth read, the nth write or the close of the created file fail, as a broken
 // disk would, to see what the routine makes of it.
-class RecordingFileServices : public ForwardingFileServices {
+class ReadsWritesAndClosesRecorder : public ForwardingFileServices {
 public:
-    explicit RecordingFileServices(platform::FileServices& inner) : ForwardingFileServices(inner) {}
+    explicit ReadsWritesAndClosesRecorder(platform::FileServices& inner)
+        : ForwardingFileServices(inner) {}
 
     int reads = 0;
     int writes = 0;

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/Seam.h"
+#include "toolkit/NoticeDisplay.h"
 #include "toolkit/NoticeSink.h"
 
 #include <vector>
 
-// Records every box instead of showing it, for as long as it lives (tests). Boxes shown while
-// one is in place never block.
+// Records every box instead of showing it, for as long as it lives. Boxes shown while one is in
+// place never block.
 class NoticeRecorder : public NoticeSink {
 public:
-    NoticeRecorder();
-    ~NoticeRecorder() override;
+    NoticeRecorder() = default;
     NoticeRecorder(const NoticeRecorder&) = delete;
     NoticeRecorder& operator=(const NoticeRecorder&) = delete;
 
@@ -19,11 +20,16 @@ public:
     const std::vector<Notice>& Notices() const { return notices_; }
 
     // The texts only, in order.
-    std::vector<platform::Text> Texts() const;
+    std::vector<platform::Text> Texts() const {
+        std::vector<platform::Text> texts;
+        for (const auto& notice : notices_)
+            texts.push_back(notice.text);
+        return texts;
+    }
 
     void Clear() { notices_.clear(); }
 
 private:
     std::vector<Notice> notices_;
-    NoticeSink* previous_;
+    const platform::SeamGuard<NoticeSink> inPlace_{NoticeDisplay::SinkSeam, *this};
 };
