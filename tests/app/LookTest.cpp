@@ -36,6 +36,16 @@ protected:
 
     QImage grabbed(QWidget& control) { return control.grab().toImage(); }
 
+    // Every button of the window, the bitmap buttons first, then the speed buttons.
+    std::vector<QPushButton*> allButtons() const {
+        std::vector<QPushButton*> buttons;
+        for (auto* button : window->findChildren<TBitBtn*>())
+            buttons.push_back(button);
+        for (auto* button : window->findChildren<TSpeedButton*>())
+            buttons.push_back(button);
+        return buttons;
+    }
+
     // The pixels of a rectangle of the image that differ from the colour, as "x,y" texts.
     static std::vector<std::string> otherThan(const QImage& image, const QRect& area, QRgb colour) {
         std::vector<std::string> others;
@@ -48,11 +58,7 @@ protected:
 };
 
 TEST_F(LookTest, ButtonFacesAreFlatInTheSystemButtonColour) {
-    std::vector<QPushButton*> buttons;
-    for (auto* button : window->findChildren<TBitBtn*>())
-        buttons.push_back(button);
-    for (auto* button : window->findChildren<TSpeedButton*>())
-        buttons.push_back(button);
+    const std::vector<QPushButton*> buttons = allButtons();
     ASSERT_EQ(buttons.size(), 22U);
     for (QPushButton* button : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
@@ -136,11 +142,7 @@ class LookAtScaleTest : public LookTest, public testing::WithParamInterface<int>
 // bottom as at the left and top, with nothing of the face outside the outline.
 TEST_P(LookAtScaleTest, ButtonEdgesCoverWholeDevicePixels) {
     const int ratio = GetParam();
-    std::vector<QPushButton*> buttons;
-    for (auto* button : window->findChildren<TBitBtn*>())
-        buttons.push_back(button);
-    for (auto* button : window->findChildren<TSpeedButton*>())
-        buttons.push_back(button);
+    const std::vector<QPushButton*> buttons = allButtons();
     ASSERT_EQ(buttons.size(), 22U);
     for (QPushButton* button : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
