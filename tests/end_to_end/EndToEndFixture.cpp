@@ -94,9 +94,13 @@ void EndToEndFixture::LetTheSizeSettle() {
 }
 
 void EndToEndFixture::StartProgram(std::string_view below) {
-    auto started =
-        RunningProgram::Start({display_->Name(), below.empty() ? files.root() : files.path(below),
-                               home_.root(), home_.path("program.log")});
+    StartProgramIn(below.empty() ? files.root() : files.path(below));
+}
+
+void EndToEndFixture::StartProgramIn(const std::string& hostFolder,
+                                     const std::string& programsFirst) {
+    auto started = RunningProgram::Start(
+        {display_->Name(), hostFolder, home_.root(), home_.path("program.log"), programsFirst});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
     ASSERT_TRUE(Eventually(

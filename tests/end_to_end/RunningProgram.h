@@ -15,8 +15,9 @@ public:
     struct Setting {
         std::string display;
         std::string workingDirectory;
-        std::string home;       // also holds the runtime folder the toolkit asks for
-        std::string outputFile; // what the program prints
+        std::string home;               // also holds the runtime folder the toolkit asks for
+        std::string outputFile;         // what the program prints
+        std::string programsFirst = {}; // a folder searched before the system's on PATH, if any
     };
 
     static std::expected<RunningProgram, std::string> Start(const Setting& setting);

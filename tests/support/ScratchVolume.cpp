@@ -39,12 +39,24 @@ void removeAll(const std::string& path) {
 
 } // namespace
 
+std::string ScratchVolume::mediumKind() {
+    const char* kind = std::getenv("VEKO74_MEDIA_KIND");
+    return kind != nullptr && *kind != '\0' ? kind : "none";
+}
+
 std::expected<ScratchVolume, std::string> ScratchVolume::open(Kind kind) {
-    const char* variable = kind == Kind::Small ? "VEKO74_SMALL_VOLUME" : "VEKO74_OTHER_VOLUME";
+    const char* variable = kind == Kind::Small   ? "VEKO74_SMALL_VOLUME"
+                           : kind == Kind::Other ? "VEKO74_OTHER_VOLUME"
+                                                 : "VEKO74_MEDIA_ROOT";
     ScratchVolume volume;
     std::string place;
     if (const char* given = std::getenv(variable); given != nullptr && *given != '\0') {
         place = given;
+    } else if (kind == Kind::Medium) {
+        if (const char* why = std::getenv("VEKO74_MEDIA_SKIP"); why != nullptr && *why != '\0')
+            return std::unexpected(mediumKind() + " medium: " + why);
+        return std::unexpected(std::string("no test medium (VEKO74_MEDIA_ROOT is not set); ") +
+                               "scripts/with-test-media.sh mounts each medium and runs these");
     } else {
         if (::geteuid() != 0)
             return std::unexpected(std::string("set ") + variable +
