@@ -346,8 +346,9 @@ TEST_P(MediaNearlyFullJourney, ACopyAndASaveThatFitInTheFilesPlaceSucceed) {
     ASSERT_NO_FATAL_FAILURE(Type("y"));
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
     ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
-    EXPECT_EQ(volume->read("NOTE.TXT"), "y" + std::string(19199, 'x') + "\r\n");
-    EXPECT_EQ(volume->read("A.BIN"), fresh);
+    EXPECT_TRUE(volume->read("NOTE.TXT") == "y" + std::string(19199, 'x') + "\r\n")
+        << volume->read("NOTE.TXT").size() << " bytes";
+    EXPECT_TRUE(volume->read("A.BIN") == fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaNearlyFullJourney,

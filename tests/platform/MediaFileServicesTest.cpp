@@ -311,6 +311,17 @@ INSTANTIATE_TEST_SUITE_P(Media, MediaOperation, testing::Values(ScratchVolume::m
 
 // A nearly full medium: a copy or a save that fits in the file's own place succeeds, one that
 // does not fit is refused and keeps the former content.
+// Whether a file holds these bytes; told in sizes and the first difference, not in full.
+testing::AssertionResult sameBytes(const std::string& held, const std::string& expected) {
+    if (held == expected)
+        return testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < held.size() && at < expected.size() && held[at] == expected[at])
+        ++at;
+    return testing::AssertionFailure() << "the file holds " << held.size() << " bytes, not "
+                                       << expected.size() << "; they differ from byte " << at;
+}
+
 enum class Step { Copy, Save };
 
 struct FullCase {
@@ -350,10 +361,10 @@ TEST_P(MediaNearlyFull, WhatFitsInTheFilesPlaceIsWrittenAndWhatDoesNotKeepsTheFo
 
         if (row.fits) {
             EXPECT_EQ(code, 0);
-            EXPECT_EQ(volume->read("T.BIN"), next);
+            EXPECT_TRUE(sameBytes(volume->read("T.BIN"), next));
         } else {
             EXPECT_NE(code, 0);
-            EXPECT_EQ(volume->read("T.BIN"), former);
+            EXPECT_TRUE(sameBytes(volume->read("T.BIN"), former));
         }
         fs::remove(volume->path("~FILLER"));
         // Nothing is left beside it.

@@ -79,11 +79,13 @@ std::expected<ScratchVolume, std::string> ScratchVolume::open(Kind kind) {
     if (!::mkdtemp(pattern.data()))
         return std::unexpected("cannot make a folder on " + place + ": " + std::strerror(errno));
     volume.folder_ = pattern;
+    volume.onMedium_ = kind == Kind::Medium;
     return volume;
 }
 
 ScratchVolume::ScratchVolume(ScratchVolume&& other) noexcept
-    : mountedHere_(std::move(other.mountedHere_)), folder_(std::move(other.folder_)) {
+    : mountedHere_(std::move(other.mountedHere_)), folder_(std::move(other.folder_)),
+      onMedium_(other.onMedium_) {
     other.mountedHere_.clear();
     other.folder_.clear();
 }
@@ -115,7 +117,10 @@ void ScratchVolume::fill() {
             continue;
         const int error = errno;
         ::close(fd);
-        if (written < 0 && error != ENOSPC && error != EDQUOT) {
+        // Some media drivers say so in their own words: fusefat with EPERM, sshfs with EIO.
+        const bool full =
+            error == ENOSPC || error == EDQUOT || (onMedium_ && (error == EPERM || error == EIO));
+        if (written < 0 && !full) {
             errno = error;
             fail("write", filler);
         }
@@ -150,11 +155,20 @@ bool ScratchVolume::takeEveryInode() {
         const std::string name = inodes + "/" + std::to_string(i);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
-            if (errno == ENOSPC || errno == EDQUOT)
+            if (errno == ENOSPC || errno == EDQUOT || (onMedium_ && errno == EPERM))
                 return true;
             fail("open", name);
         }
         ::close(fd);
+        // A volume whose count does not go down with a new file keeps none (exFAT, FAT): taking
+        // "every inode" there would never end.
+        if (i == 0) {
+            struct statvfs after {};
+            if (::statvfs(folder_.c_str(), &after) != 0)
+                fail("statvfs", folder_);
+            if (after.f_favail >= volume.f_favail)
+                return false;
+        }
     }
 }
 

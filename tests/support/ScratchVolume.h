@@ -42,7 +42,7 @@ public:
     // After fill(): gives back this many bytes (rounded down to whole blocks).
     void leaveFree(long long bytes);
     // Takes every free inode with empty files (in a folder "~INODES"); false when the volume
-    // has too many to take in a test's time.
+    // has too many to take in a test's time, or keeps no count that a new file lowers.
     bool takeEveryInode();
 
 private:
@@ -50,4 +50,5 @@ private:
 
     std::string mountedHere_; // our own mount point, empty for a volume given by the variable
     std::string folder_;
+    bool onMedium_ = false;
 };
