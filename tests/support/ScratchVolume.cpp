@@ -151,6 +151,10 @@ bool ScratchVolume::takeEveryInode() {
     const std::string inodes = path(InodesName);
     if (::mkdir(inodes.c_str(), 0700) != 0)
         fail("mkdir", inodes);
+    // Counted once the folder is made, which may take a count of its own.
+    struct statvfs before {};
+    if (::statvfs(folder_.c_str(), &before) != 0)
+        fail("statvfs", folder_);
     for (int i = 0;; ++i) {
         const std::string name = inodes + "/" + std::to_string(i);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -166,7 +170,7 @@ bool ScratchVolume::takeEveryInode() {
             struct statvfs after {};
             if (::statvfs(folder_.c_str(), &after) != 0)
                 fail("statvfs", folder_);
-            if (after.f_favail >= volume.f_favail)
+            if (after.f_favail >= before.f_favail)
                 return false;
         }
     }
