@@ -104,6 +104,14 @@ std::string ScratchVolume::path(std::string_view relative) const {
 }
 
 void ScratchVolume::fill() {
+    // A variable that names a folder of a big disk by mistake must not fill that disk.
+    struct statvfs volume {};
+    if (::statvfs(folder_.c_str(), &volume) != 0)
+        fail("statvfs", folder_);
+    constexpr unsigned long long Largest = 1ULL << 30;
+    if (static_cast<unsigned long long>(volume.f_blocks) * volume.f_frsize > Largest)
+        throw std::runtime_error("will not fill " + folder_ +
+                                 ": its volume is larger than a test volume (1 GiB)");
     const std::string filler = path(FillerName);
     const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
