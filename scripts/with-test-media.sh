@@ -40,11 +40,20 @@ if [ -z "${VEKO74_MEDIA_NAMESPACE:-}" ]; then
   done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "with-test-media.sh: installing ${missing[*]}"
+    # The lane needs sshd's program only: the package's own service, which would listen on every
+    # address, is not started (Debian's policy-rc.d, in place for the install alone).
+    policy=
+    if [ ! -e /usr/sbin/policy-rc.d ]; then
+      policy=/usr/sbin/policy-rc.d
+      trap 'rm -f "$policy"' EXIT
+      printf '#!/bin/sh\nexit 101\n' >"$policy"
+      chmod 0755 "$policy"
+    fi
     { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
       --no-install-recommends "${missing[@]}" >/dev/null; } ||
       echo "with-test-media.sh: could not install every package; media without their tools skip"
+    [ -z "$policy" ] || { rm -f "$policy"; trap - EXIT; }
   fi
-  # The openssh-server package may start the host's own sshd; the lane uses one of its own.
   exec env VEKO74_MEDIA_NAMESPACE=1 unshare --mount --propagation private -- "$0" "$@"
 fi
 
