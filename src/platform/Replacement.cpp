@@ -1,6 +1,8 @@
 #include "platform/Replacement.h"
 
+#include "platform/HostCalls.h"
 #include "platform/HostFolder.h"
+#include "platform/NoReplaceRename.h"
 #include "platform/OpenFiles.h"
 #include "platform/PosixError.h"
 #include "platform/UniqueFd.h"
@@ -21,18 +23,24 @@ namespace platform {
 
 namespace {
 
-// Removes a temporary file unless it has been put in place.
+// Removes a temporary file unless it has been put in place (an empty path names none).
 class TemporaryFile {
 public:
     explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        if (!kept_)
+        if (!kept_ && !path_.empty())
             ::unlink(path_.c_str());
     }
     const std::string& path() const { return path_; }
     void keep() { kept_ = true; }
+    // Removes it at once, so that what it holds is free before the object goes.
+    void remove() {
+        if (!kept_ && !path_.empty())
+            ::unlink(path_.c_str());
+        kept_ = true;
+    }
 
 private:
     std::string path_;
@@ -71,6 +79,13 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder)
     return std::unexpected(DosError::AccessDenied);
 }
 
+// The process's file size limit keeps a file shorter than length bytes.
+bool exceedsFileSizeLimit(std::int64_t length) {
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<rlim_t>(length) > limit.rlim_cur;
+}
+
 // Makes sure that the volume takes length bytes of an open file before the first of them is
 // written over its old ones: the blocks are reserved where the file system can (those the file
 // holds count), elsewhere the free room must cover what the file lacks; the process's file size
@@ -78,13 +93,12 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder)
 std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const struct stat& before) {
     if (length <= 0)
         return {};
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<rlim_t>(length) > limit.rlim_cur)
+    if (exceedsFileSizeLimit(length))
         return std::unexpected(DosError::DiskFull);
+    const HostCalls& host = HostCalls::active();
     int reserved = 0;
     do
-        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+        reserved = host.fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
     while (reserved != 0 && errno == EINTR);
     if (reserved == 0)
         return {};
@@ -112,6 +126,37 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
     return {};
 }
 
+// Whether the volume takes a second copy of length bytes beside the target.
+enum class RoomBeside { Reserved, Enough, Lacking };
+
+// The blocks for the bytes to come are reserved in the file beside the target where the file
+// system can, so that the copy cannot run out of room half-way; elsewhere the free room the
+// volume reports must hold them. A volume that tells nothing of its size, a length past the
+// file size limit (the writes report it) and any other refusal count as enough, as before.
+RoomBeside roomBeside(int fd, std::int64_t length) {
+    if (length <= 0 || exceedsFileSizeLimit(length))
+        return RoomBeside::Enough;
+    int reserved = 0;
+    do
+        reserved =
+            HostCalls::active().fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+    while (reserved != 0 && errno == EINTR);
+    if (reserved == 0)
+        return RoomBeside::Reserved;
+    if (errno == ENOSPC || errno == EDQUOT)
+        return RoomBeside::Lacking;
+    struct statvfs volume {};
+    if ((errno != EOPNOTSUPP && errno != ENOSYS) || ::fstatvfs(fd, &volume) != 0 ||
+        volume.f_blocks == 0)
+        return RoomBeside::Enough;
+    const auto block =
+        static_cast<std::int64_t>(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
+    const auto free =
+        static_cast<std::int64_t>(::geteuid() == 0 ? volume.f_bfree : volume.f_bavail);
+    return block > 0 && (length + block - 1) / block > free ? RoomBeside::Lacking
+                                                            : RoomBeside::Enough;
+}
+
 // A new file that the volume has no room to make is refused as a full directory was, with
 // access denied: nothing could be created. An existing file merely could not be replaced.
 std::unexpected<DosError> failureBeside(bool targetExists) {
@@ -122,10 +167,9 @@ std::unexpected<DosError> failureBeside(bool targetExists) {
 
 } // namespace
 
-std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const HostPath& host,
-                                                      bool targetExists, std::int64_t length,
-                                                      Durability durability,
-                                                      IncompleteInPlace incomplete) {
+std::expected<FileHandle, DosError>
+Replacement::open(OpenFiles& files, const HostPath& host, bool targetExists, std::int64_t length,
+                  Durability durability, IncompleteInPlace incomplete, Placement placement) {
     Replacement replacement;
     replacement.target_ = host;
     replacement.targetExists_ = targetExists;
@@ -144,7 +188,7 @@ std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const Ho
         replacement.owner_ = old.st_uid;
         replacement.group_ = old.st_gid;
         // A new file renamed over one name would leave the other names with the old bytes.
-        if (old.st_nlink > 1)
+        if (old.st_nlink > 1 || placement == Placement::InPlace)
             return openInPlace(files, std::move(replacement), length);
     } else {
         const mode_t mask = ::umask(0);
@@ -153,29 +197,38 @@ std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const Ho
     }
 
     const HostPath folder = HostFolder::parentOf(replacement.target_);
-    if (UniqueFd unnamed = openUnnamed(folder)) {
-        auto handle =
-            files.remember(std::move(unnamed), ShareMode::DenyNone, OpenFiles::Access::Writing);
-        if (!handle)
-            return handle;
-        replacement.unnamed_ = true;
-        files.find(*handle)->replacement = std::move(replacement);
-        return handle;
-    }
-    std::string pattern = HostFolder::join(folder, HostPath(".v7XXXXXX")).bytes();
-    UniqueFd fd(::mkstemp(pattern.data()));
+    std::string pattern;
+    UniqueFd fd = openUnnamed(folder);
     if (!fd) {
-        // A folder that refuses new entries still lets its writable files be written.
-        if (targetExists && (errno == EACCES || errno == EPERM || errno == EROFS))
-            return openInPlace(files, std::move(replacement), length);
-        return failureBeside(targetExists);
+        pattern = HostFolder::join(folder, HostPath(".v7XXXXXX")).bytes();
+        fd = UniqueFd(::mkstemp(pattern.data()));
+        if (!fd) {
+            // A folder that refuses new entries, or a volume without an inode or a block for
+            // one more, still lets its writable files be written over.
+            if (targetExists && (errno == EACCES || errno == EPERM || errno == EROFS ||
+                                 errno == ENOSPC || errno == EDQUOT))
+                return openInPlace(files, std::move(replacement), length);
+            return failureBeside(targetExists);
+        }
+        ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
     }
     TemporaryFile temporary(pattern);
-    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    if (targetExists) {
+        const RoomBeside room = roomBeside(fd.get(), length);
+        if (room == RoomBeside::Lacking) {
+            // The file's own blocks may take what a second copy cannot: the one beside goes
+            // first, with whatever it took.
+            fd.reset();
+            temporary.remove();
+            return openInPlace(files, std::move(replacement), length);
+        }
+        replacement.reserved_ = room == RoomBeside::Reserved ? length : 0;
+    }
     auto handle = files.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     if (!handle)
         return handle;
     temporary.keep(); // from here the handle removes it, when it is closed or discarded
+    replacement.unnamed_ = pattern.empty();
     replacement.temporary_ = pattern;
     files.find(*handle)->replacement = std::move(replacement);
     return handle;
@@ -225,13 +278,18 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         // The new file takes the old one's mode and owner with its name. Only a save waits for
         // the disk: a copy of a large file would wait long, and a write in place was never
         // flushed either.
+        // Blocks reserved for bytes that never came (the source got shorter) go back.
+        if (const off_t reached = ::lseek(fd, 0, SEEK_CUR); reached >= 0 && reached < reserved_)
+            static_cast<void>(::ftruncate(fd, reached));
+        // A medium that keeps no modes (FAT, exFAT, network shares) takes the bytes without.
+        const HostCalls& host = HostCalls::active();
         if (durability_ == Durability::OnDisk && ::fsync(fd) != 0) {
             written = PosixError::lastFailure();
-        } else if (::fchmod(fd, mode_) != 0) {
+        } else if (host.fchmod(fd, mode_) != 0 && !HostCalls::keptNotByMedium(errno)) {
             written = PosixError::lastFailure();
         } else if (targetExists_ && (owner_ != ::geteuid() || group_ != ::getegid())) {
             // Keep the owner where the host lets us; a plain user cannot give files away.
-            [[maybe_unused]] int ignored = ::fchown(fd, owner_, group_);
+            [[maybe_unused]] int ignored = host.fchown(fd, owner_, group_);
         }
     }
     // Complete: an unnamed file gets its hidden name while its descriptor is still open.
@@ -259,13 +317,14 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
     TemporaryFile temporary(temporary_);
     if (!putInPlace)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
-    const char* from = temporary.path().c_str();
-    const char* to = target_.c_str();
-    const int replaced = targetExists_
-                             ? ::rename(from, to)
-                             : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-    if (replaced != 0)
-        return PosixError::lastFailure();
+    if (targetExists_) {
+        if (::rename(temporary.path().c_str(), target_.c_str()) != 0)
+            return PosixError::lastFailure();
+    } else if (auto named =
+                   NoReplaceRename::rename(AT_FDCWD, HostPath(temporary.path()), AT_FDCWD, target_);
+               !named) {
+        return std::unexpected(PosixError::fromErrno(named.error()));
+    }
     temporary.keep();
     if (durability_ == Durability::OnDisk)
         if (UniqueFd folder(
