@@ -79,6 +79,25 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder)
     return std::unexpected(DosError::AccessDenied);
 }
 
+// Gives the open file written in place, whose host path is target, the length given (the cut
+// also gives back blocks reserved beyond the end). A medium that cannot cut an open file (the
+// FUSE FAT driver refuses ftruncate) needs no cut where the file has that length already, and is
+// otherwise asked by path, if the path still names that file.
+bool cutTo(int fd, const HostPath& target, off_t length) {
+    if (::ftruncate(fd, length) == 0)
+        return true;
+    const int error = errno;
+    struct stat open {};
+    struct stat named {};
+    if ((error == EPERM || error == ENOSYS || error == EOPNOTSUPP) && ::fstat(fd, &open) == 0 &&
+        (open.st_size == length ||
+         (::stat(target.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+          named.st_ino == open.st_ino && ::truncate(target.c_str(), length) == 0)))
+        return true;
+    errno = error;
+    return false;
+}
+
 // The process's file size limit keeps a file shorter than length bytes.
 bool exceedsFileSizeLimit(std::int64_t length) {
     rlimit limit{};
@@ -265,12 +284,12 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         if (reached < 0)
             return written ? PosixError::lastFailure() : written;
         if (outcome == Outcome::PutInPlace && written)
-            return ::ftruncate(fd, reached) == 0 ? written : PosixError::lastFailure();
+            return cutTo(fd, target_, reached) ? written : PosixError::lastFailure();
         if (reached == 0) {
             formerKept_ = true;
-            static_cast<void>(::ftruncate(fd, formerLength_));
+            static_cast<void>(cutTo(fd, target_, formerLength_));
         } else {
-            static_cast<void>(::ftruncate(fd, reached));
+            static_cast<void>(cutTo(fd, target_, reached));
         }
         return written;
     }

@@ -9,7 +9,10 @@
 #include "support/ScratchVolume.h"
 
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,6 +123,13 @@ protected:
                           << "\n";
                 return;
             }
+            // Where entries take blocks (exFAT, FAT), no entry left means no block left either.
+            struct statvfs room {};
+            if (::statvfs(volume->folder().c_str(), &room) != 0 || room.f_bfree == 0) {
+                std::cout << "skipped (taking every inode took every block too): " << row.name
+                          << "\n";
+                return;
+            }
         } else {
             volume->fill();
             volume->leaveFree(row.freeBytes);
@@ -184,6 +194,11 @@ TEST_F(FullVolumeReplacement, TheFileTakesWhatFitsInItsOwnPlaceAndLosesNothingEl
 // nothing), a save still has its bytes and is written again over the file; a copy cannot read
 // its source again and fails, the file keeping its bytes.
 TEST_F(FullVolumeReplacement, WhereTheRoomCountedProvesShortASaveGoesInPlace) {
+    // Played on a tmpfs, whose writes tell a full volume as such (a FUSE FAT driver says EPERM).
+    struct statfs kind {};
+    if (auto probe = ScratchVolume::open(ScratchVolume::Kind::Small);
+        !probe || ::statfs(probe->folder().c_str(), &kind) != 0 || kind.f_type != TMPFS_MAGIC)
+        GTEST_SKIP() << "the reservation that takes nothing is played on a tmpfs only";
     const Medium shortOfRoom{"a volume whose reservation takes nothing",
                              {.reserving = PlayedMedium::ReservesNothing}};
     const Row rows[] = {
