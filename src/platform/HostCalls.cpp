@@ -16,6 +16,7 @@ const HostCalls Host{
     .renameat2 = ::renameat2,
     .linkat = ::linkat,
     .fallocate = ::fallocate,
+    .fstatvfs = ::fstatvfs,
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .utimensat = ::utimensat,

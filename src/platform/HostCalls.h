@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -8,7 +9,8 @@
 namespace platform {
 
 // The host calls whose outcome depends on what the file system below supports: the rename that
-// never replaces, hard links, reserving blocks, and carrying modes, owners and times. The platform
+// never replaces, hard links, reserving blocks, counting free room, and carrying modes, owners and
+// times. The platform
 // makes them through the table in force, so that a test can play, on any disk, a medium that
 // refuses one of them. Each entry behaves as the host call of its name (result and errno).
 struct HostCalls {
@@ -16,6 +18,7 @@ struct HostCalls {
                      unsigned flags);
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*fallocate)(int fd, int mode, off_t offset, off_t length);
+    int (*fstatvfs)(int fd, struct statvfs* volume);
     int (*fchmod)(int fd, mode_t mode);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*utimensat)(int folder, const char* path, const timespec times[2], int flags);

@@ -134,7 +134,7 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
         return std::unexpected(PosixError::fromErrno(error));
     }
     struct statvfs volume {};
-    if (::fstatvfs(fd, &volume) != 0)
+    if (host.fstatvfs(fd, &volume) != 0)
         return PosixError::lastFailure();
     const auto blocks = ::geteuid() == 0 ? volume.f_bfree : volume.f_bavail;
     const auto room =
@@ -145,35 +145,22 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
     return {};
 }
 
-// Whether the volume takes a second copy of length bytes beside the target.
-enum class RoomBeside { Reserved, Enough, Lacking };
-
-// The blocks for the bytes to come are reserved in the file beside the target where the file
-// system can, so that the copy cannot run out of room half-way; elsewhere the free room the
-// volume reports must hold them. A volume that tells nothing of its size, a length past the
-// file size limit (the writes report it) and any other refusal count as enough, as before.
-RoomBeside roomBeside(int fd, std::int64_t length) {
+// Whether the free room the volume counts holds a second copy of length bytes beside the
+// target, in whole blocks (f_bfree for root, f_bavail for others). Nothing is reserved: a copy
+// that is stopped leaves the room to others as before. A volume that tells nothing of its size
+// counts as having room, as before; so does a length past the file size limit (the writes
+// report it).
+bool secondCopyFits(int fd, std::int64_t length) {
     if (length <= 0 || exceedsFileSizeLimit(length))
-        return RoomBeside::Enough;
-    int reserved = 0;
-    do
-        reserved =
-            HostCalls::active().fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
-    while (reserved != 0 && errno == EINTR);
-    if (reserved == 0)
-        return RoomBeside::Reserved;
-    if (errno == ENOSPC || errno == EDQUOT)
-        return RoomBeside::Lacking;
+        return true;
     struct statvfs volume {};
-    if ((errno != EOPNOTSUPP && errno != ENOSYS) || ::fstatvfs(fd, &volume) != 0 ||
-        volume.f_blocks == 0)
-        return RoomBeside::Enough;
+    if (HostCalls::active().fstatvfs(fd, &volume) != 0 || volume.f_blocks == 0)
+        return true;
     const auto block =
         static_cast<std::int64_t>(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
     const auto free =
         static_cast<std::int64_t>(::geteuid() == 0 ? volume.f_bfree : volume.f_bavail);
-    return block > 0 && (length + block - 1) / block > free ? RoomBeside::Lacking
-                                                            : RoomBeside::Enough;
+    return block <= 0 || (length + block - 1) / block <= free;
 }
 
 // A new file that the volume has no room to make is refused as a full directory was, with
@@ -232,16 +219,11 @@ Replacement::open(OpenFiles& files, const HostPath& host, bool targetExists, std
         ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
     }
     TemporaryFile temporary(pattern);
-    if (targetExists) {
-        const RoomBeside room = roomBeside(fd.get(), length);
-        if (room == RoomBeside::Lacking) {
-            // The file's own blocks may take what a second copy cannot: the one beside goes
-            // first, with whatever it took.
-            fd.reset();
-            temporary.remove();
-            return openInPlace(files, std::move(replacement), length);
-        }
-        replacement.reserved_ = room == RoomBeside::Reserved ? length : 0;
+    // The file's own blocks may take what a second copy cannot: the one beside goes first.
+    if (targetExists && !secondCopyFits(fd.get(), length)) {
+        fd.reset();
+        temporary.remove();
+        return openInPlace(files, std::move(replacement), length);
     }
     auto handle = files.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     if (!handle)
@@ -297,9 +279,6 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         // The new file takes the old one's mode and owner with its name. Only a save waits for
         // the disk: a copy of a large file would wait long, and a write in place was never
         // flushed either.
-        // Blocks reserved for bytes that never came (the source got shorter) go back.
-        if (const off_t reached = ::lseek(fd, 0, SEEK_CUR); reached >= 0 && reached < reserved_)
-            static_cast<void>(::ftruncate(fd, reached));
         // A medium that keeps no modes (FAT, exFAT, network shares) takes the bytes without.
         const HostCalls& host = HostCalls::active();
         if (durability_ == Durability::OnDisk && ::fsync(fd) != 0) {

@@ -80,7 +80,6 @@ private:
     off_t formerLength_ = 0;  // written in place: the file's length before
     bool formerKept_ = false; // written in place and dropped before any byte reached it
     bool unnamed_ = false;    // an unnamed file (O_TMPFILE), given a name only when complete
-    off_t reserved_ = 0;      // written beside: the bytes whose blocks were reserved up front
 
     static std::expected<FileHandle, DosError>
     openInPlace(OpenFiles& files, Replacement replacement, std::int64_t length);

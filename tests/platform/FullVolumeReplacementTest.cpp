@@ -9,9 +9,7 @@
 #include "support/ScratchVolume.h"
 
 #include <gtest/gtest.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -190,17 +188,12 @@ TEST_F(FullVolumeReplacement, TheFileTakesWhatFitsInItsOwnPlaceAndLosesNothingEl
     }
 }
 
-// Where the room counted proves short once the bytes are written (a reservation that took
-// nothing), a save still has its bytes and is written again over the file; a copy cannot read
-// its source again and fails, the file keeping its bytes.
+// Where the free room counted proves short once the bytes are written (a volume that shows more
+// than it has), a save still has its bytes and is written again, in place; a copy cannot read its
+// source again and fails, the file keeping its bytes.
 TEST_F(FullVolumeReplacement, WhereTheRoomCountedProvesShortASaveGoesInPlace) {
-    // Played on a tmpfs, whose writes tell a full volume as such (a FUSE FAT driver says EPERM).
-    struct statfs kind {};
-    if (auto probe = ScratchVolume::open(ScratchVolume::Kind::Small);
-        !probe || ::statfs(probe->folder().c_str(), &kind) != 0 || kind.f_type != TMPFS_MAGIC)
-        GTEST_SKIP() << "the reservation that takes nothing is played on a tmpfs only";
-    const Medium shortOfRoom{"a volume whose reservation takes nothing",
-                             {.reserving = PlayedMedium::ReservesNothing}};
+    const Medium shortOfRoom{"a volume that shows 1 MiB more free room than it has",
+                             {.freeShownBeyond = 1 << 20}};
     const Row rows[] = {
         {"a save of 19,200 bytes over a file of that size, 10 KiB free", 19200, Room::Bytes, 10240,
          Write::Save, 19200, 0, Placed::InPlace},

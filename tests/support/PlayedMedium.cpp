@@ -42,11 +42,20 @@ const platform::HostCalls Played{
         },
     .fallocate =
         [](int fd, int mode, off_t offset, off_t length) {
-            if (refused.reserving == PlayedMedium::ReservesNothing)
-                return 0;
             if (refused.reserving)
                 return refuse(refused.reserving);
             return platform::HostCalls::host().fallocate(fd, mode, offset, length);
+        },
+    .fstatvfs =
+        [](int fd, struct statvfs* volume) {
+            const int counted = platform::HostCalls::host().fstatvfs(fd, volume);
+            if (counted == 0 && refused.freeShownBeyond > 0 && volume->f_frsize > 0) {
+                const auto more =
+                    static_cast<fsblkcnt_t>(refused.freeShownBeyond) / volume->f_frsize;
+                volume->f_bfree += more;
+                volume->f_bavail += more;
+            }
+            return counted;
         },
     .fchmod =
         [](int fd, mode_t mode) {

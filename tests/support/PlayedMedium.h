@@ -15,10 +15,8 @@ public:
         int modes = 0;         // fchmod (ENOSYS on FAT)
         int owners = 0;        // fchown
         int times = 0;         // utimensat
+        long long freeShownBeyond = 0; // bytes the free room counted shows beyond what there is
     };
-    // A reservation that says yes and reserves nothing, as where the room counted proves short.
-    static constexpr int ReservesNothing = -1;
-
     explicit PlayedMedium(Refusals refusals);
     ~PlayedMedium();
     PlayedMedium(const PlayedMedium&) = delete;
