@@ -33,7 +33,7 @@ chmod 0755 "$lane"
 
 # One run on one medium, as OWNER, with a home, a temporary folder and a runtime folder of its
 # own; both test programs run, whatever the first gives. The suites that take the medium from
-# the lane all begin with "Media/".
+# the lane: those that begin with "Media/", and OnTheMedium.
 cat >"$lane/run-medium.sh" <<'SCRIPT'
 #!/usr/bin/env bash
 set -uo pipefail
@@ -52,7 +52,7 @@ as_owner() {
     VEKO74_MEDIA_SKIP="$VEKO74_MEDIA_SKIP" "$@")
 }
 status=0
-as_owner "$tests/tests/test_platform" --gtest_filter='Media/*' || status=1
+as_owner "$tests/tests/test_platform" --gtest_filter='Media/*:OnTheMedium.*' || status=1
 as_owner "$tests/tests/test_end_to_end" --gtest_filter='Media/*' || status=1
 rm -rf "$own"
 exit "$status"

@@ -71,7 +71,13 @@ private:
     std::expected<void, DosError> refuseWriting(const HostPath& host);
     std::expected<FileHandle, DosError> openReplacement(std::string_view path, std::int64_t length,
                                                         Replacement::Durability durability,
-                                                        Replacement::IncompleteInPlace incomplete);
+                                                        Replacement::IncompleteInPlace incomplete,
+                                                        Replacement::Placement placement);
+    // One try of a save, placed as asked; besideExistingFile tells whether the bytes went
+    // beside a file that exists.
+    std::expected<void, SaveFailure> writeWhole(std::string_view path, std::string_view bytes,
+                                                Replacement::Placement placement,
+                                                bool& besideExistingFile);
 
     PathResolver resolver_;
     OpenFiles files_;

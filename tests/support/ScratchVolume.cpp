@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,12 @@ void removeAll(const std::string& path) {
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(path, ignored);
+}
+
+// The FUSE FAT driver of Debian 12 says EPERM where a volume is full.
+bool isFullFat(int fd, int error) {
+    struct statvfs volume {};
+    return error == EPERM && ::fstatvfs(fd, &volume) == 0 && volume.f_bfree == 0;
 }
 
 } // namespace
@@ -117,18 +124,25 @@ void ScratchVolume::fill() {
     if (fd < 0)
         fail("open", filler);
     const std::vector<char> block(1 << 16, 'F');
+    // A write that does not fit may fail whole (FUSE media do), so smaller ones follow until a
+    // single byte does not fit either.
+    std::size_t piece = block.size();
     for (;;) {
-        const ssize_t written = ::write(fd, block.data(), block.size());
+        const ssize_t written = ::write(fd, block.data(), piece);
         if (written > 0)
             continue;
         if (written < 0 && errno == EINTR)
             continue;
         const int error = errno;
-        ::close(fd);
         // Some media drivers say so in their own words: fusefat with EPERM, sshfs with EIO.
-        const bool full =
-            error == ENOSPC || error == EDQUOT || (onMedium_ && (error == EPERM || error == EIO));
-        if (written < 0 && !full) {
+        const bool full = written == 0 || error == ENOSPC || error == EDQUOT ||
+                          isFullFat(fd, error) || (onMedium_ && (error == EPERM || error == EIO));
+        if (full && piece > 1) {
+            piece /= 2;
+            continue;
+        }
+        ::close(fd);
+        if (!full) {
             errno = error;
             fail("write", filler);
         }
@@ -146,7 +160,9 @@ void ScratchVolume::leaveFree(long long bytes) {
         fail("statvfs", folder_);
     const long long block = static_cast<long long>(volume.f_frsize);
     const long long kept = status.st_size - bytes / block * block;
-    if (::truncate(filler.c_str(), kept < 0 ? 0 : kept) != 0)
+    // Asked only for a change: the FUSE FAT driver refuses a cut to the length a file has.
+    if (std::max(kept, 0LL) != status.st_size &&
+        ::truncate(filler.c_str(), std::max(kept, 0LL)) != 0)
         fail("truncate", filler);
 }
 
