@@ -206,8 +206,13 @@ std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_vi
     struct stat status {};
     if (::stat(source->host.c_str(), &status) != 0)
         return PosixError::lastFailure();
+    // The target keeps its own access time, given as it is: exfat-fuse takes an access time
+    // left out (UTIME_OMIT) as a request to set both times to now.
+    struct stat targetStatus {};
+    if (::stat(target->host.c_str(), &targetStatus) != 0)
+        return PosixError::lastFailure();
     // A medium that keeps no times takes the file without.
-    const timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
+    const timespec times[2] = {targetStatus.st_atim, status.st_mtim};
     if (HostCalls::active().utimensat(AT_FDCWD, target->host.c_str(), times, 0) != 0 &&
         !HostCalls::keptNotByMedium(errno))
         return PosixError::lastFailure();

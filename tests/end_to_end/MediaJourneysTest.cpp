@@ -334,13 +334,8 @@ TEST_P(MediaNearlyFullJourney, ACopyAndASaveThatFitInTheFilesPlaceSucceed) {
     volume->fill();
     volume->leaveFree(8192);
 
-    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
-    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyButton));
-    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ToField));
-    ASSERT_NO_FATAL_FAILURE(Type("B.BIN"));
-    ASSERT_NO_FATAL_FAILURE(Key("Return"));
-    ASSERT_TRUE(Eventually([&] { return volume->read("B.BIN") == fresh; }, "B.BIN copied"));
-
+    // The save first: the copy's panel reads the file list again, which leaves the editor's
+    // file field empty.
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
     ASSERT_NO_FATAL_FAILURE(Key("ctrl+Home"));
     ASSERT_NO_FATAL_FAILURE(Type("y"));
@@ -348,7 +343,19 @@ TEST_P(MediaNearlyFullJourney, ACopyAndASaveThatFitInTheFilesPlaceSucceed) {
     ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
     EXPECT_TRUE(volume->read("NOTE.TXT") == "y" + std::string(19199, 'x') + "\r\n")
         << volume->read("NOTE.TXT").size() << " bytes";
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyButton));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ToField));
+    ASSERT_NO_FATAL_FAILURE(Type("B.BIN"));
+    ASSERT_NO_FATAL_FAILURE(Key("Return"));
+    EXPECT_TRUE(Eventually([&] { return volume->read("B.BIN") == fresh; }, "B.BIN copied"))
+        << "it holds " << volume->read("B.BIN").size() << " bytes from \""
+        << volume->read("B.BIN").substr(0, 8) << "\"";
     EXPECT_TRUE(volume->read("A.BIN") == fresh);
+    // The panel went without an error: the next box is the Help button's (or the error's).
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+    EXPECT_TRUE(NextNoticeReads("ヘルプモード"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaNearlyFullJourney,
