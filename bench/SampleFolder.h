@@ -1,33 +1,19 @@
 #pragma once
 
-// What the listing and name benchmarks share: the best time of a few runs, and a folder of
-// their usual mix of names with the file services over it.
+// What the listing and name benchmarks share: a folder of their usual mix of names with the file
+// services over it.
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace bench {
-
-// The shortest of `runs` runs of work, in seconds.
-inline double bestOf(int runs, auto&& work) {
-    using Clock = std::chrono::steady_clock;
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
 
 // A new folder under /tmp with count empty files: half long names ("document number 000000.text"),
 // half 8.3 names in upper case ("F0000001.TXT"). Exits the program when no folder can be made.

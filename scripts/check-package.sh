@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Shows that the Debian package installs and starts on a fresh Debian 12: makes a minimal
-# Debian 12 system with debootstrap (or uses the one given, unchanged), installs the package into
-# a copy of it with apt, starts the installed program on a virtual display, waits for its window
-# and closes it with its close button. Needs root and a Debian mirror.
+# Shows that the Debian package passes the distribution's checks, installs and starts on a fresh
+# Debian 12: lintian reports no error and no warning, the menu entry and the AppStream metadata in
+# it validate; then it makes a minimal Debian 12 system with debootstrap (or uses the one given,
+# unchanged), installs the package into a copy of it with apt, asks the installed program for its
+# version, starts it on a virtual display, waits for its window and closes it with its close
+# button. Needs root and a Debian mirror.
 #   check-package.sh PACKAGE.deb [FRESH_DEBIAN_12_FOLDER]
 set -euo pipefail
 package=$(realpath "$1")
@@ -16,6 +18,25 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+for tool in lintian:lintian appstreamcli:appstream desktop-file-validate:desktop-file-utils; do
+    command -v "${tool%%:*}" >/dev/null ||
+        { apt-get update -q && apt-get install -y -q "${tool#*:}"; } >/dev/null
+done
+echo "check-package: lintian"
+# Info and pedantic remarks are shown but pass; an error or a warning fails.
+status=0
+report=$(lintian --display-info --fail-on error,warning "$package" 2>&1) || status=$?
+echo "$report" | grep -v '^running with root privileges' || true
+[ "$status" -eq 0 ] || { echo "check-package: lintian reports errors or warnings" >&2; exit 1; }
+mkdir "$work/contents"
+dpkg-deb -x "$package" "$work/contents"
+for entry in "$work"/contents/usr/share/applications/*.desktop; do
+    report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] ||
+        { echo "check-package: $(basename "$entry"): $report" >&2; exit 1; }
+done
+appstreamcli validate --no-net --pedantic "$work"/contents/usr/share/metainfo/*.metainfo.xml ||
+    { echo "check-package: the AppStream metadata does not validate" >&2; exit 1; }
 
 if [ -z "$fresh" ]; then
     command -v debootstrap >/dev/null || { apt-get update -q && apt-get install -y -q debootstrap; }
@@ -40,9 +61,15 @@ inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-rec
 inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth xdotool >/dev/null
 
 for file in /usr/bin/veko74 /usr/share/applications/veko74.desktop \
-    /usr/share/icons/hicolor/32x32/apps/veko74.png /usr/share/man/man1/veko74.1; do
+    /usr/share/metainfo/org.example.veko74.metainfo.xml \
+    /usr/share/icons/hicolor/32x32/apps/veko74.png /usr/share/man/man1/veko74.1.gz \
+    /usr/share/doc/veko74/copyright /usr/share/doc/veko74/changelog.gz; do
     [ -e "$system$file" ] || { echo "check-package: $file is missing" >&2; exit 1; }
 done
+
+version=$(inside veko74 --version) ||
+    { echo "check-package: veko74 --version failed: $version" >&2; exit 1; }
+echo "check-package: veko74 --version says: $version"
 
 echo "check-package: starting veko74 as the menu entry does"
 inside xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '

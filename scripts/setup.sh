@@ -7,13 +7,16 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-qpa-plugins libgl-dev
+  libxcb1-dev  # the window manager's close requests, read during a long copy
   fonts-ipafont-gothic fonts-liberation2
   xvfb xauth xdotool
   xsel  # the end-to-end tests read a notice through the clipboard
   openbox  # a small window manager, for the end-to-end journeys of Alt+F4 and minimising
   x11-utils  # xprop and xwininfo: where a box stands with the window manager's frame
+  dbus-daemon at-spi2-core libglib2.0-bin  # a session and an accessibility bus, read with gdbus
   xdg-utils  # xdg-open, which opens a document that is not a program
   desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
+  appstream  # appstreamcli, checking what software centres read of the program
   libgtest-dev libgmock-dev libbenchmark-dev
   passwd  # useradd, for the user that scripts/test-as-user.sh runs the tests as
   "$@"

@@ -1,4 +1,6 @@
-// Entry point: the window system first, then the main window and its message loop.
+// Entry point: the command line, then the window system, then the main window and its message
+// loop.
+#include "app/CommandLine.h"
 #include "app/LayoutPictures.h"
 #include "app/TForm1.h"
 #include "toolkit/TApplication.h"
@@ -37,6 +39,22 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before QApplication, which needs a window system: --help and --version answer without one.
+    const CommandLine::Reading reading =
+        CommandLine::Read({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});
+    switch (reading.request) {
+    case CommandLine::Request::ShowHelp:
+        std::fputs(CommandLine::HelpText().c_str(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case CommandLine::Request::ShowVersion:
+        std::fputs(CommandLine::VersionText().c_str(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case CommandLine::Request::Refuse:
+        std::fprintf(stderr, "%s\n", reading.refusal.c_str());
+        return CommandLine::ExitCodeForRefusal;
+    case CommandLine::Request::Start:
+        break;
+    }
     qtDefaultHandler = qInstallMessageHandler(messageHandler);
     QApplication application(argc, argv);
     // Lets the desktop match the window to the program's menu entry and icon.

@@ -2,10 +2,10 @@
 
 #include "browser/BrowserPictures.h"
 #include "browser/CurrentDirectory.h"
+#include "browser/DirectoryContents.h"
 #include "browser/IndentedItemDelegate.h"
 #include "browser/TFileListBox.h"
 #include "platform/CodePage932.h"
-#include "platform/FileAttributes.h"
 #include "platform/FileServices.h"
 #include "toolkit/EInOutError.h"
 #include "toolkit/FailureDisplay.h"
@@ -14,51 +14,32 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <algorithm>
 #include <exception>
-#include <expected>
 
 using platform::CodePage932;
 using platform::Text;
 
 namespace {
 
-constexpr std::size_t RootLength = 3; // "c:\"
+using browser::DirectoryContents;
 
-Text startDirectory() {
-    platform::FileServices& services = platform::fileServices();
-    if (auto directory = services.currentDirectory())
-        return *directory;
-    return Text(1, static_cast<char>(services.currentDrive() - 'a' + 'A')) + ":\\";
-}
-
-// The names of the path below the root: "c:\a\b" gives "a" and "b".
-std::vector<std::string_view> namesBelowRoot(std::string_view directory) {
-    if (directory.size() <= RootLength)
-        return {};
-    return CodePage932::split(directory.substr(RootLength), '\\');
-}
-
-// The visible subdirectories of a directory, lowered and sorted with letter case ignored.
-std::expected<std::vector<Text>, platform::DosError> subdirectoriesOf(std::string_view directory) {
-    auto listing = platform::fileServices().listDirectory(directory, "*.*");
-    if (!listing)
-        return std::unexpected(listing.error());
-    using namespace platform::FileAttributes;
-    std::vector<Text> names;
-    for (const platform::DirectoryEntry& entry : *listing)
-        if ((entry.attributes & Directory) && !(entry.attributes & (Hidden | System)))
-            names.push_back(CodePage932::toLower(entry.name));
-    std::stable_sort(names.begin(), names.end(), [](const Text& a, const Text& b) {
-        return CodePage932::compareIgnoringCase(a, b) < 0;
-    });
-    return names;
+const QPixmap& pictureOf(DirectoryContents::Place place) {
+    using browser::BrowserPictures;
+    switch (place) {
+    case DirectoryContents::Place::Above:
+        return BrowserPictures::openFolder();
+    case DirectoryContents::Place::Current:
+        return BrowserPictures::currentFolder();
+    case DirectoryContents::Place::Below:
+        break;
+    }
+    return BrowserPictures::closedFolder();
 }
 
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListWidget(parent), systemDirectory_(startDirectory()) {
+    : QListWidget(parent), systemDirectory_(DirectoryContents::startDirectory()) {
     directory_ = CodePage932::toLower(systemDirectory_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     indentEntries();
@@ -107,7 +88,7 @@ void TDirectoryListBox::SetDirectory(std::string_view path) {
         return;
     // The new entries are read before anything shown changes, so a directory that cannot be
     // listed leaves everything as it was.
-    auto subdirectories = subdirectoriesOf(entered);
+    auto subdirectories = DirectoryContents::subdirectories(entered);
     if (!subdirectories) {
         (void)platform::fileServices().setCurrentDirectory(systemDirectory_);
         throw EInOutError(subdirectories.error());
@@ -122,25 +103,7 @@ void TDirectoryListBox::SetDirectory(std::string_view path) {
 }
 
 Text TDirectoryListBox::ItemPath(int index) const {
-    const std::vector<std::string_view> path = namesBelowRoot(directory_);
-    const int current = static_cast<int>(path.size());
-    if (index <= 0)
-        return directory_.substr(0, RootLength);
-    if (index <= current) {
-        Text above = directory_.substr(0, RootLength);
-        for (int level = 0; level < index; ++level) {
-            if (level > 0)
-                above += '\\';
-            above += path[level];
-        }
-        return above;
-    }
-    if (index >= static_cast<int>(names_.size()))
-        return {};
-    Text below = directory_;
-    if (!CodePage932::endsWith(below, '\\'))
-        below += '\\';
-    return below + names_[index];
+    return DirectoryContents::entryPath(directory_, names_, index);
 }
 
 void TDirectoryListBox::OpenHighlighted() {
@@ -150,26 +113,16 @@ void TDirectoryListBox::OpenHighlighted() {
 }
 
 void TDirectoryListBox::showEntries(const std::vector<Text>& subdirectories) {
-    using browser::BrowserPictures;
-    const std::vector<std::string_view> path = namesBelowRoot(directory_);
-    const int current = static_cast<int>(path.size());
-
     clear();
     names_.clear();
-    auto add = [this](const QPixmap& picture, std::string_view name, int level) {
-        names_.emplace_back(name);
-        auto* item = new QListWidgetItem(QIcon(picture), QtText::ToQt(name), this);
-        item->setData(browser::IndentedItemDelegate::LevelRole, level);
-    };
-    add(current == 0 ? BrowserPictures::currentFolder() : BrowserPictures::openFolder(),
-        std::string_view(directory_).substr(0, RootLength), 0);
-    for (int level = 1; level <= current; ++level)
-        add(level == current ? BrowserPictures::currentFolder() : BrowserPictures::openFolder(),
-            path[level - 1], level);
-    for (const Text& name : subdirectories)
-        add(BrowserPictures::closedFolder(), name, current + 1);
+    for (DirectoryContents::Entry& entry : DirectoryContents::tree(directory_, subdirectories)) {
+        names_.push_back(std::move(entry.name));
+        auto* item =
+            new QListWidgetItem(QIcon(pictureOf(entry.place)), QtText::ToQt(names_.back()), this);
+        item->setData(browser::IndentedItemDelegate::LevelRole, entry.level);
+    }
 
-    currentIndex_ = current;
+    currentIndex_ = DirectoryContents::depth(directory_);
     setCurrentRow(currentIndex_, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -192,7 +145,7 @@ void TDirectoryListBox::showEvent(QShowEvent* event) {
     indentEntries();
     // At the first showing nothing can be raised to the user: a directory that cannot be listed
     // shows its path without subdirectories.
-    auto subdirectories = subdirectoriesOf(systemDirectory_);
+    auto subdirectories = DirectoryContents::subdirectories(systemDirectory_);
     showEntries(subdirectories ? *subdirectories : std::vector<Text>{});
 }
 

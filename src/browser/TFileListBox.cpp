@@ -1,10 +1,9 @@
 #include "browser/TFileListBox.h"
 
 #include "browser/CurrentDirectory.h"
+#include "browser/DirectoryContents.h"
 #include "browser/TDirectoryListBox.h"
 #include "platform/CodePage932.h"
-#include "platform/FileAttributes.h"
-#include "platform/FileServices.h"
 #include "toolkit/EInOutError.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
@@ -13,8 +12,6 @@
 #include <QMouseEvent>
 #include <QStringList>
 
-#include <algorithm>
-
 using platform::CodePage932;
 using platform::Text;
 
@@ -22,53 +19,10 @@ namespace {
 
 constexpr std::size_t MaxMaskLength = 127;
 
-bool isOrdinaryFile(std::uint16_t attributes) {
-    using namespace platform::FileAttributes;
-    return (attributes & (Hidden | System | Directory | VolumeId)) == 0;
-}
-
-// Sorted ascending with letter case ignored, equal names in the order listed; a file that two
-// patterns match is listed once. Comparing the lowered names byte for byte is the same order as
-// comparing the names with case ignored, and far cheaper for a large folder.
-std::vector<Text> sortedIgnoringCase(std::vector<Text> names) {
-    // A single listing usually comes in this order already, its names distinct; checking that is
-    // one pass, where sorting again would fold and compare every name once more.
-    const bool inOrder = std::ranges::adjacent_find(names, [](const Text& a, const Text& b) {
-                             return CodePage932::compareIgnoringCase(a, b) >= 0;
-                         }) == names.end();
-    if (inOrder)
-        return names;
-    struct Key {
-        Text lowered;
-        std::size_t position;
-    };
-    std::vector<Key> keys;
-    keys.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        keys.push_back({CodePage932::toLower(names[i]), i});
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        const int order = a.lowered.compare(b.lowered);
-        return order != 0 ? order < 0 : a.position < b.position;
-    });
-    std::vector<Text> sorted;
-    sorted.reserve(names.size());
-    for (const Key& key : keys)
-        if (sorted.empty() || sorted.back() != names[key.position])
-            sorted.push_back(std::move(names[key.position]));
-    return sorted;
-}
-
-Text startDirectory() {
-    platform::FileServices& services = platform::fileServices();
-    if (auto directory = services.currentDirectory())
-        return *directory;
-    // The current drive's root always exists as a name; entering it reports any failure.
-    return Text(1, static_cast<char>(services.currentDrive() - 'a' + 'A')) + ":\\";
-}
-
 } // namespace
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent), directory_(startDirectory()) {
+TFileListBox::TFileListBox(QWidget* parent)
+    : QListWidget(parent), directory_(browser::DirectoryContents::startDirectory()) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
 }
@@ -103,10 +57,7 @@ Text TFileListBox::FileName() const {
     const int index = ItemIndex();
     if (index < 0 || index >= static_cast<int>(names_.size()))
         return {};
-    Text path = directory_;
-    if (!CodePage932::endsWith(path, '\\'))
-        path += '\\';
-    return path + names_[index];
+    return browser::DirectoryContents::pathIn(directory_, names_[index]);
 }
 
 void TFileListBox::Update() {
@@ -129,22 +80,13 @@ void TFileListBox::takeDirectory(const Text& directory) {
 void TFileListBox::readFileList() {
     if (!shown_)
         return;
-    platform::FileServices& services = platform::fileServices();
     browser::CurrentDirectory::reenter(directory_);
 
     // Everything is listed before the shown entries are touched, so a failure keeps them.
-    std::vector<Text> names;
-    for (std::string_view pattern : CodePage932::split(mask_, ';')) {
-        if (pattern.empty())
-            continue;
-        auto listing = services.listDirectory(directory_, pattern);
-        if (!listing)
-            throw EInOutError(listing.error());
-        for (platform::DirectoryEntry& entry : *listing)
-            if (isOrdinaryFile(entry.attributes))
-                names.push_back(std::move(entry.name));
-    }
-    names = sortedIgnoringCase(std::move(names));
+    auto listed = browser::DirectoryContents::files(directory_, mask_);
+    if (!listed)
+        throw EInOutError(listed.error());
+    std::vector<Text> names = std::move(*listed);
 
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(names.size()));

@@ -2,14 +2,18 @@
 #include "toolkit/CharacterKey.h"
 
 #include "toolkit/EClipboardError.h"
+#include "toolkit/FailureDisplay.h"
 #include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -19,6 +23,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,15 +187,58 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
 void TMemo::keyPressEvent(QKeyEvent* event) {
     changedFrom_ = changedTo_ = -1;
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
-        // A "?" put in for a glued lone lead byte is a step of its own for the widget: undo and
-        // redo take it along with the edit it belongs to.
-        QPlainTextEdit::keyPressEvent(event);
-        if (!changedLinesAreHeld())
-            QPlainTextEdit::keyPressEvent(event);
-        changedFrom_ = changedTo_ = -1;
+        stepThroughHistory([&] { QPlainTextEdit::keyPressEvent(event); });
         return;
     }
     handleKey(*event);
+    keepHeldText();
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's edits take the path of the keys and the buttons, so what they leave is held
+    // as it is shown: the widget's own would glue a lone lead byte to what follows.
+    const std::vector<std::pair<const char*, std::function<void()>>> routes{
+        {"edit-undo", [this] { stepThroughHistory([this] { undo(); }); }},
+        {"edit-redo", [this] { stepThroughHistory([this] { redo(); }); }},
+        {"edit-cut", [this] { CutToClipboard(); }},
+        {"edit-copy", [this] { CopyToClipboard(); }},
+        {"edit-paste", [this] { FailureDisplay::Run([this] { PasteFromClipboard(); }); }},
+        {"edit-delete", [this] { deleteSelection(); }},
+    };
+    for (QAction* action : menu->findChildren<QAction*>()) {
+        const auto route = std::ranges::find(routes, action->objectName(),
+                                             [](const auto& entry) { return entry.first; });
+        if (route == routes.end()) {
+            // Whatever else the menu offers is made to hold what it shows afterwards too.
+            connect(action, &QAction::triggered, this, [this] { keepHeldText(); });
+            continue;
+        }
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, route->second);
+    }
+    changedFrom_ = changedTo_ = -1;
+    menu->popup(event->globalPos());
+}
+
+void TMemo::stepThroughHistory(const std::function<void()>& step) {
+    // A "?" put in for a glued lone lead byte is a step of its own for the widget: undo and redo
+    // take it along with the edit it belongs to.
+    changedFrom_ = changedTo_ = -1;
+    step();
+    if (!changedLinesAreHeld())
+        step();
+    changedFrom_ = changedTo_ = -1;
+}
+
+void TMemo::deleteSelection() {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    changedFrom_ = changedTo_ = -1;
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
     keepHeldText();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string_view>
 
 // A memo: a multi-line text field with both scroll bars. Enter starts a new line, Tab moves the
@@ -55,6 +56,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The widget's own menu, its edits made through the memo's rule as the keys' are.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void handleKey(QKeyEvent& event);
@@ -65,6 +68,10 @@ private:
     // becomes "?"), as part of that edit for undo. Undo and redo only bring back held texts.
     void keepHeldText();
     bool changedLinesAreHeld() const;
+    // Undoes or redoes one edit the user made (the step given), with the "?" that went with it.
+    void stepThroughHistory(const std::function<void()>& step);
+    // Removes the selected text, as the menu's Delete does.
+    void deleteSelection();
     int changedFrom_ = -1;
     int changedTo_ = -1;
 };

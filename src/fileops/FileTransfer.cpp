@@ -3,6 +3,7 @@
 #include "fileops/CopyBuffer.h"
 #include "fileops/CopyProgress.h"
 #include "fileops/DestinationPath.h"
+#include "fileops/OffThreadWork.h"
 #include "platform/CodePage932.h"
 #include "platform/DosPath.h"
 #include "platform/FileAttributes.h"
@@ -39,7 +40,7 @@ bool atEnd(FileServices& services, ScopedFileHandle& source, std::int64_t copied
     return copied >= *size;
 }
 
-enum class AfterCopy { DeleteSource, KeepSource };
+enum class AfterCopy { RemoveSource, KeepSource };
 
 // A rename between two places of one drive fails as "not the same device" only where another
 // host file system is mounted below the drive's root: the user sees one drive, on which a move
@@ -73,9 +74,10 @@ void renameOrCopy(std::string_view fromFile, std::string_view toFile, AfterCopy 
     // there, so a time that cannot be set is no failure.
     if (crossesHostFileSystemsOfOneDrive(services, fromFile, destination, renamed))
         static_cast<void>(services.copyModificationTime(fromFile, destination.path()));
-    // Only reached after a complete copy; a source that cannot be deleted stays, unreported.
-    if (afterCopy == AfterCopy::DeleteSource)
-        static_cast<void>(DeleteFile(fromFile));
+    // Only reached after a complete copy; a source that cannot be removed stays, unreported.
+    // Its bytes live on at the destination, so it is removed for good, not put into the trash.
+    if (afterCopy == AfterCopy::RemoveSource)
+        static_cast<void>(services.removeFile(fromFile));
 }
 
 } // namespace
@@ -85,10 +87,12 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask) {
     return attributes && (*attributes & mask) == mask;
 }
 
-void CopyFile(std::string_view fromFile, std::string_view toFile) {
-    // Made first and so gone last: a signal that asks the program to end stops the copy as
-    // Cancel does, and ends the program only once the files are let go and nothing is left.
-    const platform::TerminationSignals termination;
+namespace {
+
+// The copy itself, on its own thread: from the destination's expansion to the commit, every
+// file service call and every handle of the copy are this thread's.
+void copyBytes(std::string_view fromFile, std::string_view toFile,
+               const platform::TerminationSignals& termination) {
     FileServices& services = platform::fileServices();
     DestinationPath destination = DestinationPath::expand(toFile);
     if (destination.fits() && FileHasAttributes(destination.path(), FileAttributes::Directory))
@@ -156,8 +160,19 @@ void CopyFile(std::string_view fromFile, std::string_view toFile) {
         throw EFWriteError::forFile(destination.held());
 }
 
+} // namespace
+
+void CopyFile(std::string_view fromFile, std::string_view toFile) {
+    // Made first and so gone last: a signal that asks the program to end stops the copy as
+    // Cancel does, and ends the program only once the files are let go and nothing is left.
+    const platform::TerminationSignals termination;
+    // Off the window's thread, so that the window stays alive through a long copy; the caller
+    // still sees one call, with its failure or its cancellation.
+    fileops::OffThreadWork::Run([&] { copyBytes(fromFile, toFile, termination); });
+}
+
 void MoveFile(std::string_view fromFile, std::string_view toFile) {
-    renameOrCopy(fromFile, toFile, AfterCopy::DeleteSource);
+    renameOrCopy(fromFile, toFile, AfterCopy::RemoveSource);
 }
 
 void CopyOrRenameFile(std::string_view fromFile, std::string_view toFile) {

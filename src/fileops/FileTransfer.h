@@ -20,16 +20,19 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask);
 // or EFWriteError (also when a destination that must be written in place lacks the room); after
 // a failed read, write or close the destination is as it was (missing, or with its former
 // content), never incomplete, and a copy that returns has written every byte.
-// Its progress goes to the progress display after every chunk; when the user cancels there, or
-// SIGTERM, SIGHUP or SIGINT comes, it raises EAbort with the destination as it was and the
-// source untouched (after a signal the program then ends by it).
+// The copy runs on a thread of its own, which holds its files from the first open to the last
+// close, while the calling (window's) thread waits through the progress display; to the caller
+// it is one call all the same, which returns, raises or is stopped as the copy is.
+// Its progress goes to the progress display after every chunk; when the user cancels there
+// (or closes the main window), or SIGTERM, SIGHUP or SIGINT comes, it raises EAbort with the
+// destination as it was and the source untouched (after a signal the program then ends by it).
 void CopyFile(std::string_view fromFile, std::string_view toFile);
 
-// Renames fromFile to toFile where it can, else copies it there and deletes the source (only
-// after a complete copy). A copy that stands in for a rename within one drive (another host
-// file system below its root) keeps the source's modification time, as the rename would.
-// Raises EFCantMove (fromFile) when the rename failed and the source is read-only, and whatever
-// CopyFile raises.
+// Renames fromFile to toFile where it can, else copies it there and removes the source for good,
+// not into the trash (only after a complete copy: its bytes live on at the destination). A copy
+// that stands in for a rename within one drive (another host file system below its root) keeps the
+// source's modification time, as the rename would. Raises EFCantMove (fromFile) when the rename
+// failed and the source is read-only, and whatever CopyFile raises.
 void MoveFile(std::string_view fromFile, std::string_view toFile);
 
 // MoveFile without the delete: a rename leaves the file under the new name only; the source

@@ -219,7 +219,7 @@ std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_vi
     return {};
 }
 
-std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
+std::expected<HostPath, DosError> DosFileSystem::deletable(std::string_view path) {
     if (path.empty())
         return failure(DosError::FileNotFound);
     auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
@@ -239,11 +239,27 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
     } else if (S_ISDIR(link.st_mode)) {
         return failure(DosError::AccessDenied);
     }
+    return std::move(resolved->host);
+}
+
+std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
+    const auto host = deletable(path);
+    if (!host)
+        return std::unexpected(host.error());
     // The file waits in the desktop's trash for its user to restore it; only where no trash can
     // take it (none usable on its volume, the trash full) is it removed for good, as before.
-    if (DesktopTrash::ofUser().put(resolved->host))
+    if (DesktopTrash::ofUser().put(*host))
         return {};
-    if (::unlink(host) != 0)
+    if (::unlink(host->c_str()) != 0)
+        return PosixError::lastFailure();
+    return {};
+}
+
+std::expected<void, DosError> DosFileSystem::removeFile(std::string_view path) {
+    const auto host = deletable(path);
+    if (!host)
+        return std::unexpected(host.error());
+    if (::unlink(host->c_str()) != 0)
         return PosixError::lastFailure();
     return {};
 }

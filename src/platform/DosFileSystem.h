@@ -43,6 +43,7 @@ public:
     std::expected<void, DosError> copyModificationTime(std::string_view from,
                                                        std::string_view to) override;
     std::expected<void, DosError> deleteFile(std::string_view path) override;
+    std::expected<void, DosError> removeFile(std::string_view path) override;
     std::expected<void, SaveFailure> replaceContents(std::string_view path,
                                                      std::string_view bytes) override;
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
@@ -69,6 +70,9 @@ private:
     std::expected<PathResolver::Resolved, DosError> resolveForWriting(std::string_view path);
     // The refusals of every write to an existing entry.
     std::expected<void, DosError> refuseWriting(const HostPath& host);
+    // The host path of a file that a delete may take: no directory, no read-only file, none
+    // held with DenyWrite.
+    std::expected<HostPath, DosError> deletable(std::string_view path);
     std::expected<FileHandle, DosError> openReplacement(std::string_view path, std::int64_t length,
                                                         Replacement::Durability durability,
                                                         Replacement::IncompleteInPlace incomplete,

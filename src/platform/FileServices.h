@@ -102,6 +102,11 @@ public:
     // for good only where no trash can take it.
     virtual std::expected<void, DosError> deleteFile(std::string_view path) = 0;
 
+    // Removes a file for good, never into the trash, with deleteFile's refusals: read-only
+    // files, directories and files held with DenyWrite stay. For what lives on elsewhere (the
+    // source of a move whose bytes were copied).
+    virtual std::expected<void, DosError> removeFile(std::string_view path) = 0;
+
     // Writes a whole file so that an existing one keeps its former content unless every byte
     // was written: the bytes go to a file beside it, which then replaces it with its
     // permissions. Refused as create() refuses; a new file that the volume has no room to make

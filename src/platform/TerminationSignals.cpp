@@ -1,6 +1,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <array>
+#include <atomic>
 #include <csignal>
 
 namespace platform {
@@ -9,14 +10,16 @@ namespace {
 
 constexpr std::array caught{SIGTERM, SIGHUP, SIGINT};
 
-// The signal that came, 0 while none has; written only by the handler and the outermost guard.
-volatile std::sig_atomic_t pending = 0;
+// The signal that came, 0 while none has; written only by the handler and the outermost guard,
+// read also by the copy's own thread. Lock-free, so the handler may touch it.
+std::atomic<int> pending{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int guards = 0;
 std::array<struct sigaction, caught.size()> before{};
 
 extern "C" void note(int signal) {
-    if (pending == 0)
-        pending = signal;
+    int none = 0;
+    pending.compare_exchange_strong(none, signal);
 }
 
 } // namespace

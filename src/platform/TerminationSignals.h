@@ -14,7 +14,8 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // True once one of the signals has come while this guard (or one around it) lives.
+    // True once one of the signals has come while this guard (or one around it) lives; from any
+    // thread (the copy's own asks).
     bool received() const noexcept;
 };
 

@@ -5,6 +5,7 @@
 #include "toolkit/EAbort.h"
 #include "toolkit/EOutOfMemory.h"
 #include "toolkit/Exception.h"
+#include "toolkit/LongWork.h"
 #include "toolkit/NoticeDisplay.h"
 #include "toolkit/QtText.h"
 
@@ -42,6 +43,11 @@ platform::Text FailureDisplay::TextFor(std::exception_ptr failure) {
 }
 
 void FailureDisplay::Run(const std::function<void()>& handler) noexcept {
+    // No handler runs in the middle of long work (a copy): what would start one now is an
+    // action the accessibility bus asks of a control, which no modal box blocks, and it is
+    // dropped as input to a blocked window is.
+    if (LongWork::Running())
+        return;
     try {
         handler();
     } catch (const EAbort&) {

@@ -10,7 +10,8 @@
 // The failure display: every event handler runs inside it. An exception that leaves a handler is
 // caught here, shown in a box with the stop icon (caption the application title, text the
 // message followed by "。"), the rest of the handler is skipped and the program goes on. An
-// EAbort skips the rest of the handler the same way and shows nothing.
+// EAbort skips the rest of the handler the same way and shows nothing. While the window's thread
+// waits for long work (LongWork), no handler runs: one asked for then is dropped.
 class FailureDisplay {
 public:
     // Runs the handler; never lets an exception through.

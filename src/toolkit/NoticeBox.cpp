@@ -2,23 +2,35 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
-#include <QWindow>
+
+#include <algorithm>
 
 NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
-    : QMessageBox(icon, caption, text, QMessageBox::Ok) {
+    : QMessageBox(icon, caption, text, QMessageBox::Ok), centring_(*this) {
     setTextFormat(Qt::PlainText);
-    frameWatch_.setInterval(50);
-    connect(&frameWatch_, &QTimer::timeout, this, [this] {
-        centre();
-        placeFrameAgainIfTheInsideTookItsPlace();
-        // The toolkit takes a move for done at once and hears of the place the window manager
-        // really gave only later, so the watch runs its whole time.
-        if (++frameChecks_ >= 40)
-            frameWatch_.stop();
-    });
+    // A box to read and dismiss: the title bar offers to close it, not to minimise or enlarge it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+int NoticeBox::TitleBarWidth(const QString& caption) {
+    // The window manager's font is not known here; its title fonts are the desktop's title
+    // font in bold or smaller. Beside the caption stand the window's icon, its close button and,
+    // where a window manager shows them anyway, two more buttons. A title bar that centres the
+    // caption over its whole width (as the one a Wayland compositor has the program draw itself
+    // does) needs the room of those three buttons on either side.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = std::max(24, metrics.height() + 8);
+    return metrics.horizontalAdvance(caption) + 6 * button;
 }
 
 QString NoticeBox::ClipboardText() const {
@@ -41,47 +53,20 @@ void NoticeBox::keyPressEvent(QKeyEvent* event) {
 
 void NoticeBox::moveEvent(QMoveEvent* event) {
     QMessageBox::moveEvent(event);
-    if (frameWatch_.isActive())
-        placeFrameAgainIfTheInsideTookItsPlace();
+    centring_.Moved();
 }
 
 void NoticeBox::showEvent(QShowEvent* event) {
+    // The box takes the size its text and button need, which for a short text leaves too little
+    // of the title bar for the caption: the window manager would cut it. The row of buttons,
+    // as wide as the box, is made as wide as the caption needs.
+    if (auto* buttons = findChild<QDialogButtonBox*>(); buttons != nullptr && layout() != nullptr) {
+        const QMargins margins = layout()->contentsMargins();
+        int wanted = TitleBarWidth(windowTitle());
+        if (const QScreen* screen = this->screen())
+            wanted = std::min(wanted, screen->availableGeometry().width());
+        buttons->setMinimumWidth(wanted - margins.left() - margins.right());
+    }
     QMessageBox::showEvent(event);
-    // The box takes its final size only here, after the toolkit placed it for the size it had
-    // before, which leaves it off the middle on X11; it is placed again for the size it has.
-    centredFor_.reset();
-    centre();
-    // A window manager frames the box only after it is shown, and the toolkit learns the
-    // frame's size a little later still, with no event to say so: the box looks for it for a
-    // while and is centred again, frame included, once it is known. A box the user drags
-    // meanwhile keeps its size and frame and so stays where it is put.
-    frameChecks_ = 0;
-    frameWatch_.start();
-}
-
-void NoticeBox::centre() {
-    const QScreen* screen = this->screen();
-    if (screen == nullptr)
-        return;
-    const QWindow* window = windowHandle();
-    const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
-    const Placement placement{size(), frame};
-    if (centredFor_ == placement)
-        return;
-    centredFor_ = placement;
-    QRect outer = geometry().marginsAdded(frame);
-    outer.moveCenter(screen->availableGeometry().center());
-    // A window's position is that of its frame.
-    askedFramePlace_ = outer.topLeft();
-    move(outer.topLeft());
-}
-
-void NoticeBox::placeFrameAgainIfTheInsideTookItsPlace() {
-    const QWindow* window = windowHandle();
-    if (!askedFramePlace_ || window == nullptr || window->frameMargins().isNull())
-        return;
-    const QMargins frame = window->frameMargins();
-    // A box the user moved stands anywhere else and is left there.
-    if (frameGeometry().topLeft() == *askedFramePlace_ - QPoint(frame.left(), frame.top()))
-        move(*askedFramePlace_);
+    centring_.Shown();
 }

@@ -5,12 +5,13 @@
 #include "toolkit/QtText.h"
 #include "toolkit/TBitBtn.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,7 +27,11 @@ ProgressBox::ProgressBox(QWidget* parent, std::string_view fromFile, std::string
                          std::int64_t total)
     : QDialog(parent), from_(new QLabel(this)), to_(new QLabel(this)), bytes_(new QLabel(this)),
       bar_(new QProgressBar(this)), cancel_(new TBitBtn(this)),
-      total_(std::max<std::int64_t>(total, 0)) {
+      total_(std::max<std::int64_t>(total, 0)), centring_(*this) {
+    // The program's face, whose backslash is the yen sign, as in the main window's fields.
+    QFont face = font();
+    face.setFamilies({QStringLiteral("IPAGothic")});
+    setFont(face);
     setWindowTitle(QtText::ToQt(ApplicationTitle::NoticeCaption()));
     setWindowModality(Qt::ApplicationModal);
     // Only closing by hand matters here; the copy removes the box itself.
@@ -101,23 +106,45 @@ int ProgressBox::BarValue() const {
 }
 
 void ProgressBox::reject() {
+    cancel();
+}
+
+void ProgressBox::cancel() {
     // The box stays until the copy has undone what it began.
+    if (cancelled_)
+        return;
     cancelled_ = true;
     cancel_->setEnabled(false);
+    emit CancelAsked();
 }
 
 void ProgressBox::closeEvent(QCloseEvent* event) {
-    cancelled_ = true;
-    cancel_->setEnabled(false);
+    cancel();
     event->ignore();
+}
+
+void ProgressBox::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the focused button, as everywhere else in the program.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (enter && held == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+            button != nullptr && button->isEnabled()) {
+            button->click();
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ProgressBox::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    centring_.Moved();
 }
 
 void ProgressBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred on the screen as the notices are, at the size it is shown with.
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centring_.Shown();
 }

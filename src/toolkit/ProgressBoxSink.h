@@ -4,15 +4,17 @@
 #include "toolkit/ProgressSink.h"
 
 #include <chrono>
-#include <memory>
+#include <mutex>
 
 class ProgressBox;
 
-// The program's own progress sink. A copy that is still running after ShowAfter gets the
-// progress box, modal over every window; from then on the box is brought up to date and the
-// windows repaint about every RefreshEvery, and the copy stops once the user cancelled. Before
-// that no event is handled at all, and later no timer, so no other handler can run in the
-// middle of a copy. The box goes when the copy ends.
+// The program's own progress sink. While a copy runs on its own thread, the window's thread
+// waits in Await with its event loop running: every event is served (repaints, the
+// accessibility bus, the window manager's pings), but input waits and the forms' own timers
+// wait (LongWork), so no handler of the program runs in the middle of a copy. A copy that is
+// still running after ShowAfter gets the progress box, modal over every window, brought up to
+// date about every RefreshEvery; from then on the box takes input, and the copy stops once the
+// user cancelled or a window of the program was closed. The box goes when the copy ends.
 class ProgressBoxSink : public ProgressSink {
 public:
     static constexpr std::chrono::milliseconds ShowAfter{500};
@@ -21,20 +23,30 @@ public:
     ProgressBoxSink();
     ~ProgressBoxSink() override;
 
+    // From the copy's thread.
     void Begin(std::string_view fromFile, std::string_view toFile, std::int64_t total) override;
     ProgressCourse Advance(std::int64_t done) override;
     void End() override;
 
-    // The box while one is shown, else nullptr (tests).
-    ProgressBox* Box() const { return box_.get(); }
+    // On the window's thread. Without a window system (a benchmark, a tool), or on another
+    // thread, it only blocks.
+    void Await(WorkCompletion& completion) override;
+
+    // The box while one is shown, else nullptr (tests; the window's thread only).
+    ProgressBox* Box() const { return box_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    // What the copy has reported so far, as the window's thread reads it.
+    struct Report {
+        bool begun = false;
+        platform::Text fromFile;
+        platform::Text toFile;
+        std::int64_t total = 0;
+        std::int64_t done = 0;
+    };
+    Report report() const;
 
-    platform::Text fromFile_;
-    platform::Text toFile_;
-    std::int64_t total_ = 0;
-    Clock::time_point started_{};
-    Clock::time_point refreshed_{};
-    std::unique_ptr<ProgressBox> box_;
+    mutable std::mutex mutex_;
+    Report report_;
+    ProgressBox* box_ = nullptr;
 };

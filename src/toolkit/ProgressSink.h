@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/WorkCompletion.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -9,9 +11,11 @@ enum class ProgressCourse {
     Stop, // the user cancelled: end without changing anything
 };
 
-// Where a copy reports its progress, chunk by chunk. The program shows a box once the copy has
-// taken a moment; a test puts a recorder in its place and can stop the copy at any chunk.
-// Knows nothing of the window system.
+// Where a copy reports its progress, chunk by chunk. The copy runs on a thread of its own:
+// Begin, Advance and End come from that thread, while the thread that asked for the copy (the
+// window's) waits in Await. The program shows a box once the copy has taken a moment; a test
+// puts a recorder in its place and can stop the copy at any chunk. Knows nothing of the window
+// system.
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
@@ -24,4 +28,8 @@ public:
 
     // The copy is over, however it ended.
     virtual void End() = 0;
+
+    // On the thread that asked for the copy, while the copy runs on its own thread: returns once
+    // the copy is over. Here it only blocks; the program's box keeps the windows alive meanwhile.
+    virtual void Await(WorkCompletion& completion) { completion.BlockUntilFinished(); }
 };

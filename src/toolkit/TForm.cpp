@@ -1,12 +1,15 @@
 #include "toolkit/TForm.h"
 
+#include "toolkit/LongWork.h"
 #include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
@@ -80,6 +83,18 @@ bool TForm::pressEnter(QWidget& focused) {
     return false;
 }
 
+void TForm::closeEvent(QCloseEvent* event) {
+    if (LongWork::Running()) {
+        event->ignore();
+        LongWork::StopThen([form = QPointer<TForm>(this)] {
+            if (form)
+                form->close();
+        });
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) {
@@ -96,6 +111,11 @@ void TForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm::settleSize() {
+    // No handler runs in the middle of long work: the size is looked at again afterwards.
+    if (LongWork::Running()) {
+        resizeSettle_.start();
+        return;
+    }
     if (size() == reportedSize_)
         return;
     reportedSize_ = size();

@@ -15,6 +15,10 @@ class QPushButton;
 // The toolkit's form: a top-level window with the keys, click, resize and close behaviour the
 // program relies on.
 //
+// While the window's thread waits for long work (LongWork), the form starts nothing: a size
+// change is reported once the work is over, and closing the form stops the work first, as
+// Cancel does, and closes it once the work is over.
+//
 // Keys (neither Shift, Ctrl nor Alt held): Enter in a memo is the memo's own; Enter on a
 // focused button presses it; elsewhere Enter presses the default button while it is shown and
 // goes no further, or goes to the focused control when it is not. Esc presses nothing. Tab and
@@ -54,6 +58,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "toolkit/TGroupBox.h"
 
 #include "toolkit/CaptionFit.h"
+#include "toolkit/DevicePixels.h"
 #include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"
 #include "toolkit/Visibility.h"
@@ -42,20 +43,23 @@ void TGroupBox::paintEvent(QPaintEvent*) {
     constexpr int CaptionLeft = 8;
     QPainter painter(this);
     const QColor ink = palette().color(QPalette::WindowText);
-    const QString caption = title();
-    const QFont font =
-        CaptionFit::Fitted(this->font(), caption, QSize(width() - 2 * CaptionLeft, height()),
+    const auto [font, caption] =
+        CaptionFit::Fitted(this->font(), title(), QSize(width() - 2 * CaptionLeft, height()),
                            Qt::AlignLeft | Qt::TextSingleLine);
     const QFontMetrics metrics(font);
     // A one-pixel line through the middle of the caption, broken where the caption stands.
     const int lineTop = metrics.height() / 2;
-    painter.setPen(ink);
-    painter.drawRect(QRect(0, lineTop, width() - 1, height() - 1 - lineTop));
-    if (caption.isEmpty())
-        return;
     const QRect captionRect(CaptionLeft, 0, metrics.horizontalAdvance(caption) + 2,
                             metrics.height());
-    painter.fillRect(captionRect, palette().color(QPalette::Window));
+    {
+        DevicePixels pixels(painter);
+        pixels.Frame(QRect(0, lineTop, width(), height() - lineTop), ink);
+        if (!caption.isEmpty())
+            pixels.Fill(captionRect, palette().color(QPalette::Window));
+    }
+    if (caption.isEmpty())
+        return;
+    painter.setPen(ink);
     painter.setFont(font);
     painter.drawText(captionRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::TextSingleLine, caption);
 }

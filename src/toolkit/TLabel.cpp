@@ -47,7 +47,8 @@ void TLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect room = contentsRect();
     const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
-    painter.setFont(CaptionFit::Fitted(font(), text(), room.size(), flags));
+    const CaptionFit::Shown shown = CaptionFit::Fitted(font(), text(), room.size(), flags);
+    painter.setFont(shown.font);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(room, flags, text());
+    painter.drawText(room, flags, shown.text);
 }

@@ -5,6 +5,7 @@
 #include "browser/TDriveComboBox.h"
 #include "browser/TFilterComboBox.h"
 #include "toolkit/TBitBtn.h"
+#include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
 #include "toolkit/TLabel.h"
 #include "toolkit/TSpeedButton.h"
@@ -78,6 +79,189 @@ TEST_F(LookTest, ComboBoxFieldsAreFlatInTheWindowColour) {
                   std::vector<std::string>{});
     }
 }
+
+// The control drawn on a screen of this many device pixels per layout pixel.
+QImage rendered(QWidget& control, int ratio) {
+    QImage image(control.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(qRgb(1, 2, 3));
+    control.render(&image);
+    return image;
+}
+
+// Device pixels as letters: K black, W white, S shade (128), F button face, B blue-grey, ? any
+// other colour.
+char letterOf(QRgb pixel) {
+    switch (pixel & 0xffffff) {
+    case 0x000000:
+        return 'K';
+    case 0xffffff:
+        return 'W';
+    case 0x808080:
+        return 'S';
+    case 0xc0c0c0:
+        return 'F';
+    default:
+        return '?';
+    }
+}
+
+// The first device pixels met walking into the image from one side, along the line through
+// the layout pixel given (a row for left and right, a column for top and bottom).
+enum class Side { Left, Right, Top, Bottom };
+std::string walkIn(const QImage& image, Side side, int layoutLine, int layoutPixels, int ratio) {
+    std::string letters;
+    const int line = layoutLine * ratio + ratio / 2;
+    for (int step = 0; step < layoutPixels * ratio; ++step) {
+        const QPoint at = side == Side::Left    ? QPoint(step, line)
+                          : side == Side::Right ? QPoint(image.width() - 1 - step, line)
+                          : side == Side::Top   ? QPoint(line, step)
+                                                : QPoint(line, image.height() - 1 - step);
+        letters += letterOf(image.pixel(at));
+    }
+    return letters;
+}
+
+// Each layout pixel's letter as many times as a device pixel stands for it.
+std::string scaled(const std::string& layoutLetters, int ratio) {
+    std::string letters;
+    for (char letter : layoutLetters)
+        letters += std::string(static_cast<std::size_t>(ratio), letter);
+    return letters;
+}
+
+class LookAtScaleTest : public LookTest, public testing::WithParamInterface<int> {};
+
+// Outline, light and shade are whole layout pixels at every scale: as wide at the right and
+// bottom as at the left and top, with nothing of the face outside the outline.
+TEST_P(LookAtScaleTest, ButtonEdgesCoverWholeDevicePixels) {
+    const int ratio = GetParam();
+    std::vector<QPushButton*> buttons;
+    for (auto* button : window->findChildren<TBitBtn*>())
+        buttons.push_back(button);
+    for (auto* button : window->findChildren<TSpeedButton*>())
+        buttons.push_back(button);
+    ASSERT_EQ(buttons.size(), 22U);
+    for (QPushButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QImage image = rendered(*button, ratio);
+        ASSERT_EQ(image.size(), button->size() * ratio);
+        const int middleRow = button->height() / 2, nearLeft = 3;
+        // The default button has a second outline.
+        const bool second = button->isDefault();
+        const std::string lightSide = second ? "KKWF" : "KWFF";
+        const std::string shadeSide = second ? "KKSS" : "KSSF";
+        EXPECT_EQ(walkIn(image, Side::Left, middleRow, 4, ratio), scaled(lightSide, ratio));
+        EXPECT_EQ(walkIn(image, Side::Top, nearLeft + 1, 4, ratio), scaled(lightSide, ratio));
+        EXPECT_EQ(walkIn(image, Side::Right, middleRow, 4, ratio), scaled(shadeSide, ratio));
+        EXPECT_EQ(walkIn(image, Side::Bottom, nearLeft + 1, 4, ratio), scaled(shadeSide, ratio));
+    }
+}
+
+TEST_P(LookAtScaleTest, ComboBoxEdgesCoverWholeDevicePixels) {
+    const int ratio = GetParam();
+    for (QComboBox* combo : {static_cast<QComboBox*>(window->DriveComboBox1),
+                             static_cast<QComboBox*>(window->FilterComboBox1)}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        const QImage image = rendered(*combo, ratio);
+        const int w = combo->width(), h = combo->height();
+        // The field: a black line, then the window colour; the drop-down button at the right:
+        // the line, the button's shade, its face.
+        EXPECT_EQ(walkIn(image, Side::Left, h / 2, 3, ratio), scaled("KWW", ratio));
+        EXPECT_EQ(walkIn(image, Side::Top, w / 2, 3, ratio), scaled("KWW", ratio));
+        EXPECT_EQ(walkIn(image, Side::Bottom, w / 2, 3, ratio), scaled("KWW", ratio));
+        EXPECT_EQ(walkIn(image, Side::Right, h / 2, 3, ratio), scaled("KSF", ratio));
+        const int inButton = w - h / 2 - 5;
+        EXPECT_EQ(walkIn(image, Side::Top, inButton, 3, ratio), scaled("KWF", ratio));
+        EXPECT_EQ(walkIn(image, Side::Bottom, inButton, 3, ratio), scaled("KSF", ratio));
+    }
+}
+
+// A group box's line is one layout pixel of its caption's colour on every side.
+TEST_P(LookAtScaleTest, GroupBoxLinesCoverWholeDevicePixels) {
+    const int ratio = GetParam();
+    const auto groups = window->findChildren<TGroupBox*>();
+    ASSERT_EQ(groups.size(), 5);
+    for (TGroupBox* group : groups) {
+        SCOPED_TRACE(group->objectName().toStdString());
+        const QImage image = rendered(*group, ratio);
+        const QRgb ink = group->palette().color(QPalette::WindowText).rgb() & 0xffffff;
+        const QRgb inside = group->palette().color(QPalette::Window).rgb() & 0xffffff;
+        const int middleX = 2 * ratio, middleY = image.height() / 2;
+        // From each side inwards: the line, then the box's own colour.
+        const std::vector<std::pair<const char*, std::vector<QPoint>>> walks{
+            {"left", {QPoint(0, middleY), QPoint(1, 0)}},
+            {"right", {QPoint(image.width() - 1, middleY), QPoint(-1, 0)}},
+            {"bottom", {QPoint(middleX, image.height() - 1), QPoint(0, -1)}},
+        };
+        for (const auto& [side, walk] : walks) {
+            std::vector<QRgb> seen;
+            for (int step = 0; step <= ratio; ++step)
+                seen.push_back(image.pixel(walk[0] + step * walk[1]) & 0xffffff);
+            std::vector<QRgb> expected(static_cast<std::size_t>(ratio), ink);
+            expected.push_back(inside);
+            EXPECT_EQ(seen, expected) << side;
+        }
+    }
+}
+
+// A button that takes the focus by Tab keeps its face: the only change is a dotted frame of
+// black pixels, each a whole layout pixel, with the face between it and the edge: 4 pixels inside
+// the button, 5 inside the default button with its second outline.
+TEST_P(LookAtScaleTest, AFocusedButtonShowsADottedFrameOnItsFlatFace) {
+    const int ratio = GetParam();
+    struct Case {
+        TBitBtn* button;
+        QWidget* before; // the control Tab leaves for it
+        int inset;
+    };
+    for (const Case& row : {Case{window->BitBtn1, window->DriveComboBox1, 4},
+                            Case{window->BitBtn4, window->Edit3, 5}}) {
+        TBitBtn& button = *row.button;
+        SCOPED_TRACE(button.objectName().toStdString());
+        const QImage unfocused = rendered(button, ratio);
+        row.before->setFocus();
+        QTest::keyClick(row.before, Qt::Key_Tab);
+        ASSERT_TRUE(button.hasFocus());
+        const QImage focused = rendered(button, ratio);
+
+        const QRect ring = button.rect().adjusted(row.inset, row.inset, -row.inset, -row.inset);
+        std::vector<std::string> unexpected, missing;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = 0; x < focused.width(); ++x) {
+                const QPoint pixel(x / ratio, y / ratio);
+                const bool onRing = ring.contains(pixel) &&
+                                    !ring.adjusted(1, 1, -1, -1).contains(pixel) &&
+                                    (pixel.x() + pixel.y()) % 2 == 0;
+                const QRgb now = focused.pixel(x, y) & 0xffffff;
+                const std::string at = std::to_string(x) + "," + std::to_string(y);
+                if (onRing && now != 0)
+                    missing.push_back(at);
+                if (!onRing && now != (unfocused.pixel(x, y) & 0xffffff))
+                    unexpected.push_back(at);
+            }
+        EXPECT_EQ(missing, std::vector<std::string>{}) << "dots of the frame not black";
+        EXPECT_EQ(unexpected, std::vector<std::string>{}) << "pixels changed besides the dots";
+        // Between the edge and the frame, and between the frame and the glyph, the face is
+        // still the button colour.
+        const int h = button.height();
+        EXPECT_EQ(otherThan(focused,
+                            QRect((row.inset - 1) * ratio, (row.inset + 1) * ratio, ratio,
+                                  (h - 2 * row.inset - 2) * ratio),
+                            ButtonFace),
+                  std::vector<std::string>{});
+        EXPECT_EQ(otherThan(focused,
+                            QRect((row.inset + 1) * ratio, (row.inset + 1) * ratio, 2 * ratio,
+                                  (h - 2 * row.inset - 2) * ratio),
+                            ButtonFace),
+                  std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LookAtScaleTest, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Scale" + std::to_string(info.param);
+                         });
 
 struct GroupRow {
     const char* name;

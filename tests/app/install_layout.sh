@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the built program into a scratch folder, as `cmake --install` does for a package, and
 # checks that a desktop finds it there: the program in bin, a valid menu entry that starts it by
-# name, its icon in the hicolor theme at every size the entry can ask for, and its manual page.
+# name, its icon in the hicolor theme at every size the entry can ask for, AppStream metadata that
+# software centres take and that points at that menu entry, its compressed manual page, and the
+# copyright file and changelog beside its documentation.
 #   install_layout.sh BUILD_FOLDER
 set -euo pipefail
 build=$1
@@ -36,7 +38,45 @@ else
     fail "no menu entry at usr/share/applications/veko74.desktop"
 fi
 
-[ -f "$root/share/man/man1/veko74.1" ] || fail "no manual page at usr/share/man/man1/veko74.1"
+metainfo=$(ls "$root"/share/metainfo/*.metainfo.xml 2>/dev/null || true)
+if [ "$(echo "$metainfo" | grep -c .)" -ne 1 ]; then
+    fail "not one AppStream file in usr/share/metainfo: ${metainfo:-none}"
+else
+    if command -v appstreamcli >/dev/null; then
+        report=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) ||
+            fail "AppStream metadata refused: $report"
+        echo "$report" | grep -qE '^[EWI]:' && fail "AppStream metadata has remarks: $report"
+    else
+        echo "appstreamcli not found: the AppStream metadata is not checked"
+    fi
+    id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
+    [ "$(basename "$metainfo")" = "$id.metainfo.xml" ] ||
+        fail "$(basename "$metainfo") is not named after its id $id"
+    grep -qF '<launchable type="desktop-id">veko74.desktop</launchable>' "$metainfo" ||
+        fail "the AppStream metadata does not launch veko74.desktop"
+fi
+
+page="$root/share/man/man1/veko74.1.gz"
+if [ -f "$page" ]; then
+    gzip -t "$page" 2>/dev/null || fail "the manual page is not gzip data"
+    gzip -dc "$page" | grep -q '^\.TH VEKO74 1 ' || fail "the manual page is not veko74(1)"
+else
+    fail "no manual page at usr/share/man/man1/veko74.1.gz"
+fi
+[ -e "$root/share/man/man1/veko74.1" ] && fail "an uncompressed manual page beside the compressed one"
+
+documents="$root/share/doc/veko74"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$documents/copyright" 2>/dev/null || fail "no machine-readable copyright file in usr/share/doc/veko74"
+if [ -f "$documents/changelog.gz" ]; then
+    # The newest entry is this version's.
+    version=$(gzip -dc "$documents/changelog.gz" | sed -n '1s/^veko74 (\([^)]*\)).*/\1/p')
+    expected=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    [ -n "$version" ] && [ "$version" = "$expected" ] ||
+        fail "the changelog's newest entry is version '${version}', the build's is '${expected}'"
+else
+    fail "no changelog.gz in usr/share/doc/veko74"
+fi
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 for size in 32 64 128 256; do
@@ -56,4 +96,4 @@ done
 if [ "$failures" -ne 0 ]; then
     exit 1
 fi
-echo "installed: program, menu entry and icons in place"
+echo "installed: program, menu entry, AppStream metadata, icons, manual page, copyright and changelog in place"

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -611,3 +613,113 @@ TEST(TMemoCharacters, AGluedLoneLeadByteShowsAsQuestionMarkAndUndoRedoTakeItAlon
 }
 
 } // namespace characters
+
+// The memo's right-click menu edits as the keys do: what it leaves shows what a save writes.
+namespace contextMenu {
+
+// A right click at the caret, then a left click on the menu's entry (the widget's own names:
+// "edit-undo", "edit-cut", "edit-delete" and the others).
+void choose(TMemo& memo, const char* entry) {
+    const QPoint at = memo.cursorRect().center();
+    // What the window system makes of a right click; QTest's own presses skip that step.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, memo.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(memo.viewport(), &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu came up";
+    QAction* action = nullptr;
+    for (QAction* candidate : menu->actions())
+        if (candidate->objectName() == QLatin1String(entry))
+            action = candidate;
+    ASSERT_NE(action, nullptr) << entry;
+    ASSERT_TRUE(action->isEnabled()) << entry;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is still open";
+}
+
+// End of the first line, then Shift+Right over its line break.
+void selectTheFirstLineBreak(TMemo& memo) {
+    characters::press(memo, Qt::Key_Home, Qt::ControlModifier);
+    characters::press(memo, Qt::Key_End);
+    characters::press(memo, Qt::Key_Right, Qt::ShiftModifier);
+}
+
+struct Row {
+    const char* name;
+    std::string text; // the file's bytes
+    std::function<void(TMemo&)> edit;
+    QString shown;     // the memo's text at once afterwards
+    std::string saved; // the bytes a save writes then
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TMemoContextMenuTest : public testing::TestWithParam<Row> {};
+
+TEST_P(TMemoContextMenuTest, ShowsAtOnceWhatASaveWrites) {
+    EditorFiles files;
+    files.addFile("IN.TXT", GetParam().text);
+    TMemo memo;
+    memo.resize(300, 150);
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    memo.Lines.LoadFromFile(files.dos("IN.TXT"));
+    holds(QString::fromUtf8("あ"));
+
+    GetParam().edit(memo);
+
+    EXPECT_EQ(memo.toPlainText(), GetParam().shown);
+    memo.Lines.SaveToFile(files.dos("OUT.TXT"));
+    EXPECT_EQ(files.read("OUT.TXT"), GetParam().saved);
+}
+
+const std::string LoneLeadByteBeforeALineBreak = "\x41\x82\r\n\x43";
+const QString BothLines = QString::fromUcs4(U"A\U000F0082\nC");
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TMemoContextMenuTest,
+    testing::Values(Row{"DeleteJoiningALoneLeadByteToTheNextLine", LoneLeadByteBeforeALineBreak,
+                        [](TMemo& m) {
+                            selectTheFirstLineBreak(m);
+                            choose(m, "edit-delete");
+                        },
+                        QStringLiteral("A?C"), "A?C"},
+                    Row{"CutJoiningALoneLeadByteToTheNextLine", LoneLeadByteBeforeALineBreak,
+                        [](TMemo& m) {
+                            selectTheFirstLineBreak(m);
+                            choose(m, "edit-cut");
+                            EXPECT_EQ(clipboard().text(), QStringLiteral("\n"));
+                        },
+                        QStringLiteral("A?C"), "A?C"},
+                    Row{"PasteAfterALoneLeadByte", "A\x81",
+                        [](TMemo& m) {
+                            m.moveCursor(QTextCursor::End);
+                            choose(m, "edit-paste");
+                        },
+                        QString::fromUtf8("A?あ"), "A?\x82\xA0"},
+                    Row{"UndoOfAJoinBringsBackBothLines", LoneLeadByteBeforeALineBreak,
+                        [](TMemo& m) {
+                            selectTheFirstLineBreak(m);
+                            choose(m, "edit-delete");
+                            choose(m, "edit-undo");
+                        },
+                        BothLines, LoneLeadByteBeforeALineBreak},
+                    Row{"RedoOfAJoinTakesTheQuestionMarkAlong", LoneLeadByteBeforeALineBreak,
+                        [](TMemo& m) {
+                            selectTheFirstLineBreak(m);
+                            choose(m, "edit-delete");
+                            choose(m, "edit-undo");
+                            choose(m, "edit-redo");
+                        },
+                        QStringLiteral("A?C"), "A?C"},
+                    Row{"UndoOfTypingAfterALoneLeadByte", "A\x81",
+                        [](TMemo& m) {
+                            m.moveCursor(QTextCursor::End);
+                            QTest::keyClicks(&m, "x");
+                            choose(m, "edit-undo");
+                        },
+                        QString::fromUcs4(U"A\U000F0081"), "A\x81"}),
+    [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+} // namespace contextMenu

@@ -1,7 +1,9 @@
 // A copy long enough to watch: the progress box comes up over the window, and whichever way the
 // copy is stopped (Cancel, Esc, the signal a desktop sends at logout) the disk is as it was.
+#include "end_to_end/AccessibilityBus.h"
 #include "end_to_end/EndToEndFixture.h"
 #include "end_to_end/Eventually.h"
+#include "end_to_end/WindowMessages.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,13 +61,26 @@ protected:
                           "the progress box to go");
     }
 
+    // The copy's source is open: the copy runs.
+    testing::AssertionResult copyRuns() {
+        return Eventually([&] { return HoldsOpen("BIG.BIN"); }, "the copy to run");
+    }
+
+    // The disk as it was before the copy: the source whole, the destination's former content,
+    // nothing beside them.
+    void expectTheDiskAsItWas() {
+        EXPECT_EQ(files.names(), (std::vector<std::string>{"BIG.BIN", "DEST.BIN"}));
+        EXPECT_EQ(files.read("DEST.BIN"), Former);
+        EXPECT_EQ(sourceSize(), SourceSize);
+    }
+
     off_t sourceSize() const {
         struct stat status {};
         return ::stat(files.path("BIG.BIN").c_str(), &status) == 0 ? status.st_size : -1;
     }
 };
 
-TEST_F(CopyProgressJourneys, CancelOrEscStopsTheCopyAndLeavesTheDiskAsItWas) {
+TEST_F(CopyProgressJourneys, CancelEscOrEnterStopsTheCopyAndLeavesTheDiskAsItWas) {
     ASSERT_NO_FATAL_FAILURE(addLargeSource());
     // An existing destination, so that the copy button copies the bytes rather than renames.
     files.addFile("DEST.BIN", Former);
@@ -94,6 +110,16 @@ TEST_F(CopyProgressJourneys, CancelOrEscStopsTheCopyAndLeavesTheDiskAsItWas) {
     EXPECT_EQ(files.names(), (std::vector<std::string>{"BIG.BIN", "DEST.BIN"}));
     EXPECT_EQ(files.read("DEST.BIN"), Former);
 
+    // Once more, and Enter presses the focused Cancel, as Enter presses a focused button
+    // everywhere in the program.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ToField));
+    ASSERT_NO_FATAL_FAILURE(Key("Return"));
+    ASSERT_FALSE(progressBox().empty());
+    ASSERT_EQ(x_->Key("Return").exitCode, 0);
+    ASSERT_TRUE(boxGone());
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"BIG.BIN", "DEST.BIN"}));
+    EXPECT_EQ(files.read("DEST.BIN"), Former);
+
     // No error box either, and the program goes on.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(x_->VisibleWindowsTitled("Veko74").empty());
@@ -114,6 +140,159 @@ TEST_F(CopyProgressJourneys, TheEndingSignalStopsTheCopyFirstAndNothingIsLeft) {
     EXPECT_EQ(files.names(), (std::vector<std::string>{"BIG.BIN", "DEST.BIN"}));
     EXPECT_EQ(files.read("DEST.BIN"), Former);
     EXPECT_EQ(sourceSize(), SourceSize);
+}
+
+// The main window closed during a copy, before its box or with it: the copy stops as for Cancel,
+// the disk is as it was, and the program ends as its close button ends it.
+TEST_F(CopyProgressJourneys, ClosingTheMainWindowStopsTheCopyThenEndsTheProgram) {
+    for (const bool withTheBox : {false, true}) {
+        SCOPED_TRACE(withTheBox ? "with the box up" : "before the box");
+        ASSERT_NO_FATAL_FAILURE(addLargeSource());
+        files.addFile("DEST.BIN", Former);
+        readLargeFilesSlowly_ = true;
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        auto messages = WindowMessages::Open(display_->Name());
+        ASSERT_TRUE(messages) << messages.error();
+        ASSERT_NO_FATAL_FAILURE(startCopy("dest.bin"));
+        ASSERT_TRUE(copyRuns());
+        if (withTheBox) {
+            ASSERT_FALSE(progressBox().empty());
+        }
+
+        // As the window manager asks when its title-bar close is clicked.
+        ASSERT_TRUE(messages->RequestClose(window_));
+        const auto code = program_->WaitForExit(std::chrono::seconds(20));
+        ASSERT_TRUE(code.has_value()) << "the program still runs after its window was closed";
+        EXPECT_EQ(*code, 0);
+        expectTheDiskAsItWas();
+        program_.reset();
+        for (const auto& name : files.names())
+            files.remove(name);
+    }
+}
+
+namespace {
+
+// One object on the accessibility bus: the program's bus name and its path.
+struct Accessible {
+    std::string bus;
+    std::string path;
+};
+
+std::vector<Accessible> objectsIn(const std::string& answer) {
+    std::vector<Accessible> found;
+    const std::regex object("\\('([^']+)', (?:objectpath )?'([^']+)'\\)");
+    for (auto at = std::sregex_iterator(answer.begin(), answer.end(), object);
+         at != std::sregex_iterator(); ++at)
+        found.push_back({(*at)[1], (*at)[2]});
+    return found;
+}
+
+// The first quoted text of an answer: a name ("(<'Cancel'>,)") or a role ("('push button',)").
+std::string quotedIn(const std::string& answer) {
+    std::smatch found;
+    return std::regex_search(answer, found, std::regex("'([^']*)'")) ? std::string(found[1])
+                                                                     : std::string();
+}
+
+} // namespace
+
+// A screen reader reads the window through the accessibility bus during a copy of several
+// seconds: it finds the box, its bar and its Cancel button, and every question is answered while
+// the copy goes on; Enter on Cancel then stops the copy.
+TEST_F(CopyProgressJourneys, AScreenReaderReadsTheBoxItsBarAndCancelDuringTheCopy) {
+    auto bus = AccessibilityBus::Start(home_.root());
+    if (!bus)
+        GTEST_SKIP() << "no accessibility bus: " << bus.error();
+    ASSERT_NO_FATAL_FAILURE(addLargeSource());
+    files.addFile("DEST.BIN", Former);
+    readLargeFilesSlowly_ = true;
+    programEnvironment_ = bus->ProgramEnvironment();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    std::vector<std::chrono::milliseconds> waits;
+    const auto ask = [&](const Accessible& object, const std::string& method,
+                         const std::vector<std::string>& arguments = {}) {
+        const auto answer = bus->Call(object.bus, object.path, method, arguments);
+        EXPECT_TRUE(answer.arrived) << method << " on " << object.path << ": " << answer.text;
+        waits.push_back(answer.took);
+        return answer.text;
+    };
+    const auto nameOf = [&](const Accessible& object) {
+        return quotedIn(ask(object, "org.freedesktop.DBus.Properties.Get",
+                            {"org.a11y.atspi.Accessible", "Name"}));
+    };
+    const auto roleOf = [&](const Accessible& object) {
+        return quotedIn(ask(object, "org.a11y.atspi.Accessible.GetRoleName"));
+    };
+    const auto childrenOf = [&](const Accessible& object) {
+        return objectsIn(ask(object, "org.a11y.atspi.Accessible.GetChildren"));
+    };
+
+    // The program, as the desktop's registry lists it once it has offered its windows.
+    std::optional<Accessible> program;
+    const Accessible registry{"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"};
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const auto answer =
+                bus->Call(registry.bus, registry.path, "org.a11y.atspi.Accessible.GetChildren");
+            for (const Accessible& application : objectsIn(answer.text))
+                if (quotedIn(bus->Call(application.bus, application.path,
+                                       "org.freedesktop.DBus.Properties.Get",
+                                       {"org.a11y.atspi.Accessible", "Name"})
+                                 .text) == "veko74")
+                    program = application;
+            return program.has_value();
+        },
+        "the program on the accessibility bus"));
+
+    // From the start of the copy, before its box: a window whose thread were busy with the copy
+    // would answer only once the box came.
+    ASSERT_NO_FATAL_FAILURE(startCopy("dest.bin"));
+    ASSERT_TRUE(copyRuns());
+    const bool boxBeforeQuestion = !x_->VisibleWindowsTitled(ProgressCaption).empty();
+    const auto early =
+        bus->Call(program->bus, program->path, "org.a11y.atspi.Accessible.GetChildren");
+    ASSERT_TRUE(early.arrived) << early.text;
+    if (!boxBeforeQuestion) {
+        EXPECT_TRUE(x_->VisibleWindowsTitled(ProgressCaption).empty())
+            << "the question was answered only once the box came, after " << early.took.count()
+            << " ms";
+    }
+    ASSERT_FALSE(progressBox().empty());
+    waits.clear();
+
+    // The box among the program's windows, and in it the bar and Cancel.
+    std::optional<Accessible> box;
+    for (const Accessible& window : childrenOf(*program))
+        if (nameOf(window) == ProgressCaption && roleOf(window) == "dialog")
+            box = window;
+    ASSERT_TRUE(box) << "the box is not among the program's windows";
+    std::vector<std::pair<std::string, std::string>> inside; // role, name
+    std::vector<Accessible> toVisit = childrenOf(*box);
+    while (!toVisit.empty() && inside.size() < 40) {
+        const Accessible object = toVisit.back();
+        toVisit.pop_back();
+        inside.emplace_back(roleOf(object), nameOf(object));
+        for (const Accessible& child : childrenOf(object))
+            toVisit.push_back(child);
+    }
+    const auto has = [&](const std::string& role, const std::string& name) {
+        return std::find_if(inside.begin(), inside.end(), [&](const auto& seen) {
+                   return seen.first == role && (name.empty() || seen.second == name);
+               }) != inside.end();
+    };
+    EXPECT_TRUE(has("progress bar", ""));
+    EXPECT_TRUE(has("push button", "Cancel"));
+    // Every question was answered while the copy went on; a window whose thread were busy with
+    // the copy would leave them waiting until its end.
+    EXPECT_TRUE(HoldsOpen("BIG.BIN")) << "the copy ended before the questions were answered";
+    for (const auto wait : waits)
+        EXPECT_LT(wait.count(), 2000) << "an answer came only after " << wait.count() << " ms";
+
+    ASSERT_EQ(x_->Key("Return").exitCode, 0);
+    ASSERT_TRUE(boxGone());
+    expectTheDiskAsItWas();
 }
 
 } // namespace

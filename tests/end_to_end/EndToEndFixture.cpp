@@ -3,6 +3,7 @@
 #include "end_to_end/Eventually.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -100,7 +101,8 @@ void EndToEndFixture::StartProgram(std::string_view below) {
 void EndToEndFixture::StartProgramIn(const std::string& hostFolder,
                                      const std::string& programsFirst) {
     auto started = RunningProgram::Start(
-        {display_->Name(), hostFolder, home_.root(), home_.path("program.log"), programsFirst});
+        {display_->Name(), hostFolder, home_.root(), home_.path("program.log"), programEnvironment_,
+         readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS) : std::string(), programsFirst});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
     ASSERT_TRUE(Eventually(
@@ -116,6 +118,17 @@ void EndToEndFixture::StartProgramIn(const std::string& hostFolder,
     // window the keys, as it does for a user, and does nothing else in normal mode.
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::WindowSurface));
     ASSERT_NO_FATAL_FAILURE(waitForTheKeys());
+}
+
+bool EndToEndFixture::HoldsOpen(const std::string& name) const {
+    const std::string folder = "/proc/" + std::to_string(program_->Pid()) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == files.path(name))
+            return true;
+    }
+    return false;
 }
 
 void EndToEndFixture::waitForTheKeys() {

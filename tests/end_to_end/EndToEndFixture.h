@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A point in the main window's client area, in the layout's pixels.
 struct Spot {
@@ -117,6 +118,15 @@ protected:
                                              Placement placement = Placement::InTheMiddle);
 
     void waitForTheKeys();
+
+    // True while the program holds the file (a name in files) open.
+    bool HoldsOpen(const std::string& name) const;
+
+    // Set before StartProgram: further environment for the program, and whether it reads very
+    // large files as from a slow medium (so that a copy of a large sparse file lasts seconds
+    // without filling the disk).
+    std::vector<std::string> programEnvironment_;
+    bool readLargeFilesSlowly_ = false;
 
     std::optional<XvfbDisplay> display_;
     TemporaryTree home_;

@@ -24,9 +24,19 @@ std::expected<RunningProgram, std::string> RunningProgram::Start(const Setting& 
                            "XDG_RUNTIME_DIR=" + runtime, "PATH=" + path,
                            "QT_QPA_PLATFORM=xcb",        "LANG=C.UTF-8"};
     // A sanitizer build of the program keeps the settings the test run gives its own tests.
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(name))
             options.environment.push_back(std::string(name) + "=" + value);
+    std::string sanitizer = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    if (!setting.preload.empty()) {
+        options.environment.push_back("LD_PRELOAD=" + setting.preload);
+        // The sanitizer's runtime then no longer comes first, which it would refuse.
+        sanitizer += std::string(sanitizer.empty() ? "" : ":") + "verify_asan_link_order=0";
+    }
+    if (!sanitizer.empty())
+        options.environment.push_back("ASAN_OPTIONS=" + sanitizer);
+    options.environment.insert(options.environment.end(), setting.environment.begin(),
+                               setting.environment.end());
     options.workingDirectory = setting.workingDirectory;
     options.outputFile = setting.outputFile;
     auto process = ChildProcess::Start(options);

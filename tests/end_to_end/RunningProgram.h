@@ -6,6 +6,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The built veko74, started as a user would start it: on the given display, in the given
 // working directory, with a home of its own and nothing else of the test's environment but the
@@ -15,8 +16,10 @@ public:
     struct Setting {
         std::string display;
         std::string workingDirectory;
-        std::string home;               // also holds the runtime folder the toolkit asks for
-        std::string outputFile;         // what the program prints
+        std::string home;                     // also holds the runtime folder the toolkit asks for
+        std::string outputFile;               // what the program prints
+        std::vector<std::string> environment; // further NAME=VALUE lines (the buses it meets)
+        std::string preload; // a library of the tests put before the host's (a slow medium)
         std::string programsFirst = {}; // a folder searched before the system's on PATH, if any
     };
 

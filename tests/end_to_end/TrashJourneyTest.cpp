@@ -4,6 +4,7 @@
 #include "end_to_end/EndToEndFixture.h"
 #include "end_to_end/Eventually.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -41,6 +42,27 @@ TEST_F(TrashJourney, DelAndOkPutTheFileIntoTheHomeTrashWithItsInfoFile) {
     EXPECT_TRUE(std::regex_match(info, expected)) << info;
     EXPECT_EQ(files.names(), std::vector<std::string>{"A.TXT"});
     EXPECT_EQ(files.read("A.TXT"), "alpha");
+}
+
+// A move that has to copy (onto an existing file, as across drives) frees its source for good:
+// the trash stays empty, since the file was never deleted.
+TEST_F(TrashJourney, AMoveThatCopiesLeavesTheTrashEmpty) {
+    files.addFile("A.TXT", "alpha");
+    files.addFile("OLD.TXT", "old");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::MoveButton));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ToField));
+    ASSERT_NO_FATAL_FAILURE(Type("old.txt"));
+    ASSERT_NO_FATAL_FAILURE(Key("Return"));
+    ASSERT_TRUE(Eventually([&] { return !files.exists("A.TXT"); }, "A.TXT to be moved"));
+
+    EXPECT_EQ(files.names(), std::vector<std::string>{"OLD.TXT"});
+    EXPECT_EQ(files.read("OLD.TXT"), "alpha");
+    std::error_code error;
+    EXPECT_FALSE(std::filesystem::exists(home_.path(".local/share/Trash"), error))
+        << "the moved file's source went into the trash";
 }
 
 } // namespace

@@ -127,6 +127,16 @@ std::optional<WindowGeometry> XSession::FrameGeometry(const std::string& window)
                           inside.height + top + bottom};
 }
 
+std::optional<std::string> XSession::Property(const std::string& window,
+                                              const std::string& name) const {
+    // "NAME(TYPE) = VALUE", or "NAME:  not found."
+    const CommandResult result = run({"xprop", "-id", window, name});
+    const auto equals = result.output.find(" = ");
+    if (result.exitCode != 0 || equals == std::string::npos)
+        return std::nullopt;
+    return trimmed(result.output.substr(equals + 3));
+}
+
 std::string XSession::FocusedWindow() const {
     const CommandResult result = run({"xdotool", "getwindowfocus"});
     return result.exitCode == 0 ? trimmed(result.output) : std::string();

@@ -36,6 +36,9 @@ public:
     // The window with the frame a window manager put around it (needs xwininfo and xprop);
     // nothing while the manager has not said how large its frame is.
     std::optional<WindowGeometry> FrameGeometry(const std::string& window) const;
+    // The value of a property of the window as xprop prints it after "=" (atoms by name,
+    // numbers in the property's own format); nothing when the window does not have it.
+    std::optional<std::string> Property(const std::string& window, const std::string& name) const;
     // The window that has the keyboard focus, empty when none can be told.
     std::string FocusedWindow() const;
 

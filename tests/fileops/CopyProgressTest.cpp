@@ -16,6 +16,8 @@
 
 #include <csignal>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -255,6 +257,93 @@ TEST_F(TerminationDuringACopy, LeavesTheSignalsAsTheyWereOutsideACopy) {
     struct sigaction after {};
     ::sigaction(SIGHUP, &before, &after);
     EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
+
+} // namespace
+
+namespace {
+
+// File services that note on which thread each of the copy's calls came.
+class ThreadNotingServices : public ForwardingFileServices {
+public:
+    using ForwardingFileServices::ForwardingFileServices;
+
+    std::vector<std::pair<std::string, std::thread::id>> calls;
+
+    std::expected<platform::FileHandle, platform::DosError>
+    openForReading(std::string_view path, platform::ShareMode share) override {
+        note("open");
+        return ForwardingFileServices::openForReading(path, share);
+    }
+    std::expected<platform::FileHandle, platform::DosError>
+    createReplacement(std::string_view path, std::int64_t length) override {
+        note("create");
+        return ForwardingFileServices::createReplacement(path, length);
+    }
+    std::expected<std::int32_t, platform::DosError>
+    _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override {
+        note("read");
+        return ForwardingFileServices::_hread(handle, buffer, count);
+    }
+    std::expected<std::int32_t, platform::DosError>
+    _hwrite(platform::FileHandle handle, const void* buffer, std::int32_t count) override {
+        note("write");
+        return ForwardingFileServices::_hwrite(handle, buffer, count);
+    }
+    std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override {
+        note("close");
+        return ForwardingFileServices::_lclose(handle);
+    }
+    std::expected<void, platform::DosError>
+    discardReplacement(platform::FileHandle handle) override {
+        note("discard");
+        return ForwardingFileServices::discardReplacement(handle);
+    }
+
+private:
+    void note(const char* call) { calls.emplace_back(call, std::this_thread::get_id()); }
+};
+
+// The copy runs on a thread of its own, which opens, reads, writes and closes every file of the
+// copy; the caller's thread only waits, and still meets the copy's failure or its stop.
+TEST_F(CopyProgress, RunsOnAThreadOfItsOwnThatHoldsItsFilesFromStartToEnd) {
+    ThreadNotingServices noting{services};
+    const InstalledFileServices installed(noting);
+    tree.addFile("SRC.BIN", Source);
+    const struct {
+        const char* name;
+        int stopAtChunk;
+        Outcome outcome;
+        std::string closing; // the last call
+    } rows[] = {
+        {"a complete copy", 0, Outcome::Completed, "close"},
+        {"a stopped copy", 3, Outcome::Stopped, "close"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        noting.calls.clear();
+        progress.Clear();
+        progress.stopAtChunk = row.stopAtChunk;
+        std::thread::id reportedFrom;
+        progress.onAdvance = [&](int) { reportedFrom = std::this_thread::get_id(); };
+
+        EXPECT_EQ(outcomeOf([&] { CopyFile(dos("SRC.BIN"), "DEST.BIN"); }), row.outcome);
+
+        ASSERT_GE(noting.calls.size(), 4u);
+        EXPECT_EQ(noting.calls.front().first, "open");
+        EXPECT_EQ(noting.calls.back().first, row.closing);
+        const std::thread::id copier = noting.calls.front().second;
+        EXPECT_NE(copier, std::this_thread::get_id());
+        for (const auto& [call, thread] : noting.calls)
+            EXPECT_EQ(thread, copier) << call;
+        EXPECT_EQ(reportedFrom, copier);
+        EXPECT_TRUE(services.open.empty());
+    }
+    progress.onAdvance = nullptr;
+    // A failure on that thread reaches the caller as it was raised.
+    EXPECT_EQ(failureOf([&] { CopyFile(dos("MISSING.BIN"), "DEST.BIN"); }),
+              openError(dos("MISSING.BIN")));
+    EXPECT_EQ(tree.read("DEST.BIN"), Source);
 }
 
 } // namespace

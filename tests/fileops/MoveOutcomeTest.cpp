@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 enum class Outcome {
@@ -129,6 +134,59 @@ TEST_F(MoveOutcome, RenameReachesAnotherDirectoryUnderTheCutName) {
     EXPECT_EQ(tree.names(), std::vector<std::string>{"SUB"});
     EXPECT_EQ(tree.names("SUB"), std::vector<std::string>{"VERYLONG.TEX"});
     EXPECT_EQ(services.reads, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Everything the desktop's trash holds, as a file manager lists it (names in files/).
+std::vector<std::string> inTheTrash() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::vector<std::string> names;
+    std::error_code error;
+    if (data == nullptr)
+        return names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(data) + "/Trash/files", error))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A move that had to copy frees its source's room: the source is removed for good once the
+// copy is complete, never put into the trash, where a second copy of a file that was never
+// deleted would wait. The del button's delete still goes there.
+TEST_F(MoveOutcome, AMoveThatCopiesRemovesItsSourceForGood) {
+    const struct {
+        const char* name;
+        std::string to;
+        TemporaryTree& lands;
+        std::string landsAs;
+    } rows[] = {
+        {"across drives", "D:\\MOVED.TXT", otherDrive, "MOVED.TXT"},
+        {"over an existing file", "OLD.TXT", tree, "OLD.TXT"},
+        {"into a folder of another drive", "D:\\SUB", otherDrive, "SUB/SRC.TXT"},
+    };
+    // Other tests of this program may have filled the test's own trash already.
+    const std::vector<std::string> before = inTheTrash();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tree.addFile("SRC.TXT", "moved bytes");
+        tree.addFile("OLD.TXT", "old");
+        otherDrive.addFolder("SUB");
+
+        MoveFile(dos("SRC.TXT"), row.to);
+
+        EXPECT_FALSE(tree.exists("SRC.TXT"));
+        EXPECT_EQ(row.lands.read(row.landsAs), "moved bytes");
+        EXPECT_EQ(inTheTrash(), before);
+        for (TemporaryTree* files : {&tree, &otherDrive})
+            for (const auto& name : files->names())
+                files->remove(name);
+    }
+    tree.addFile("GONE.TXT", "deleted");
+    EXPECT_TRUE(DeleteFile(dos("GONE.TXT")));
+    EXPECT_EQ(inTheTrash().size(), before.size() + 1);
 }
 
 } // namespace

@@ -264,7 +264,8 @@ TEST_F(HomeTrash, ALinkGoesToTheTrashAndItsTargetStays) {
         expectedInfo(DesktopTrash::percentEncoded(platform::HostPath(tree.path("LINK.TXT")))));
 }
 
-// What the delete refuses stays where it is, and the trash is not even made.
+// What the delete refuses stays where it is, and the trash is not even made; the removal for
+// good refuses the same.
 TEST_F(HomeTrash, WhatTheDeleteRefusesStaysOutOfTheTrash) {
     tree.addFile("READONLY.TXT", "kept");
     tree.setReadOnly("READONLY.TXT");
@@ -273,14 +274,51 @@ TEST_F(HomeTrash, WhatTheDeleteRefusesStaysOutOfTheTrash) {
     auto held = dos.openForReading("D:\\HELD.TXT", platform::ShareMode::DenyWrite);
     ASSERT_TRUE(held);
 
-    for (const char* path : {"D:\\READONLY.TXT", "D:\\FOLDER", "D:\\HELD.TXT"})
-        EXPECT_EQ(codeOf(dos.deleteFile(path)), 5) << path;
-    EXPECT_EQ(codeOf(dos.deleteFile("D:\\MISSING.TXT")), 2);
+    const struct {
+        const char* name;
+        std::function<std::expected<void, platform::DosError>(std::string_view)> service;
+    } services[] = {
+        {"deleteFile", [&](std::string_view path) { return dos.deleteFile(path); }},
+        {"removeFile", [&](std::string_view path) { return dos.removeFile(path); }},
+    };
+    for (const auto& service : services) {
+        SCOPED_TRACE(service.name);
+        for (const char* path : {"D:\\READONLY.TXT", "D:\\FOLDER", "D:\\HELD.TXT"})
+            EXPECT_EQ(codeOf(service.service(path)), 5) << path;
+        EXPECT_EQ(codeOf(service.service("D:\\MISSING.TXT")), 2);
+        EXPECT_EQ(codeOf(service.service("")), 2);
+    }
 
     EXPECT_EQ(tree.names(), (std::vector<std::string>{"FOLDER", "HELD.TXT", "READONLY.TXT"}));
     EXPECT_EQ(tree.read("HELD.TXT"), "held");
     EXPECT_FALSE(entryExists(home.path("data/Trash")));
     (void)dos._lclose(*held);
+}
+
+// The removal for good takes a file (or a link, whose target stays) off its volume at once,
+// under any of its names, and never makes or fills a trash.
+TEST_F(HomeTrash, TheRemovalForGoodLeavesTheTrashAlone) {
+    tree.addFile("PLAIN.TXT", "plain");
+    tree.addFile("Long name.txt", "long");
+    tree.addFile("TARGET.TXT", "target");
+    fs::create_symlink("TARGET.TXT", tree.path("LINK.TXT"));
+    const auto listing = dos.listDirectory("D:\\", "*.*");
+    ASSERT_TRUE(listing);
+    const auto alias = [&] {
+        for (const auto& entry : *listing)
+            if (entry.name.find('~') != std::string::npos)
+                return entry.name;
+        return std::string();
+    }();
+    ASSERT_FALSE(alias.empty());
+
+    for (const std::string& path :
+         std::vector<std::string>{"D:\\PLAIN.TXT", "D:\\" + alias, "D:\\LINK.TXT"})
+        EXPECT_EQ(codeOf(dos.removeFile(path)), 0) << path;
+
+    EXPECT_EQ(tree.names(), std::vector<std::string>{"TARGET.TXT"});
+    EXPECT_EQ(tree.read("TARGET.TXT"), "target");
+    EXPECT_FALSE(entryExists(home.path("data/Trash")));
 }
 
 struct FallbackCase {

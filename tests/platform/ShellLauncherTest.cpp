@@ -350,6 +350,9 @@ public:
     std::expected<void, DosError> deleteFile(std::string_view) override {
         return std::unexpected(DosError::AccessDenied);
     }
+    std::expected<void, DosError> removeFile(std::string_view) override {
+        return std::unexpected(DosError::AccessDenied);
+    }
     std::expected<void, platform::SaveFailure> replaceContents(std::string_view,
                                                                std::string_view) override {
         return std::unexpected(

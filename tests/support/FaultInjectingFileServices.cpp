@@ -161,6 +161,12 @@ std::expected<void, DosError> FaultInjectingFileServices::deleteFile(std::string
     return inner().deleteFile(path);
 }
 
+std::expected<void, DosError> FaultInjectingFileServices::removeFile(std::string_view path) {
+    if (due("removeFile", Transfer::No))
+        return std::unexpected(error());
+    return inner().removeFile(path);
+}
+
 std::expected<void, platform::SaveFailure>
 FaultInjectingFileServices::replaceContents(std::string_view path, std::string_view bytes) {
     // A missing name or a denied access refuses to make the file; a full disk or a failing

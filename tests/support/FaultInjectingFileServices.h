@@ -58,6 +58,7 @@ public:
     std::expected<void, platform::DosError> copyModificationTime(std::string_view from,
                                                                  std::string_view to) override;
     std::expected<void, platform::DosError> deleteFile(std::string_view path) override;
+    std::expected<void, platform::DosError> removeFile(std::string_view path) override;
     std::expected<void, platform::SaveFailure> replaceContents(std::string_view path,
                                                                std::string_view bytes) override;
     std::expected<void, platform::DosError> setCurrentDirectory(std::string_view path) override;

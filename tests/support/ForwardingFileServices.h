@@ -54,6 +54,9 @@ public:
     std::expected<void, platform::DosError> deleteFile(std::string_view path) override {
         return inner_.deleteFile(path);
     }
+    std::expected<void, platform::DosError> removeFile(std::string_view path) override {
+        return inner_.removeFile(path);
+    }
     std::expected<void, platform::SaveFailure> replaceContents(std::string_view path,
                                                                std::string_view bytes) override {
         return inner_.replaceContents(path, bytes);

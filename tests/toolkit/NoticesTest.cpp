@@ -12,6 +12,8 @@
 #include "toolkit/TLabel.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -178,6 +180,54 @@ TEST(NoticeBoxTest, CtrlCPutsCaptionTextAndButtonOnTheClipboardAndLeavesTheBoxOp
     QTest::keyClick(&box, Qt::Key_Return);
     EXPECT_FALSE(box.isVisible());
 }
+
+struct CaptionRow {
+    const char* name;
+    QString caption;
+};
+
+void PrintTo(const CaptionRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class NoticeTitleBarTest : public testing::TestWithParam<CaptionRow> {};
+
+// A short text would make a narrow box, whose title bar a window manager fills with its buttons
+// and "..." in place of the caption.
+TEST_P(NoticeTitleBarTest, OffersOnlyCloseAndLeavesTheCaptionRoomBesideTheButtons) {
+    NoticeBox box(QMessageBox::NoIcon, GetParam().caption, QString::fromUtf8("ヘルプモード"));
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QTest::qWait(20);
+
+    const Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+
+    // The caption in a bold title font, and room for the window's icon, its close button and
+    // a button's width to spare, 24 pixels each.
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    const int caption = QFontMetrics(title).horizontalAdvance(GetParam().caption);
+    EXPECT_GE(box.width(), caption + 3 * 24) << "caption " << caption;
+    // The text and the OK button still stand inside.
+    for (const QWidget* child : box.findChildren<QWidget*>()) {
+        if (child->isVisible()) {
+            EXPECT_TRUE(box.rect().contains(child->geometry())) << child->metaObject()->className();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, NoticeTitleBarTest,
+    testing::Values(CaptionRow{"Notice", QStringLiteral("veko74")},
+                    CaptionRow{"StartUpError", QString::fromUtf8("アプリケーション エラー")},
+                    CaptionRow{"LongestTitle", QStringLiteral("Abcdefghijklmnopqrstuvwxyzabcdefghij"
+                                                              "klmnopqrstuvwxyzabcdefghijk")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplicationErrorTest, AMainWindowThatCannotBeBuiltEndsWithCodeOneAndNamesTheError) {
     NoticeRecorder recorder;

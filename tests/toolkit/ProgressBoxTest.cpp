@@ -1,83 +1,261 @@
-// The progress box of a long copy: it comes only when the copy takes a while, shows the names
-// and the bytes done of the total, and each way the user has of closing it stops the copy.
+// The progress box of a long copy: while the copy runs on its own thread, the window's thread
+// keeps serving its events; the box comes only when the copy takes a while, shows the names and
+// the bytes done of the total, and each way the user has of closing it, or the main window,
+// stops the copy.
 #include "toolkit/ProgressBox.h"
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
+#include "toolkit/FailureDisplay.h"
 #include "toolkit/ProgressBoxSink.h"
 #include "toolkit/QtText.h"
 #include "toolkit/TBitBtn.h"
+#include "toolkit/TForm.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
 namespace {
 
+using namespace std::chrono_literals;
+
 QString qt(std::u16string_view text) {
     return QtText::ToQt(platform::CodePage932::encode(text));
 }
 
-// A sink whose copy has been running for longer than the box waits.
+constexpr std::int64_t Chunk = 8192;
+
+// What the copy's stand-in met: how many chunks it reported, whether it was told to stop.
+struct Copied {
+    int reports = 0;
+    bool stopped = false;
+};
+
+// A copy's stand-in on a thread of its own, reporting a chunk every pause, while the test's
+// thread waits in the sink as the window's thread does. Things to do meanwhile are put on
+// timers of the test's own, which the waiting loop serves.
 class ProgressBoxTest : public testing::Test {
 protected:
-    void begin(std::int64_t total) {
-        sink.Begin("C:\\TMP\\SRC.BIN", platform::CodePage932::encode(u"D:\\日本\\DEST.BIN"), total);
-        std::this_thread::sleep_for(ProgressBoxSink::ShowAfter + std::chrono::milliseconds(20));
+    // Runs the copy until it is stopped or has reported every chunk; returns once it is over.
+    Copied copy(int chunks, std::chrono::milliseconds pause) {
+        WorkCompletion completion;
+        Copied copied;
+        std::thread worker([&] {
+            sink.Begin("C:\\TMP\\SRC.BIN", platform::CodePage932::encode(u"D:\\日本\\DEST.BIN"),
+                       chunks * Chunk);
+            for (int chunk = 1; chunk <= chunks; ++chunk) {
+                std::this_thread::sleep_for(pause);
+                copied.reports = chunk;
+                if (sink.Advance(chunk * Chunk) == ProgressCourse::Stop) {
+                    copied.stopped = true;
+                    break;
+                }
+            }
+            running = false;
+            sink.End();
+            completion.Finish();
+        });
+        running = true;
+        sink.Await(completion);
+        worker.join();
+        return copied;
+    }
+
+    // Does something once the copy has run for a while (the test's thread).
+    void after(std::chrono::milliseconds wait, std::function<void()> action) {
+        QTimer::singleShot(wait, qApp, std::move(action));
     }
 
     ProgressBoxSink sink;
+    std::atomic<bool> running{false};
 };
 
 TEST_F(ProgressBoxTest, AQuickCopyShowsNothing) {
-    sink.Begin("C:\\A.BIN", "C:\\B.BIN", 100000);
-    EXPECT_EQ(sink.Advance(8192), ProgressCourse::GoOn);
-    EXPECT_EQ(sink.Box(), nullptr);
-    sink.End();
+    bool boxSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { boxSeen = boxSeen || sink.Box() != nullptr; });
+    watch.start(5);
+    const Copied copied = copy(3, 10ms);
+    EXPECT_EQ(copied.reports, 3);
+    EXPECT_FALSE(copied.stopped);
+    EXPECT_FALSE(boxSeen);
     EXPECT_EQ(sink.Box(), nullptr);
 }
 
 TEST_F(ProgressBoxTest, ALongCopyShowsNamesAndBytesOverEveryWindowUntilItEnds) {
-    begin(20000);
-    EXPECT_EQ(sink.Advance(8192), ProgressCourse::GoOn);
-    ProgressBox* box = sink.Box();
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
-    EXPECT_EQ(box->windowTitle(), QtText::ToQt(ApplicationTitle::NoticeCaption()));
-    EXPECT_EQ(box->FromText(), QStringLiteral("C:\\TMP\\SRC.BIN"));
-    EXPECT_EQ(box->ToText(), qt(u"D:\\日本\\DEST.BIN"));
-    EXPECT_EQ(box->BytesText(), qt(u"8,192 / 20,000 バイト"));
-    EXPECT_EQ(box->BarValue(), 409);
-    EXPECT_EQ(box->CancelButton()->text(), QStringLiteral("Cancel"));
-
-    std::this_thread::sleep_for(ProgressBoxSink::RefreshEvery + std::chrono::milliseconds(5));
-    EXPECT_EQ(sink.Advance(20000), ProgressCourse::GoOn);
-    EXPECT_EQ(box->BytesText(), qt(u"20,000 / 20,000 バイト"));
-    EXPECT_EQ(box->BarValue(), 1000);
-    sink.End();
+    struct {
+        bool shown = false, modal = false, copying = false;
+        QString caption, from, to, bytes, cancel;
+        int bar = -1;
+        QStringList faces;
+    } seen;
+    after(ProgressBoxSink::ShowAfter + 200ms, [&] {
+        ProgressBox* box = sink.Box();
+        if (box == nullptr)
+            return;
+        seen.shown = box->isVisible();
+        seen.modal = box->windowModality() == Qt::ApplicationModal;
+        seen.copying = running;
+        seen.caption = box->windowTitle();
+        seen.from = box->FromText();
+        seen.to = box->ToText();
+        seen.bytes = box->BytesText();
+        seen.bar = box->BarValue();
+        seen.cancel = box->CancelButton()->text();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            seen.faces.append(QFontInfo(label->font()).family());
+    });
+    const Copied copied = copy(40, 25ms);
+    EXPECT_EQ(copied.reports, 40);
+    EXPECT_FALSE(copied.stopped);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.copying);
+    EXPECT_EQ(seen.caption, QtText::ToQt(ApplicationTitle::NoticeCaption()));
+    EXPECT_EQ(seen.from, QStringLiteral("C:\\TMP\\SRC.BIN"));
+    EXPECT_EQ(seen.to, qt(u"D:\\日本\\DEST.BIN"));
+    // Some chunk between the first and the last, in the box's own words.
+    const QString total = qt(u" / 327,680 バイト");
+    ASSERT_TRUE(seen.bytes.endsWith(total)) << seen.bytes.toStdString();
+    const qint64 done = seen.bytes.chopped(total.size()).remove(QLatin1Char(',')).toLongLong();
+    EXPECT_GT(done, 0);
+    EXPECT_LT(done, 40 * Chunk);
+    EXPECT_EQ(done % Chunk, 0);
+    EXPECT_NEAR(seen.bar, done * 1000 / (40 * Chunk), 1);
+    EXPECT_EQ(seen.cancel, QStringLiteral("Cancel"));
+    // The names, the bytes and the captions all in the program's face, as the main window.
+    ASSERT_EQ(seen.faces.size(), 5);
+    for (const QString& face : seen.faces)
+        EXPECT_EQ(face, QStringLiteral("IPAGothic"));
     EXPECT_EQ(sink.Box(), nullptr);
 }
 
-// While the box stands, the windows repaint but no timer runs: a handler it would start (the
-// main window's settled resize) waits until the copy is over.
-TEST_F(ProgressBoxTest, NoTimerRunsInTheMiddleOfACopy) {
-    begin(1 << 20);
-    bool fired = false;
-    QTimer::singleShot(1, [&] { fired = true; });
-    ASSERT_EQ(sink.Advance(8192), ProgressCourse::GoOn);
-    ASSERT_NE(sink.Box(), nullptr);
-    for (int chunk = 2; chunk <= 4; ++chunk) {
-        std::this_thread::sleep_for(ProgressBoxSink::RefreshEvery + std::chrono::milliseconds(5));
-        ASSERT_EQ(sink.Advance(chunk * 8192), ProgressCourse::GoOn);
+// The window's thread serves its events from the start of the copy, before the box and with
+// it; only a form's own timer (the settled size) waits until the copy is over.
+TEST_F(ProgressBoxTest, EventsAreServedThroughoutButAFormsTimerWaits) {
+    TForm form;
+    form.resize(300, 200);
+    form.SetResizeSettleTime(20ms);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    int resizes = 0;
+    QObject::connect(&form, &TForm::Resize, [&] { ++resizes; });
+    std::vector<bool> servedWhileCopying;
+    for (const auto wait : {50ms, 300ms, 800ms, 1000ms})
+        after(wait, [&] { servedWhileCopying.push_back(running); });
+    after(100ms, [&] { form.resize(320, 210); });
+
+    const Copied copied = copy(50, 25ms);
+
+    EXPECT_EQ(copied.reports, 50);
+    EXPECT_EQ(servedWhileCopying, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(resizes, 0) << "the form's handler ran in the middle of the copy";
+    QTest::qWait(200);
+    EXPECT_EQ(resizes, 1);
+}
+
+// Cancel (clicked, or Enter or Space while it has the focus), Esc and the window manager's
+// close all stop the copy; the box stays until the copy has undone its work and ends.
+TEST_F(ProgressBoxTest, EveryWayOfClosingTheBoxStopsTheCopy) {
+    const struct {
+        const char* name;
+        std::function<void(ProgressBox&)> close;
+    } rows[] = {
+        {"Cancel clicked",
+         [](ProgressBox& box) {
+             QTest::mouseClick(box.CancelButton(), Qt::LeftButton, {},
+                               box.CancelButton()->rect().center());
+         }},
+        {"Enter on Cancel",
+         [](ProgressBox& box) { QTest::keyClick(box.CancelButton(), Qt::Key_Return); }},
+        {"keypad Enter on Cancel",
+         [](ProgressBox& box) { QTest::keyClick(box.CancelButton(), Qt::Key_Enter); }},
+        {"Space on Cancel",
+         [](ProgressBox& box) { QTest::keyClick(box.CancelButton(), Qt::Key_Space); }},
+        {"Esc", [](ProgressBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+        {"closed by the window manager", [](ProgressBox& box) { box.close(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool cancelFocused = false;
+        bool standsAfterwards = false;
+        after(ProgressBoxSink::ShowAfter + 100ms, [&] {
+            ProgressBox* box = sink.Box();
+            if (box == nullptr || !QTest::qWaitForWindowExposed(box))
+                return;
+            cancelFocused = box->focusWidget() == box->CancelButton();
+            row.close(*box);
+            standsAfterwards = box->isVisible();
+        });
+        const Copied copied = copy(200, 10ms);
+        EXPECT_TRUE(cancelFocused);
+        EXPECT_TRUE(copied.stopped);
+        EXPECT_LT(copied.reports, 200);
+        EXPECT_TRUE(standsAfterwards);
+        EXPECT_EQ(sink.Box(), nullptr);
     }
-    EXPECT_FALSE(fired);
-    sink.End();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(fired);
+}
+
+// A form closed during a copy, before the box or with it, stops the copy first, as Cancel does,
+// and closes once the copy is over.
+TEST_F(ProgressBoxTest, AFormClosedDuringTheCopyStopsItThenCloses) {
+    const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    for (const auto when : {100ms, ProgressBoxSink::ShowAfter + 100ms}) {
+        SCOPED_TRACE(std::to_string(when.count()) + " ms into the copy");
+        TForm form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        bool openRightAfter = false;
+        after(when, [&] {
+            form.close();
+            openRightAfter = form.isVisible();
+        });
+        const Copied copied = copy(200, 10ms);
+        EXPECT_TRUE(copied.stopped);
+        EXPECT_TRUE(openRightAfter);
+        EXPECT_TRUE(form.isVisible()) << "closed before the copy was over";
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+    }
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+}
+
+// What no modal box blocks, a control's action asked for through the accessibility bus, starts
+// no handler in the middle of a copy, before the box or with it; outside a copy it does.
+TEST_F(ProgressBoxTest, AControlsActionAskedForDuringTheCopyRunsNoHandler) {
+    TForm form;
+    TBitBtn button(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    int handled = 0;
+    QObject::connect(&button, &QPushButton::clicked,
+                     [&] { FailureDisplay::Run([&] { ++handled; }); });
+    const auto press = [&] {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    after(100ms, press);
+    after(ProgressBoxSink::ShowAfter + 100ms, press);
+
+    const Copied copied = copy(100, 20ms);
+
+    EXPECT_EQ(copied.reports, 100);
+    QTest::qWait(300);
+    EXPECT_EQ(handled, 0);
+    press();
+    QTest::qWait(300);
+    EXPECT_EQ(handled, 1);
 }
 
 TEST_F(ProgressBoxTest, CountsBeyondFourGibibytesAndASourceThatGrew) {
@@ -98,36 +276,6 @@ TEST_F(ProgressBoxTest, CountsBeyondFourGibibytesAndASourceThatGrew) {
         box.SetDone(row.done);
         EXPECT_EQ(box.BytesText(), qt(row.bytes));
         EXPECT_EQ(box.BarValue(), row.bar);
-    }
-}
-
-// Cancel, Esc and the window manager's close all stop the copy; the box stays until the copy
-// has undone its work and ends.
-TEST_F(ProgressBoxTest, EveryWayOfClosingTheBoxStopsTheCopy) {
-    const struct {
-        const char* name;
-        std::function<void(ProgressBox&)> close;
-    } rows[] = {
-        {"Cancel clicked",
-         [](ProgressBox& box) {
-             QTest::mouseClick(box.CancelButton(), Qt::LeftButton, {},
-                               box.CancelButton()->rect().center());
-         }},
-        {"Esc", [](ProgressBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
-        {"closed by the window manager", [](ProgressBox& box) { box.close(); }},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        begin(1 << 20);
-        ASSERT_EQ(sink.Advance(8192), ProgressCourse::GoOn);
-        ProgressBox* box = sink.Box();
-        ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
-        row.close(*box);
-        EXPECT_EQ(sink.Advance(16384), ProgressCourse::Stop);
-        EXPECT_TRUE(box->isVisible());
-        sink.End();
-        EXPECT_EQ(sink.Box(), nullptr);
     }
 }
 
