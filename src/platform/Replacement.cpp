@@ -107,8 +107,8 @@ bool exceedsFileSizeLimit(std::int64_t length) {
 
 // Makes sure that the volume takes length bytes of an open file before the first of them is
 // written over its old ones: the blocks are reserved where the file system can (those the file
-// holds count), elsewhere the free room must cover what the file lacks; the process's file size
-// limit must let it grow so far too.
+// holds count), elsewhere the free room any process may take (f_bavail, as for a second copy)
+// must cover what the file lacks; the process's file size limit must let it grow so far too.
 std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const struct stat& before) {
     if (length <= 0)
         return {};
@@ -136,9 +136,8 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
     struct statvfs volume {};
     if (host.fstatvfs(fd, &volume) != 0)
         return PosixError::lastFailure();
-    const auto blocks = ::geteuid() == 0 ? volume.f_bfree : volume.f_bavail;
     const auto room =
-        static_cast<std::int64_t>(blocks) * static_cast<std::int64_t>(volume.f_frsize);
+        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
     const auto held = static_cast<std::int64_t>(before.st_blocks) * 512;
     if (length > held && length - held > room)
         return std::unexpected(DosError::DiskFull);
@@ -146,10 +145,11 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
 }
 
 // Whether the free room the volume counts holds a second copy of length bytes beside the
-// target, in whole blocks (f_bfree for root, f_bavail for others). Nothing is reserved: a copy
-// that is stopped leaves the room to others as before. A volume that tells nothing of its size
-// counts as having room, as before; so does a length past the file size limit (the writes
-// report it).
+// target, in whole blocks. Only the blocks any process may take count (f_bavail): the blocks a
+// file system keeps back for root are no use to a root without the capability to take them, nor
+// on a share whose server decides. Nothing is reserved: a copy that is stopped leaves the room to
+// others as before. A volume that tells nothing of its size counts as having room, as before; so
+// does a length past the file size limit (the writes report it).
 bool secondCopyFits(int fd, std::int64_t length) {
     if (length <= 0 || exceedsFileSizeLimit(length))
         return true;
@@ -158,8 +158,7 @@ bool secondCopyFits(int fd, std::int64_t length) {
         return true;
     const auto block =
         static_cast<std::int64_t>(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
-    const auto free =
-        static_cast<std::int64_t>(::geteuid() == 0 ? volume.f_bfree : volume.f_bavail);
+    const auto free = static_cast<std::int64_t>(volume.f_bavail);
     return block <= 0 || (length + block - 1) / block <= free;
 }
 

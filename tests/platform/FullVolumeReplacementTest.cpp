@@ -2,7 +2,7 @@
 // bytes, or no inode for a file beside it: the bytes go over the file's own blocks, but only once
 // the volume is known to take all of them, so a volume that cannot never costs the former bytes.
 // Each row runs on a volume that reserves blocks (tmpfs, ext4) and on one that cannot, whose free
-// room is only counted (every FUSE medium).
+// room is only counted (every FUSE medium), each also as one that keeps blocks back for root.
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "support/PlayedMedium.h"
@@ -156,6 +156,11 @@ protected:
 const Medium Media[] = {
     {"a volume that reserves blocks", {}},
     {"a volume that only counts its free room", {.reserving = EOPNOTSUPP}},
+    // Small ext4 disks keep blocks back for root, which a root without CAP_SYS_RESOURCE (a
+    // container's) cannot take, and a share's server decides alone.
+    {"a volume that keeps 1 MiB back for root", {.heldBackForRoot = 1 << 20}},
+    {"a volume that only counts its free room and keeps 1 MiB back for root",
+     {.reserving = EOPNOTSUPP, .heldBackForRoot = 1 << 20}},
 };
 
 const Row Rows[] = {

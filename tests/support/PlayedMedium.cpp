@@ -55,6 +55,9 @@ const platform::HostCalls Played{
                 volume->f_bfree += more;
                 volume->f_bavail += more;
             }
+            if (counted == 0 && refused.heldBackForRoot > 0 && volume->f_frsize > 0)
+                volume->f_bfree +=
+                    static_cast<fsblkcnt_t>(refused.heldBackForRoot) / volume->f_frsize;
             return counted;
         },
     .fchmod =

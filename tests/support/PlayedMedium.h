@@ -16,6 +16,8 @@ public:
         int owners = 0;        // fchown
         int times = 0;         // utimensat
         long long freeShownBeyond = 0; // bytes the free room counted shows beyond what there is
+        long long heldBackForRoot = 0; // bytes counted free (f_bfree) that only root may take,
+                                       // which this process cannot (f_bavail stays)
     };
     explicit PlayedMedium(Refusals refusals);
     ~PlayedMedium();
