@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 const HostCalls Host{
+    .lstat = ::lstat,
     .renameat2 = ::renameat2,
     .linkat = ::linkat,
     .fallocate = ::fallocate,

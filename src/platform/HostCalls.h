@@ -8,12 +8,13 @@
 
 namespace platform {
 
-// The host calls whose outcome depends on what the file system below supports: the rename that
-// never replaces, hard links, reserving blocks, counting free room, and carrying modes, owners and
-// times. The platform
-// makes them through the table in force, so that a test can play, on any disk, a medium that
-// refuses one of them. Each entry behaves as the host call of its name (result and errno).
+// The host calls whose outcome depends on what the file system below supports: looking a name
+// up (with case ignored on some media), the rename that never replaces, hard links, reserving
+// blocks, counting free room, and carrying modes, owners and times. The platform makes them
+// through the table in force, so that a test can play, on any disk, a medium that refuses one of
+// them. Each entry behaves as the host call of its name (result and errno).
 struct HostCalls {
+    int (*lstat)(const char* path, struct stat* status);
     int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
                      unsigned flags);
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);

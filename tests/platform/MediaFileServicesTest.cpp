@@ -1,6 +1,7 @@
 // The file services on the media users plug in: exFAT, NTFS and FAT sticks through FUSE, a
 // network share, a disk mounted without execution. The test lane mounts each where a desktop
 // does and names it in VEKO74_MEDIA_ROOT and VEKO74_MEDIA_KIND; without one these skip.
+#include "platform/CodePage932.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "platform/ShellLauncher.h"
@@ -32,6 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::CodePage932;
 using platform::DosError;
 using platform::HostPath;
 using platform::ShellLauncher;
@@ -304,6 +306,28 @@ TEST_P(MediaOperation, RenameAndCopyKeepTheTimeStamp) {
     }
     EXPECT_EQ(volume->read("B.TXT"), Alpha);
     EXPECT_EQ(volume->read("A.TXT"), "(missing)");
+}
+
+// The To field expands a destination to upper case, while the test's folder is spelt in mixed
+// case ("v7Ab12Cd"). A medium that ignores case finds the folder by either spelling, and a FUSE
+// driver (exfat-fuse) then keeps the two as separate files: what is written through one spelling
+// must still be what every other reader of the folder's own spelling sees.
+TEST_P(MediaOperation, APathInUpperCaseWritesTheEntryItsFolderLists) {
+    const std::string upper = CodePage932::toUpper(folder);
+    ASSERT_NE(upper, folder);
+    volume->write("B.TXT", Former);
+    volume->write("N.TXT", Former);
+
+    auto host = services->hostPath(upper + "\\B.TXT");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->bytes(), volume->path("B.TXT"));
+    EXPECT_EQ(write(*services, upper + "\\B.TXT", Alpha, Way::Replacement), 0);
+    auto saved = services->replaceContents(upper + "\\N.TXT", Alpha);
+    EXPECT_TRUE(saved);
+
+    EXPECT_EQ(volume->read("B.TXT"), Alpha);
+    EXPECT_EQ(volume->read("N.TXT"), Alpha);
+    EXPECT_EQ(filesIn(volume->folder()), (Files{{"B.TXT", Alpha}, {"N.TXT", Alpha}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaOperation, testing::Values(ScratchVolume::mediumKind()),

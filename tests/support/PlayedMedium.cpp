@@ -2,14 +2,19 @@
 
 #include "platform/NoReplaceRename.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,7 +28,53 @@ int refuse(int error) {
     return -1;
 }
 
+bool sameIgnoringCase(std::string_view one, std::string_view other) {
+    return std::ranges::equal(one, other, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// The path with each name that is missing as spelt replaced by the first entry of its folder
+// that has it with case ignored, as a medium that ignores case finds it.
+std::string withCaseIgnored(std::string_view path) {
+    std::string found;
+    std::size_t from = path.starts_with('/') ? 1 : 0;
+    if (from == 1)
+        found = "/";
+    while (from <= path.size()) {
+        std::size_t to = path.find('/', from);
+        if (to == std::string_view::npos)
+            to = path.size();
+        std::string name(path.substr(from, to - from));
+        from = to + 1;
+        if (name.empty())
+            continue;
+        const std::string folder = found.empty() ? "." : found;
+        struct stat status {};
+        if (::lstat((folder + "/" + name).c_str(), &status) != 0)
+            if (DIR* listing = ::opendir(folder.c_str())) {
+                while (const dirent* entry = ::readdir(listing))
+                    if (sameIgnoringCase(entry->d_name, name)) {
+                        name = entry->d_name;
+                        break;
+                    }
+                ::closedir(listing);
+            }
+        if (!found.empty() && !found.ends_with('/'))
+            found += '/';
+        found += name;
+    }
+    return found;
+}
+
 const platform::HostCalls Played{
+    .lstat =
+        [](const char* path, struct stat* status) {
+            if (refused.ignoresCase)
+                return platform::HostCalls::host().lstat(withCaseIgnored(path).c_str(), status);
+            return platform::HostCalls::host().lstat(path, status);
+        },
     .renameat2 =
         [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
             if (flags & RENAME_NOREPLACE) {
