@@ -3,6 +3,7 @@
 // entry works there as on ext4; without the variable the test is skipped, saying so.
 #include "NamingOperations.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +107,24 @@ protected:
         return kept ? naming::Stamps::Checked : naming::Stamps::NotChecked;
     }
 
+    // Whether a symbolic link can be given a time stamp of its own: sshfs gives the stamp to the
+    // link's target (the protocol's setstat follows links; touch -h does the same there), so the
+    // link keeps the time it was made at, and a renamed one can show no other.
+    bool stampsSymbolicLinks() const {
+        const std::string target = folder_ + "/v7-link-stamp-target";
+        const std::string link = folder_ + "/v7-link-stamp-probe";
+        std::ofstream(target) << "target";
+        bool stamped = false;
+        if (::symlink("v7-link-stamp-target", link.c_str()) == 0) {
+            const timespec times[2] = {{naming::Stamp, 0}, {naming::Stamp, 0}};
+            stamped = ::utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      naming::modifiedAt(link) == naming::Stamp;
+            ::unlink(link.c_str());
+        }
+        ::unlink(target.c_str());
+        return stamped;
+    }
+
     std::string folder_;
     std::string top_;
     std::set<fs::path> trashBefore_;
@@ -115,6 +134,7 @@ TEST_F(OnTheMedium, EveryOperationThatNamesAnEntryWorks) {
     const bool links = takesSymbolicLinks();
     const bool folders = keepsFoldersOverRenames();
     const naming::Stamps stamps = stampsOverRenames();
+    const bool linkStamps = links && stampsSymbolicLinks();
     if (stamps == naming::Stamps::NotChecked)
         std::cout
             << "time stamps not checked: the medium's driver gives a renamed file a new one\n";
@@ -126,6 +146,13 @@ TEST_F(OnTheMedium, EveryOperationThatNamesAnEntryWorks) {
         if (operation.needs == naming::Needs::FolderRenames && !folders) {
             std::cout << "skipped (the medium's driver loses the entries of a folder it renames): "
                       << operation.name << "\n";
+            continue;
+        }
+        if (operation.needs == naming::Needs::SymbolicLinks && !linkStamps) {
+            std::cout << "time stamp not checked (the medium stamps a link's target, not the "
+                         "link): "
+                      << operation.name << "\n";
+            naming::check(operation, folder_, naming::Stamps::NotChecked);
             continue;
         }
         naming::check(operation, folder_, stamps);
