@@ -51,9 +51,11 @@ if wants user; then
 fi
 
 # The tests root skipped (those of what the host's permissions refuse, which no mode refuses
-# root), and which of them passed in the user's lane.
+# root), and which of them passed in the user's lane. The medium tests skip in both for want of a
+# medium; the media lane runs them.
 if wants root && wants user; then
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$records/root.log" | sort -u >"$records/skipped"
+  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$records/root.log" |
+    grep -v -e '^Media/' -e '^OnTheMedium\.' | sort -u >"$records/skipped" || true
   sed -n 's/^[[:space:]]*[0-9]*\/[0-9]*[[:space:]]*Test *#[0-9]*: \(.*[^ .]\) \.* *Passed .*/\1/p' "$records/user.log" |
     sort -u >"$records/passed"
   count=$(wc -l <"$records/skipped")
