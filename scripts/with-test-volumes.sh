@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command with the two volumes the volume tests share, and unmounts them however the
 # command ends. Needs root.
-#   VEKO74_SMALL_VOLUME  a 16 MiB tmpfs owned by OWNER, for tests that fill a volume
+#   VEKO74_SMALL_VOLUME  a 16 MiB tmpfs of 4096 inodes owned by OWNER, for tests that fill a volume
 #   VEKO74_OTHER_VOLUME  a 64 MiB tmpfs owned by OWNER, a file system other than HOME's and TMPDIR's
 # They are mounted in a private folder under /tmp, not under /mnt or /media, where the program
 # would take them for drives of its own and change the drive letters other tests see.
@@ -35,12 +35,13 @@ unmount() {
 trap unmount EXIT
 chmod 0755 "$place"
 
-mount_volume() { # NAME SIZE
+mount_volume() { # NAME SIZE [OPTION...]
   mkdir "$place/$1"
-  mount -t tmpfs -o "size=$2,mode=0700,uid=$uid,gid=$gid,nosuid,nodev" "veko74-$1" "$place/$1"
+  mount -t tmpfs -o "size=$2,mode=0700,uid=$uid,gid=$gid,nosuid,nodev${3:+,$3}" "veko74-$1" "$place/$1"
   mounted+=("$place/$1")
 }
-mount_volume small 16m
+# Few enough inodes that a test can take every one of them.
+mount_volume small 16m nr_inodes=4096
 mount_volume other 64m
 
 export VEKO74_SMALL_VOLUME="$place/small" VEKO74_OTHER_VOLUME="$place/other"

@@ -1,5 +1,6 @@
 #include "platform/DesktopTrash.h"
 
+#include "platform/NoReplaceRename.h"
 #include "platform/UniqueFd.h"
 
 #include <fcntl.h>
@@ -176,18 +177,6 @@ std::expected<void, int> writeInfo(int fd, const std::string& text) {
     return {};
 }
 
-// The rename into files/ that never replaces what is there; a file system without that flag
-// gets a plain rename once the name has been seen free.
-int renameIntoTrash(const char* from, int files, const char* name) {
-    if (::renameat2(AT_FDCWD, from, files, name, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return errno;
-    if (::faccessat(files, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(AT_FDCWD, from, files, name) == 0 ? 0 : errno;
-}
-
 } // namespace
 
 DesktopTrash DesktopTrash::ofUser() {
@@ -280,12 +269,13 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
             ::unlinkat(info->get(), infoName.c_str(), 0);
             return std::unexpected(written.error());
         }
-        const int moved = renameIntoTrash(hostPath.c_str(), files->get(), kept.c_str());
-        if (moved == 0)
+        // Never over an entry of the trash, on media without the no-replace rename too.
+        const auto moved = NoReplaceRename::rename(AT_FDCWD, entry, files->get(), HostPath(kept));
+        if (moved)
             return {};
         ::unlinkat(info->get(), infoName.c_str(), 0);
-        if (moved != EEXIST)
-            return std::unexpected(moved);
+        if (moved.error() != EEXIST)
+            return std::unexpected(moved.error());
     }
     return std::unexpected(EEXIST);
 }

@@ -3,6 +3,8 @@
 #include "platform/DesktopTrash.h"
 #include "platform/DirectoryListing.h"
 #include "platform/DosPath.h"
+#include "platform/HostCalls.h"
+#include "platform/NoReplaceRename.h"
 #include "platform/PathResolver.h"
 #include "platform/PosixError.h"
 
@@ -127,13 +129,13 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path,
                                                                      std::int64_t length) {
     return openReplacement(path, length, Replacement::Durability::AsWritten,
-                           Replacement::IncompleteInPlace::Removed);
+                           Replacement::IncompleteInPlace::Removed,
+                           Replacement::Placement::BesideWherePossible);
 }
 
-std::expected<FileHandle, DosError>
-DosFileSystem::openReplacement(std::string_view path, std::int64_t length,
-                               Replacement::Durability durability,
-                               Replacement::IncompleteInPlace incomplete) {
+std::expected<FileHandle, DosError> DosFileSystem::openReplacement(
+    std::string_view path, std::int64_t length, Replacement::Durability durability,
+    Replacement::IncompleteInPlace incomplete, Replacement::Placement placement) {
     auto resolved = resolveForWriting(path);
     if (!resolved)
         return std::unexpected(resolved.error());
@@ -141,7 +143,7 @@ DosFileSystem::openReplacement(std::string_view path, std::int64_t length,
         if (auto refused = refuseWriting(resolved->host); !refused)
             return std::unexpected(refused.error());
     return Replacement::open(files_, resolved->host, resolved->exists, length, durability,
-                             incomplete);
+                             incomplete, placement);
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
@@ -183,9 +185,9 @@ std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::
         return failure(DosError::AccessDenied);
     if (source->drive != target->drive)
         return failure(DosError::NotSameDevice);
-    if (::renameat2(AT_FDCWD, source->host.c_str(), AT_FDCWD, target->host.c_str(),
-                    RENAME_NOREPLACE) != 0)
-        return PosixError::lastFailure(MissingEntry::Path);
+    if (auto renamed = NoReplaceRename::rename(AT_FDCWD, source->host, AT_FDCWD, target->host);
+        !renamed)
+        return failure(PosixError::fromErrno(renamed.error(), MissingEntry::Path));
     return {};
 }
 
@@ -204,8 +206,15 @@ std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_vi
     struct stat status {};
     if (::stat(source->host.c_str(), &status) != 0)
         return PosixError::lastFailure();
-    const timespec times[2] = {{0, UTIME_OMIT}, status.st_mtim};
-    if (::utimensat(AT_FDCWD, target->host.c_str(), times, 0) != 0)
+    // The target keeps its own access time, given as it is: exfat-fuse takes an access time
+    // left out (UTIME_OMIT) as a request to set both times to now.
+    struct stat targetStatus {};
+    if (::stat(target->host.c_str(), &targetStatus) != 0)
+        return PosixError::lastFailure();
+    // A medium that keeps no times takes the file without.
+    const timespec times[2] = {targetStatus.st_atim, status.st_mtim};
+    if (HostCalls::active().utimensat(AT_FDCWD, target->host.c_str(), times, 0) != 0 &&
+        !HostCalls::keptNotByMedium(errno))
         return PosixError::lastFailure();
     return {};
 }
@@ -257,9 +266,23 @@ std::expected<void, DosError> DosFileSystem::removeFile(std::string_view path) {
 
 std::expected<void, SaveFailure> DosFileSystem::replaceContents(std::string_view path,
                                                                 std::string_view bytes) {
-    auto handle =
-        openReplacement(path, static_cast<std::int64_t>(bytes.size()),
-                        Replacement::Durability::OnDisk, Replacement::IncompleteInPlace::Kept);
+    bool couldGoInPlace = false;
+    auto saved =
+        writeWhole(path, bytes, Replacement::Placement::BesideWherePossible, couldGoInPlace);
+    // The volume had room for the bytes by its count, yet not for a second copy of them: the
+    // one beside is gone by now, and the file's own blocks may take them.
+    if (!saved && saved.error().error == DosError::DiskFull && couldGoInPlace)
+        saved = writeWhole(path, bytes, Replacement::Placement::InPlace, couldGoInPlace);
+    return saved;
+}
+
+std::expected<void, SaveFailure> DosFileSystem::writeWhole(std::string_view path,
+                                                           std::string_view bytes,
+                                                           Replacement::Placement placement,
+                                                           bool& besideExistingFile) {
+    auto handle = openReplacement(path, static_cast<std::int64_t>(bytes.size()),
+                                  Replacement::Durability::OnDisk,
+                                  Replacement::IncompleteInPlace::Kept, placement);
     if (!handle) {
         // The room is checked before the first byte: lacking it, the bytes could not be written,
         // whatever was made for them.
@@ -267,6 +290,7 @@ std::expected<void, SaveFailure> DosFileSystem::replaceContents(std::string_view
             handle.error() == DosError::DiskFull ? SaveStep::Writing : SaveStep::Making;
         return std::unexpected(SaveFailure{step, handle.error()});
     }
+    besideExistingFile = files_.find(*handle)->replacement->besideExistingFile();
     std::expected<std::int32_t, DosError> written = 0;
     while (written && !bytes.empty()) {
         constexpr std::size_t Piece = std::size_t{1} << 30; // a count is 32 bits

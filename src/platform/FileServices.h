@@ -55,7 +55,8 @@ public:
     // hidden one), which takes the file's place (or its name, when there was no file) at a
     // successful _lclose; so the name holds its former content or every byte written, never a
     // part. A failed write, a failed _lclose or discardReplacement leaves the file as it was.
-    // Where a file beside it cannot work (as for replaceContents), the file is written in place:
+    // Where a file beside it cannot work (as for replaceContents, and where the volume has no
+    // room for a second copy of length bytes or no inode for it), the file is written in place:
     // only when its volume has room for length bytes (DiskFull before anything is touched
     // otherwise), over its old bytes, and cut to the new length at a successful _lclose; a
     // discard before any byte reached it leaves it as it was, a failure after that removes it.
@@ -88,10 +89,12 @@ public:
     // handle, and for services that never write in place.
     virtual bool formerContentOverwritten(FileHandle) { return false; }
 
-    // Renames within one drive and one host file system; never replaces an existing entry.
+    // Renames within one drive and one host file system; never replaces an existing entry, also
+    // on media without the host's no-replace rename. The time stamps stay.
     virtual std::expected<void, DosError> rename(std::string_view from, std::string_view to) = 0;
 
-    // Gives the file `to` the modification time the file `from` has (links followed).
+    // Gives the file `to` the modification time the file `from` has (links followed); on a
+    // medium that keeps no times, nothing, and no failure.
     virtual std::expected<void, DosError> copyModificationTime(std::string_view from,
                                                                std::string_view to) = 0;
 
@@ -111,7 +114,10 @@ public:
     // is refused with AccessDenied. Where a file beside it cannot work, the file is written in
     // place as createReplacement does it, refused with DiskFull before anything is touched when
     // the volume lacks room for the bytes: when it has further hard links (they see the new
-    // bytes too) and when its folder refuses the file beside it.
+    // bytes too), when its folder refuses the file beside it, and when the volume has no room
+    // for a second copy or no inode (also found only while the file beside it is written: the
+    // bytes are then written again, in place). A medium that keeps no modes or owners takes the
+    // bytes without them.
     // The failure says its step: a refusal of the name or of the entry is of making it; a lack of
     // room for the bytes, or a failure while they are written or put in place, is of writing.
     virtual std::expected<void, SaveFailure> replaceContents(std::string_view path,

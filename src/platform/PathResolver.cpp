@@ -3,6 +3,7 @@
 #include "platform/CodePage932.h"
 #include "platform/DosNames.h"
 #include "platform/DosPath.h"
+#include "platform/HostCalls.h"
 #include "platform/HostFolder.h"
 #include "platform/PosixError.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace platform {
 
@@ -18,6 +20,30 @@ namespace {
 
 bool tooLong(std::string_view path) {
     return path.size() > MaxPathLength;
+}
+
+// The host name with the case of each ASCII letter turned; none for a name of neither letters
+// nor other characters, which no medium spells in another case. A name of other characters
+// alone (Greek, full-width letters) may have a case the medium folds but this cannot turn: it
+// gives itself, which is found wherever the name is, so the listing decides.
+std::optional<HostPath> caseTurned(const HostPath& name) {
+    std::string turned = name.bytes();
+    bool letters = false;
+    bool others = false;
+    for (char& byte : turned) {
+        if (byte >= 'a' && byte <= 'z') {
+            byte = static_cast<char>(byte - 'a' + 'A');
+            letters = true;
+        } else if (byte >= 'A' && byte <= 'Z') {
+            byte = static_cast<char>(byte - 'A' + 'a');
+            letters = true;
+        } else if (static_cast<unsigned char>(byte) >= 0x80) {
+            others = true;
+        }
+    }
+    if (!letters && !others)
+        return std::nullopt;
+    return HostPath(std::move(turned));
 }
 
 } // namespace
@@ -165,18 +191,18 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
 }
 
 // The DOS names come first, so a name that could be one needs the listing; any other name is
-// found by its host spelling without one. A folder that may be entered but not listed is still
-// walked through, by the exact host spelling or by the name the walk to the current directory
-// found there, both known without a listing; what is found there has its own name or its first
-// alias as its DOS name, since its neighbours cannot be seen.
+// found by its host spelling without one, where the folder tells case apart. A folder that may
+// be entered but not listed is still walked through, by the exact host spelling or by the name
+// the walk to the current directory found there, both known without a listing; what is found
+// there has its own name or its first alias as its DOS name, since its neighbours cannot be seen.
 std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const HostPath& directory,
                                                                       std::string_view name,
                                                                       Names names,
                                                                       const Component* known) {
     const HostPath spelling(CodePage932::toUtf8(name));
-    auto spelledExactly = [&]() -> std::expected<bool, DosError> {
+    auto found = [&](const HostPath& hostName) -> std::expected<bool, DosError> {
         struct stat status {};
-        if (::lstat(HostFolder::join(directory, spelling).c_str(), &status) == 0)
+        if (HostCalls::active().lstat(HostFolder::join(directory, hostName).c_str(), &status) == 0)
             return true;
         if (errno == ENOENT)
             return false;
@@ -188,11 +214,21 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const Host
     const bool valid = DosNames::isValidShortName(name);
     if (names == Names::HostOnly && (!valid || (CodePage932::toUpper(name) == name &&
                                                 CodePage932::fromUtf8(spelling.bytes()) == name))) {
-        auto exact = spelledExactly();
+        auto exact = found(spelling);
         if (!exact)
             return std::unexpected(exact.error());
-        if (*exact)
-            return Component{spelling, {}};
+        // A medium that ignores case (exFAT, NTFS through FUSE, many shares) finds the name in
+        // any case, and a FUSE driver then keeps each spelling as a file of its own, whose
+        // readers miss what the other one wrote. Only where the name with every letter's case
+        // turned is missing is the spelling surely the entry's own; otherwise the listing tells.
+        if (*exact) {
+            auto otherCase = caseTurned(spelling);
+            if (!otherCase)
+                return Component{spelling, {}};
+            auto twin = found(*otherCase);
+            if (twin && !*twin)
+                return Component{spelling, {}};
+        }
     }
     auto hostNames = HostFolder::names(directory);
     if (hostNames) {
@@ -209,7 +245,7 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const Host
         return std::unexpected(hostNames.error());
     if (known && (known->host == spelling || CodePage932::equalsIgnoringCase(known->dos, name)))
         return *known;
-    auto exact = spelledExactly();
+    auto exact = found(spelling);
     if (!exact)
         return std::unexpected(exact.error());
     if (!*exact)

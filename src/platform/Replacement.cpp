@@ -1,6 +1,8 @@
 #include "platform/Replacement.h"
 
+#include "platform/HostCalls.h"
 #include "platform/HostFolder.h"
+#include "platform/NoReplaceRename.h"
 #include "platform/OpenFiles.h"
 #include "platform/PosixError.h"
 #include "platform/UniqueFd.h"
@@ -21,18 +23,24 @@ namespace platform {
 
 namespace {
 
-// Removes a temporary file unless it has been put in place.
+// Removes a temporary file unless it has been put in place (an empty path names none).
 class TemporaryFile {
 public:
     explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        if (!kept_)
+        if (!kept_ && !path_.empty())
             ::unlink(path_.c_str());
     }
     const std::string& path() const { return path_; }
     void keep() { kept_ = true; }
+    // Removes it at once, so that what it holds is free before the object goes.
+    void remove() {
+        if (!kept_ && !path_.empty())
+            ::unlink(path_.c_str());
+        kept_ = true;
+    }
 
 private:
     std::string path_;
@@ -71,20 +79,45 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder)
     return std::unexpected(DosError::AccessDenied);
 }
 
+// Gives the open file written in place, whose host path is target, the length given (the cut
+// also gives back blocks reserved beyond the end). A medium that cannot cut an open file (the
+// FUSE FAT driver refuses ftruncate) needs no cut where the file has that length already, and is
+// otherwise asked by path, if the path still names that file.
+bool cutTo(int fd, const HostPath& target, off_t length) {
+    if (::ftruncate(fd, length) == 0)
+        return true;
+    const int error = errno;
+    struct stat open {};
+    struct stat named {};
+    if ((error == EPERM || error == ENOSYS || error == EOPNOTSUPP) && ::fstat(fd, &open) == 0 &&
+        (open.st_size == length ||
+         (::stat(target.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+          named.st_ino == open.st_ino && ::truncate(target.c_str(), length) == 0)))
+        return true;
+    errno = error;
+    return false;
+}
+
+// The process's file size limit keeps a file shorter than length bytes.
+bool exceedsFileSizeLimit(std::int64_t length) {
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<rlim_t>(length) > limit.rlim_cur;
+}
+
 // Makes sure that the volume takes length bytes of an open file before the first of them is
 // written over its old ones: the blocks are reserved where the file system can (those the file
-// holds count), elsewhere the free room must cover what the file lacks; the process's file size
-// limit must let it grow so far too.
+// holds count), elsewhere the free room any process may take (f_bavail, as for a second copy)
+// must cover what the file lacks; the process's file size limit must let it grow so far too.
 std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const struct stat& before) {
     if (length <= 0)
         return {};
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<rlim_t>(length) > limit.rlim_cur)
+    if (exceedsFileSizeLimit(length))
         return std::unexpected(DosError::DiskFull);
+    const HostCalls& host = HostCalls::active();
     int reserved = 0;
     do
-        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+        reserved = host.fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
     while (reserved != 0 && errno == EINTR);
     if (reserved == 0)
         return {};
@@ -101,15 +134,32 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
         return std::unexpected(PosixError::fromErrno(error));
     }
     struct statvfs volume {};
-    if (::fstatvfs(fd, &volume) != 0)
+    if (host.fstatvfs(fd, &volume) != 0)
         return PosixError::lastFailure();
-    const auto blocks = ::geteuid() == 0 ? volume.f_bfree : volume.f_bavail;
     const auto room =
-        static_cast<std::int64_t>(blocks) * static_cast<std::int64_t>(volume.f_frsize);
+        static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
     const auto held = static_cast<std::int64_t>(before.st_blocks) * 512;
     if (length > held && length - held > room)
         return std::unexpected(DosError::DiskFull);
     return {};
+}
+
+// Whether the free room the volume counts holds a second copy of length bytes beside the
+// target, in whole blocks. Only the blocks any process may take count (f_bavail): the blocks a
+// file system keeps back for root are no use to a root without the capability to take them, nor
+// on a share whose server decides. Nothing is reserved: a copy that is stopped leaves the room to
+// others as before. A volume that tells nothing of its size counts as having room, as before; so
+// does a length past the file size limit (the writes report it).
+bool secondCopyFits(int fd, std::int64_t length) {
+    if (length <= 0 || exceedsFileSizeLimit(length))
+        return true;
+    struct statvfs volume {};
+    if (HostCalls::active().fstatvfs(fd, &volume) != 0 || volume.f_blocks == 0)
+        return true;
+    const auto block =
+        static_cast<std::int64_t>(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
+    const auto free = static_cast<std::int64_t>(volume.f_bavail);
+    return block <= 0 || (length + block - 1) / block <= free;
 }
 
 // A new file that the volume has no room to make is refused as a full directory was, with
@@ -122,10 +172,9 @@ std::unexpected<DosError> failureBeside(bool targetExists) {
 
 } // namespace
 
-std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const HostPath& host,
-                                                      bool targetExists, std::int64_t length,
-                                                      Durability durability,
-                                                      IncompleteInPlace incomplete) {
+std::expected<FileHandle, DosError>
+Replacement::open(OpenFiles& files, const HostPath& host, bool targetExists, std::int64_t length,
+                  Durability durability, IncompleteInPlace incomplete, Placement placement) {
     Replacement replacement;
     replacement.target_ = host;
     replacement.targetExists_ = targetExists;
@@ -144,7 +193,7 @@ std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const Ho
         replacement.owner_ = old.st_uid;
         replacement.group_ = old.st_gid;
         // A new file renamed over one name would leave the other names with the old bytes.
-        if (old.st_nlink > 1)
+        if (old.st_nlink > 1 || placement == Placement::InPlace)
             return openInPlace(files, std::move(replacement), length);
     } else {
         const mode_t mask = ::umask(0);
@@ -153,29 +202,33 @@ std::expected<FileHandle, DosError> Replacement::open(OpenFiles& files, const Ho
     }
 
     const HostPath folder = HostFolder::parentOf(replacement.target_);
-    if (UniqueFd unnamed = openUnnamed(folder)) {
-        auto handle =
-            files.remember(std::move(unnamed), ShareMode::DenyNone, OpenFiles::Access::Writing);
-        if (!handle)
-            return handle;
-        replacement.unnamed_ = true;
-        files.find(*handle)->replacement = std::move(replacement);
-        return handle;
-    }
-    std::string pattern = HostFolder::join(folder, HostPath(".v7XXXXXX")).bytes();
-    UniqueFd fd(::mkstemp(pattern.data()));
+    std::string pattern;
+    UniqueFd fd = openUnnamed(folder);
     if (!fd) {
-        // A folder that refuses new entries still lets its writable files be written.
-        if (targetExists && (errno == EACCES || errno == EPERM || errno == EROFS))
-            return openInPlace(files, std::move(replacement), length);
-        return failureBeside(targetExists);
+        pattern = HostFolder::join(folder, HostPath(".v7XXXXXX")).bytes();
+        fd = UniqueFd(::mkstemp(pattern.data()));
+        if (!fd) {
+            // A folder that refuses new entries, or a volume without an inode or a block for
+            // one more, still lets its writable files be written over.
+            if (targetExists && (errno == EACCES || errno == EPERM || errno == EROFS ||
+                                 errno == ENOSPC || errno == EDQUOT))
+                return openInPlace(files, std::move(replacement), length);
+            return failureBeside(targetExists);
+        }
+        ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
     }
     TemporaryFile temporary(pattern);
-    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    // The file's own blocks may take what a second copy cannot: the one beside goes first.
+    if (targetExists && !secondCopyFits(fd.get(), length)) {
+        fd.reset();
+        temporary.remove();
+        return openInPlace(files, std::move(replacement), length);
+    }
     auto handle = files.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     if (!handle)
         return handle;
     temporary.keep(); // from here the handle removes it, when it is closed or discarded
+    replacement.unnamed_ = pattern.empty();
     replacement.temporary_ = pattern;
     files.find(*handle)->replacement = std::move(replacement);
     return handle;
@@ -212,12 +265,12 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         if (reached < 0)
             return written ? PosixError::lastFailure() : written;
         if (outcome == Outcome::PutInPlace && written)
-            return ::ftruncate(fd, reached) == 0 ? written : PosixError::lastFailure();
+            return cutTo(fd, target_, reached) ? written : PosixError::lastFailure();
         if (reached == 0) {
             formerKept_ = true;
-            static_cast<void>(::ftruncate(fd, formerLength_));
+            static_cast<void>(cutTo(fd, target_, formerLength_));
         } else {
-            static_cast<void>(::ftruncate(fd, reached));
+            static_cast<void>(cutTo(fd, target_, reached));
         }
         return written;
     }
@@ -225,13 +278,15 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         // The new file takes the old one's mode and owner with its name. Only a save waits for
         // the disk: a copy of a large file would wait long, and a write in place was never
         // flushed either.
+        // A medium that keeps no modes (FAT, exFAT, network shares) takes the bytes without.
+        const HostCalls& host = HostCalls::active();
         if (durability_ == Durability::OnDisk && ::fsync(fd) != 0) {
             written = PosixError::lastFailure();
-        } else if (::fchmod(fd, mode_) != 0) {
+        } else if (host.fchmod(fd, mode_) != 0 && !HostCalls::keptNotByMedium(errno)) {
             written = PosixError::lastFailure();
         } else if (targetExists_ && (owner_ != ::geteuid() || group_ != ::getegid())) {
             // Keep the owner where the host lets us; a plain user cannot give files away.
-            [[maybe_unused]] int ignored = ::fchown(fd, owner_, group_);
+            [[maybe_unused]] int ignored = host.fchown(fd, owner_, group_);
         }
     }
     // Complete: an unnamed file gets its hidden name while its descriptor is still open.
@@ -259,13 +314,14 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
     TemporaryFile temporary(temporary_);
     if (!putInPlace)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
-    const char* from = temporary.path().c_str();
-    const char* to = target_.c_str();
-    const int replaced = targetExists_
-                             ? ::rename(from, to)
-                             : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-    if (replaced != 0)
-        return PosixError::lastFailure();
+    if (targetExists_) {
+        if (::rename(temporary.path().c_str(), target_.c_str()) != 0)
+            return PosixError::lastFailure();
+    } else if (auto named =
+                   NoReplaceRename::rename(AT_FDCWD, HostPath(temporary.path()), AT_FDCWD, target_);
+               !named) {
+        return std::unexpected(PosixError::fromErrno(named.error()));
+    }
     temporary.keep();
     if (durability_ == Durability::OnDisk)
         if (UniqueFd folder(

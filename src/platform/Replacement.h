@@ -19,8 +19,9 @@ class OpenFiles;
 // an unnamed file beside the target where the host can make one, else a hidden file beside it,
 // which takes the target's place, with its mode and owner, only when every byte was written.
 // Where no file beside it can work (the file has more than one name, its folder takes no new
-// entries), the file itself is written over, and only once the volume is known to take all of
-// the bytes. The failure that happened first is the one reported.
+// entries, its volume has no room for a second copy), the file itself is written over, and only
+// once the volume is known to take all of the bytes. The failure that happened first is the one
+// reported.
 class Replacement {
 public:
     // Whether the bytes must be on the disk, their folder included, before they count as
@@ -31,17 +32,24 @@ public:
     enum class IncompleteInPlace { Removed, Kept };
     // Whether the bytes are to take the file's place (commit) or be dropped (roll back).
     enum class Outcome { PutInPlace, Discard };
+    // Where the bytes of an existing file go: beside it wherever that can work, or over its old
+    // ones (a save whose file beside it ran out of room half-way tries again so).
+    enum class Placement { BesideWherePossible, InPlace };
 
     // Opens a handle in files for a replacement of the host entry (links followed), which
     // exists or not as targetExists says; length is the number of bytes to come, for the room
-    // check of a write in place. The caller has refused what may not be written.
-    static std::expected<FileHandle, DosError> open(OpenFiles& files, const HostPath& host,
-                                                    bool targetExists, std::int64_t length,
-                                                    Durability durability,
-                                                    IncompleteInPlace incomplete);
+    // checks. An existing file whose volume has no room for a second copy of length bytes (no
+    // blocks, no inode for the file beside it) is written in place, where its own blocks count.
+    // The caller has refused what may not be written.
+    static std::expected<FileHandle, DosError>
+    open(OpenFiles& files, const HostPath& host, bool targetExists, std::int64_t length,
+         Durability durability, IncompleteInPlace incomplete,
+         Placement placement = Placement::BesideWherePossible);
 
     // Written in place: neither a hidden file beside the target nor an unnamed one.
     bool inPlace() const { return temporary_.empty() && !unnamed_; }
+    // Written beside a file that exists, which could be written in place instead.
+    bool besideExistingFile() const { return targetExists_ && !inPlace(); }
 
     // The end, while the descriptor fd is still open: written in place, the file is cut to the
     // bytes written (put in place) or keeps what reached it (dropped); a complete file beside

@@ -230,6 +230,47 @@ int spawnDetached(const std::string& executable, const std::vector<std::string>&
     return ShellLauncher::AccessDenied;
 }
 
+// How a file is launched: by the host itself, or through the desktop's opener.
+enum class LaunchWay { Direct, Opener };
+
+// A file with an execute bit is only a program when the host can start it: an executable image
+// or a "#!" script. Media that keep no modes show every document with execute bits, and those
+// must open like any other document. A file that cannot be read is left to the host: an
+// execute-only program starts without read permission, and the host's refusal is the answer
+// for anything else.
+LaunchWay launchWayOf(const std::string& file, const struct stat& status) {
+    if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
+        return LaunchWay::Opener;
+    }
+    // Non-blocking, so a FIFO put in the file's place meanwhile cannot hold the launch up.
+    FileDescriptor content(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (content.get() < 0) {
+        return LaunchWay::Direct;
+    }
+    struct stat opened;
+    if (fstat(content.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        return LaunchWay::Opener;
+    }
+    constexpr std::string_view image = "\x7f"
+                                       "ELF";
+    constexpr std::string_view script = "#!";
+    char start[4];
+    std::size_t received = 0;
+    while (received < sizeof start) {
+        ssize_t count = read(content.get(), start + received, sizeof start - received);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        received += static_cast<std::size_t>(count);
+    }
+    std::string_view head(start, received);
+    return head.starts_with(image) || head.starts_with(script) ? LaunchWay::Direct
+                                                               : LaunchWay::Opener;
+}
+
 } // namespace
 
 int ShellLauncher::start(const HostPath& hostFile, const std::vector<std::string>& arguments,
@@ -251,9 +292,7 @@ int ShellLauncher::start(const HostPath& hostFile, const std::vector<std::string
         return PathNotFound;
     }
 
-    bool isProgram =
-        S_ISREG(status.st_mode) && (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-    if (isProgram) {
+    if (launchWayOf(file, status) == LaunchWay::Direct) {
         std::vector<std::string> argv{file};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return spawnDetached(file, argv, workingDirectory, false);

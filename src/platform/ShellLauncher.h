@@ -28,9 +28,10 @@ public:
     // The longest text that fits the shell's 80-byte buffers; a longer one is refused, not cut.
     static constexpr std::size_t MaxTextLength = 79;
 
-    // Starts a host file: a regular file with an execute bit runs itself with the
-    // arguments; any other file is opened by the xdg-open found on PATH, and the arguments are
-    // not used. An empty working directory keeps the process's own.
+    // Starts a host file: a regular file with an execute bit that the host can start (an
+    // executable image or a "#!" script, or one it may run but not read) runs itself with the
+    // arguments; any other file, whatever its bits, is opened by the xdg-open found on PATH, and
+    // the arguments are not used. An empty working directory keeps the process's own.
     static int start(const HostPath& hostFile, const std::vector<std::string>& arguments,
                      const HostPath& hostWorkingDirectory);
 

@@ -1,6 +1,7 @@
 // Saves on a real volume that is full or nearly so: a save written in place (a file with
-// further hard links) starts only with room for the whole text, a new file that cannot be made
-// is the create error, and a file that existed keeps its bytes whenever the save fails.
+// further hard links, or one whose volume has no room for a second copy or no inode for it)
+// starts only with room for the whole text, a new file that cannot be made is the create error,
+// and a file that existed keeps its bytes whenever the save fails.
 #include "app/MainWindowFixture.h"
 #include "editor/TMemo.h"
 #include "platform/DosFileSystem.h"
@@ -38,6 +39,9 @@ void hardLinked(ScratchVolume& volume) {
 
 enum class Room { Bytes, NoInode };
 
+// Whether the user reads the file first, which writes its backup beside it.
+enum class First { Save, ReadThenSave };
+
 struct Row {
     const char* name;
     std::function<void(ScratchVolume&)> prepare;
@@ -46,6 +50,7 @@ struct Row {
     std::size_t saved;   // bytes of the memo's text
     std::string notice;  // the one box the save shows
     std::map<std::string, std::string> after;
+    First first = First::Save;
 };
 
 class FullVolumeSave : public MainWindowFixture {
@@ -56,15 +61,19 @@ protected:
         MainWindowState::HelpMode = 0;
     }
 
-    // The user saves the memo's text under a name in the volume's folder; every box shown.
-    std::vector<platform::Text> save(const std::string& name, const std::string& bytes) {
+    // The user saves the memo's text under a name in the volume's folder (having read the file
+    // first, if asked); every box the save shows.
+    std::vector<platform::Text> save(const std::string& name, const std::string& bytes,
+                                     First first = First::Save) {
         platform::DosFileSystem host(hostRootAsC(), platform::HostPath(volume->folder()));
         std::vector<platform::Text> shown;
         {
             const platform::SeamGuard installed(platform::fileServicesSeam, host);
             MainWindowFixture::SetUp();
-            window->Memo1->SetText(bytes);
             window->Edit1->SetText(name);
+            if (first == First::ReadThenSave)
+                click(window->read);
+            window->Memo1->SetText(bytes);
             recorder.Clear();
             click(window->save);
             for (const auto& notice : recorder.Notices())
@@ -83,6 +92,7 @@ protected:
 TEST_F(FullVolumeSave, WhatCannotBeWrittenWholeIsRefusedBeforeAnythingIsCut) {
     const std::string Text30000 = text(30000);
     const std::string Text20000 = text(20000);
+    const std::string Text19200 = text(19200);
     const Row rows[] = {
         {"a save of 30,000 bytes onto a hard-linked file with 24,576 bytes free",
          hardLinked,
@@ -115,11 +125,33 @@ TEST_F(FullVolumeSave, WhatCannotBeWrittenWholeIsRefusedBeforeAnythingIsCut) {
          20000,
          cp932(u"ファイル HL1.TXT を作成できません。"),
          {{"HL1.TXT", "(missing)"}}},
-        {"a save over an existing file on a volume with no free inode",
+        {"a save over an existing file on a volume with no free inode, in its own place",
          [](ScratchVolume& v) { v.write("HL1.TXT", Former); },
          Room::NoInode,
          0,
          20000,
+         cp932(u"セーブしちゃいました"),
+         {{"HL1.TXT", Text20000}}},
+        {"a save of 19,200 bytes over a file of that size with 10 KiB free, in its own place",
+         [](ScratchVolume& v) { v.write("HL1.TXT", text(19200)); },
+         Room::Bytes,
+         10240,
+         19200,
+         cp932(u"セーブしちゃいました"),
+         {{"HL1.TXT", Text19200}}},
+        {"a read, then a save of 19,200 bytes over that file with 30 KB free",
+         [](ScratchVolume& v) { v.write("HL1.TXT", text(19200)); },
+         Room::Bytes,
+         30720,
+         19200,
+         cp932(u"セーブしちゃいました"),
+         {{"HL1.TXT", Text19200}, {"HL1.BAK", text(19200)}},
+         First::ReadThenSave},
+        {"a save longer than the file and the free room together",
+         [](ScratchVolume& v) { v.write("HL1.TXT", Former); },
+         Room::Bytes,
+         8192,
+         30000,
          cp932(u"ファイル HL1.TXT に書き込めません。"),
          {{"HL1.TXT", Former}}},
     };
@@ -141,7 +173,8 @@ TEST_F(FullVolumeSave, WhatCannotBeWrittenWholeIsRefusedBeforeAnythingIsCut) {
             volume->leaveFree(row.freeBytes);
         }
 
-        EXPECT_EQ(save("HL1.TXT", text(row.saved)), std::vector<platform::Text>{row.notice});
+        EXPECT_EQ(save("HL1.TXT", text(row.saved), row.first),
+                  std::vector<platform::Text>{row.notice});
         for (const auto& [name, bytes] : row.after)
             EXPECT_TRUE(volume->read(name) == bytes) << name << " holds other bytes";
     }

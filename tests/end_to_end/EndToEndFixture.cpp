@@ -95,10 +95,14 @@ void EndToEndFixture::LetTheSizeSettle() {
 }
 
 void EndToEndFixture::StartProgram(std::string_view below) {
+    StartProgramIn(below.empty() ? files.root() : files.path(below));
+}
+
+void EndToEndFixture::StartProgramIn(const std::string& hostFolder,
+                                     const std::string& programsFirst) {
     auto started = RunningProgram::Start(
-        {display_->Name(), below.empty() ? files.root() : files.path(below), home_.root(),
-         home_.path("program.log"), programEnvironment_,
-         readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS) : std::string()});
+        {display_->Name(), hostFolder, home_.root(), home_.path("program.log"), programEnvironment_,
+         readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS) : std::string(), programsFirst});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
     ASSERT_TRUE(Eventually(

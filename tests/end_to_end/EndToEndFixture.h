@@ -85,6 +85,9 @@ protected:
     // Starts the program in files' root, or in a folder below it, and waits for its main window
     // to take the keys.
     void StartProgram(std::string_view below = {});
+    // Starts the program in any host folder, such as one on a test medium, with a folder of
+    // programs (the desktop's opener, say) searched first on its PATH when one is given.
+    void StartProgramIn(const std::string& hostFolder, const std::string& programsFirst = {});
 
     // Pointer and keys on the main window. Keys wait until the window has the keyboard focus,
     // which it takes back with the first click after a box.

@@ -18,8 +18,10 @@ std::expected<RunningProgram, std::string> RunningProgram::Start(const Setting& 
         return std::unexpected("cannot make " + runtime);
     ChildProcessOptions options;
     options.arguments = {VEKO74_PROGRAM};
+    const std::string path = (setting.programsFirst.empty() ? "" : setting.programsFirst + ":") +
+                             "/usr/local/bin:/usr/bin:/bin";
     options.environment = {"DISPLAY=" + setting.display, "HOME=" + setting.home,
-                           "XDG_RUNTIME_DIR=" + runtime, "PATH=/usr/local/bin:/usr/bin:/bin",
+                           "XDG_RUNTIME_DIR=" + runtime, "PATH=" + path,
                            "QT_QPA_PLATFORM=xcb",        "LANG=C.UTF-8"};
     // A sanitizer build of the program keeps the settings the test run gives its own tests.
     for (const char* name : {"LSAN_OPTIONS", "UBSAN_OPTIONS"})

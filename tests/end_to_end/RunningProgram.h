@@ -20,6 +20,7 @@ public:
         std::string outputFile;               // what the program prints
         std::vector<std::string> environment; // further NAME=VALUE lines (the buses it meets)
         std::string preload; // a library of the tests put before the host's (a slow medium)
+        std::string programsFirst = {}; // a folder searched before the system's on PATH, if any
     };
 
     static std::expected<RunningProgram, std::string> Start(const Setting& setting);

@@ -1,6 +1,7 @@
 // Copies onto a file that must be written in place (further hard links, a folder that refuses
-// new entries), on a real volume that is full or nearly so: a copy that cannot fit is refused
-// with the write error before anything is cut, and every name of the file keeps its bytes.
+// new entries, a volume without room for a second copy), on a real volume that is full or nearly
+// so: a copy that cannot fit is refused with the write error before anything is cut, and every
+// name of the file keeps its bytes.
 #include "app/MainWindowFixture.h"
 #include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
@@ -32,6 +33,7 @@ std::string bytesOf(char letter, std::size_t count) {
 
 const std::string Former = "8 bytes.";
 const std::string Source = bytesOf('s', 139264);
+const std::string Source122880 = bytesOf('s', 122880);
 
 struct Row {
     const char* name;
@@ -40,6 +42,7 @@ struct Row {
     std::string named;                           // the destination the error names
     std::map<std::string, std::string> after;    // host names -> bytes
     bool fails;
+    long long freeBytes = 0; // left free after filling
 };
 
 // A file beside the target that was left behind, or "".
@@ -121,6 +124,23 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
          "HL1.TXT",
          {{"HL1.TXT", Source}, {"HL2.TXT", Source}},
          false},
+        {"a copy of 122,880 bytes over a file of that size with 64 KiB free, in its own place",
+         [](ScratchVolume& v) {
+             v.write("SRC.BIN", Source122880);
+             v.write("T.BIN", bytesOf('o', 122880));
+         },
+         "t.bin",
+         "T.BIN",
+         {{"T.BIN", Source122880}, {"SRC.BIN", Source122880}},
+         false,
+         65536},
+        {"a copy over a file that its own blocks and the free room cannot hold",
+         [](ScratchVolume& v) { v.write("T.BIN", Former); },
+         "t.bin",
+         "T.BIN",
+         {{"T.BIN", Former}},
+         true,
+         65536},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -131,6 +151,7 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
         volume->write("SRC.BIN", Source);
         row.prepare(*volume);
         volume->fill();
+        volume->leaveFree(row.freeBytes);
 
         platform::Text named;
         const platform::Text shown = copyWithThePanel(row.toFile, row.named, named);
@@ -140,7 +161,9 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
             EXPECT_EQ(shown, "");
         for (const auto& [name, bytes] : row.after)
             EXPECT_TRUE(volume->read(name) == bytes) << name << " holds other bytes";
-        EXPECT_EQ(volume->read("SRC.BIN"), Source);
+        if (!row.after.contains("SRC.BIN")) {
+            EXPECT_EQ(volume->read("SRC.BIN"), Source);
+        }
         EXPECT_EQ(leftBeside(volume->folder()), "");
     }
 }

@@ -112,6 +112,43 @@ TEST_F(RunButton, OpensADocumentWithTheDesktopsOpener) {
     EXPECT_EQ(MainWindowState::PendingOperation, 5);
 }
 
+// Media that keep no modes show every file with execute bits: a document there still opens with
+// the desktop's opener, and only what the host can start runs by itself.
+TEST_F(RunButton, ADocumentShownWithExecuteBitsOpensAndOnlyAProgramRuns) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        mode_t mode;
+        bool runs; // else the opener gets it
+    } rows[] = {
+        {"a text shown with every bit", "a document", 0777, false},
+        {"a text with the owner's execute bit", "a document", 0700, false},
+        {"an empty file shown with every bit", "", 0777, false},
+        {"a script shown with every bit", recordingScript(tree, "RAN.TXT"), 0777, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tree.addFile("FILE.TXT", row.bytes);
+        ASSERT_EQ(::chmod(tree.path("FILE.TXT").c_str(), row.mode), 0);
+        chooseFile("FILE.TXT");
+        recorder.Clear();
+        launcher.Clear();
+
+        click(window->SpeedButton4);
+
+        ASSERT_EQ(launcher.Launches().size(), 1u);
+        EXPECT_TRUE(launcher.Launches().front().Started());
+        const std::string trace = row.runs ? "RAN.TXT" : "OPENED.TXT";
+        ASSERT_TRUE(appears(tree, trace));
+        EXPECT_EQ(tree.read(trace), row.runs
+                                        ? tree.root() + "\n0\n"
+                                        : tree.root() + "\n1\n" + tree.path("FILE.TXT") + "\n");
+        EXPECT_FALSE(tree.exists(row.runs ? "OPENED.TXT" : "RAN.TXT"));
+        EXPECT_TRUE(recorder.Notices().empty());
+        tree.remove(trace);
+    }
+}
+
 // What cannot be started starts nothing and shows nothing; the code is 5 all the same.
 TEST_F(RunButton, WhatCannotBeStartedStartsNothingAndShowsNothing) {
     tree.addFile("RUN.SH", recordingScript(tree, "RAN.TXT"));

@@ -6,6 +6,7 @@
 #include "platform/DosNames.h"
 #include "platform/DriveTable.h"
 #include "platform/HostFolder.h"
+#include "platform/NoReplaceRename.h"
 #include "platform/OpenFiles.h"
 #include "platform/PathResolver.h"
 #include "platform/Replacement.h"
@@ -190,10 +191,17 @@ static_assert(!std::is_invocable_v<decltype(&platform::DesktopTrash::put),
                                    const platform::DesktopTrash&, Text>);
 using Durability = platform::Replacement::Durability;
 using Incomplete = platform::Replacement::IncompleteInPlace;
+using Placement = platform::Replacement::Placement;
 static_assert(std::is_invocable_v<decltype(&platform::Replacement::open), platform::OpenFiles&,
-                                  HostPath, bool, std::int64_t, Durability, Incomplete>);
+                                  HostPath, bool, std::int64_t, Durability, Incomplete, Placement>);
 static_assert(!std::is_invocable_v<decltype(&platform::Replacement::open), platform::OpenFiles&,
-                                   Text, bool, std::int64_t, Durability, Incomplete>);
+                                   Text, bool, std::int64_t, Durability, Incomplete, Placement>);
+static_assert(std::is_invocable_v<decltype(&platform::NoReplaceRename::rename), int, HostPath, int,
+                                  HostPath>);
+static_assert(
+    !std::is_invocable_v<decltype(&platform::NoReplaceRename::rename), int, Text, int, HostPath>);
+static_assert(
+    !std::is_invocable_v<decltype(&platform::NoReplaceRename::rename), int, HostPath, int, Text>);
 // The start folder, the drives' roots and the names of a folder cross as host paths too.
 static_assert(std::is_constructible_v<platform::DosFileSystem, platform::DriveTable, HostPath>);
 static_assert(!std::is_constructible_v<platform::DosFileSystem, platform::DriveTable, Text>);

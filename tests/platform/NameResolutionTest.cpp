@@ -3,6 +3,7 @@
 #include "platform/CodePage932.h"
 #include "platform/DosNames.h"
 #include "support/EnterableFolder.h"
+#include "support/PlayedMedium.h"
 
 #include <functional>
 #include <memory>
@@ -172,6 +173,57 @@ TEST_F(CaseTwins, HostPathsForLaunchesFollowTheDosNames) {
               tree.path("dir"));
     EXPECT_EQ(dos.hostPath("d:\\build")->bytes(), tree.path("BUILD"));
     EXPECT_EQ(dos.hostPath("D:\\a.txt")->bytes(), tree.path("A.TXT"));
+}
+
+// Folders and files whose host names mix cases, found by the spellings the program hands over
+// (the To field expands a destination to upper case), on a disk that tells case apart and on a
+// medium that finds a name in any case. There the typed spelling would be a second view of the
+// same file, which a FUSE driver keeps apart from the first; every path built for an existing
+// entry must carry the entry's own spelling as its folder lists it.
+class MixedCase : public DosFixture {
+protected:
+    MixedCase() {
+        for (const char* file : {"v7NicETj/b.Bin", "Documents and Settings/Notes.txt"})
+            tree.addFile(file, file);
+    }
+};
+
+TEST_F(MixedCase, PathsForExistingEntriesCarryTheirOwnSpelling) {
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string host; // relative to the tree
+        std::string seen; // what a read gives, or "error N"
+    };
+    const std::vector<Row> rows = {
+        {"an 8.3 folder and file in upper case, as expanded", "D:\\V7NICETJ\\B.BIN",
+         "v7NicETj/b.Bin", "v7NicETj/b.Bin"},
+        {"an 8.3 folder and file as spelt", "D:\\v7NicETj\\b.Bin", "v7NicETj/b.Bin",
+         "v7NicETj/b.Bin"},
+        {"a long folder name and an 8.3 file in upper case",
+         "D:\\DOCUMENTS AND SETTINGS\\NOTES.TXT", "Documents and Settings/Notes.txt",
+         "Documents and Settings/Notes.txt"},
+        {"a new name in an upper-case folder keeps its own spelling", "D:\\V7NICETJ\\NEW.TXT",
+         "v7NicETj/NEW.TXT", "error 2"},
+    };
+    const struct {
+        const char* name;
+        PlayedMedium::Refusals medium;
+    } media[] = {
+        {"a disk that tells case apart", {}},
+        {"a medium that finds names in any case", {.ignoresCase = true}},
+    };
+    for (const auto& medium : media) {
+        SCOPED_TRACE(medium.name);
+        const PlayedMedium played(medium.medium);
+        for (const auto& row : rows) {
+            auto host = dos.hostPath(row.path);
+            EXPECT_EQ(host ? host->bytes() : "error " + std::to_string(codeOf(host)),
+                      tree.path(row.host))
+                << row.name;
+            EXPECT_EQ(readThrough(row.path), row.seen) << row.name;
+        }
+    }
 }
 
 class TrailingBackslash : public DosFixture {};

@@ -1,12 +1,15 @@
 // A replacement handle: what it writes takes the file's place at its close and never before, and
 // nothing of it is left when it is discarded or fails.
 #include "DosFixture.h"
+#include "support/PlayedMedium.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <map>
@@ -274,6 +277,71 @@ TEST_F(Replacement, WhereTheHostAllowsItTheBytesHaveNoNameUntilTheyAreComplete) 
     EXPECT_TRUE(tree.read("old.txt") == bytes);
     EXPECT_EQ(tree.read("new.txt"), "fresh");
     EXPECT_EQ(tree.names(), (std::vector<std::string>{"new.txt", "old.txt"}));
+}
+
+} // namespace
+
+namespace {
+
+// A medium that keeps no modes, owners or times (FAT, exFAT, NTFS without permissions, network
+// shares) refuses to set them with ENOSYS, EPERM or EOPNOTSUPP: a copy or save goes on without
+// them. Any other failure to set them is a failure, and the file keeps its bytes.
+TEST_F(Replacement, AMediumThatKeepsNoModesOwnersOrTimesTakesTheBytesWithout) {
+    const struct {
+        const char* name;
+        PlayedMedium::Refusals refusals;
+        int saveCode;
+        int copyCode;
+        int timeCode;
+    } rows[] = {
+        {"no modes (FAT)", {.modes = ENOSYS}, 0, 0, 0},
+        {"modes not permitted", {.modes = EPERM}, 0, 0, 0},
+        {"modes not supported", {.modes = EOPNOTSUPP}, 0, 0, 0},
+        {"no owners", {.owners = ENOSYS}, 0, 0, 0},
+        {"owners not permitted", {.owners = EPERM}, 0, 0, 0},
+        {"no times", {.times = ENOSYS}, 0, 0, 0},
+        {"times not permitted", {.times = EPERM}, 0, 0, 0},
+        {"times not supported", {.times = EOPNOTSUPP}, 0, 0, 0},
+        {"none of them", {.modes = ENOSYS, .owners = ENOSYS, .times = ENOSYS}, 0, 0, 0},
+        {"an I/O error setting the mode", {.modes = EIO}, 31, 31, 0},
+        {"an I/O error setting the time", {.times = EIO}, 0, 0, 31},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TemporaryTree own;
+        platform::DosFileSystem services{drivesFor(own), platform::HostPath(own.root())};
+        own.addFile("OLD.TXT", "old bytes");
+        ::chmod(own.path("OLD.TXT").c_str(), 0640);
+        // As root the file is another user's, so that its owner has to be carried.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(own.path("OLD.TXT").c_str(), 65534, 65534), 0);
+        }
+        const PlayedMedium played(row.refusals);
+
+        EXPECT_EQ(codeOf(services.replaceContents("D:\\OLD.TXT", "saved")), row.saveCode);
+        EXPECT_EQ(own.read("OLD.TXT"), row.saveCode == 0 ? "saved" : "old bytes");
+        auto copy = services.createReplacement("D:\\NEW.TXT", 6);
+        ASSERT_TRUE(copy);
+        ASSERT_EQ(codeOf(services._hwrite(*copy, "copied", 6)), 0);
+        EXPECT_EQ(codeOf(services._lclose(*copy)), row.copyCode);
+        EXPECT_EQ(own.exists("NEW.TXT"), row.copyCode == 0);
+        if (row.copyCode == 0) {
+            EXPECT_EQ(own.read("NEW.TXT"), "copied");
+            EXPECT_EQ(codeOf(services.copyModificationTime("D:\\OLD.TXT", "D:\\NEW.TXT")),
+                      row.timeCode);
+        }
+        // The mode and the owner stay where the medium keeps them.
+        if (row.saveCode == 0 && row.refusals.modes == 0) {
+            EXPECT_EQ(modeOf(own.path("OLD.TXT")), 0640u);
+        }
+        struct stat status {};
+        if (::geteuid() == 0 && row.saveCode == 0 && row.refusals.owners == 0 &&
+            ::stat(own.path("OLD.TXT").c_str(), &status) == 0) {
+            EXPECT_EQ(status.st_uid, 65534u);
+        }
+        EXPECT_EQ(own.names(), (row.copyCode == 0 ? std::vector<std::string>{"NEW.TXT", "OLD.TXT"}
+                                                  : std::vector<std::string>{"OLD.TXT"}));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,6 +144,98 @@ TEST_F(Launch, OpensADocumentThroughXdgOpenOnPath) {
     EXPECT_EQ((*record)["argc"], "1");
     EXPECT_EQ((*record)["first"], document.string());
     EXPECT_EQ((*record)["pwd"], (root / "work").string());
+    EXPECT_TRUE(noChildLeft());
+}
+
+// Whether a file goes to the host or to the desktop's opener depends on its bits and on how its
+// content begins, never on its name: media that keep no modes show documents as programs.
+enum class StartedBy { TheHost, TheOpener };
+
+enum class Content { RecordingScript, ExecutableImage, Text };
+
+struct WayCase {
+    const char* name;
+    Content content;
+    const char* text; // for Content::Text
+    fs::perms mode;
+    StartedBy expected;
+};
+
+void PrintTo(const WayCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const WayCase wayCases[] = {
+    {"ScriptWithAnExecuteBit", Content::RecordingScript, "", fs::perms(0755), StartedBy::TheHost},
+    {"ExecutableImage", Content::ExecutableImage, "", fs::perms(0755), StartedBy::TheHost},
+    {"ImageThatMayRunButNotBeRead", Content::ExecutableImage, "", fs::perms(0111),
+     StartedBy::TheHost},
+    {"DocumentShownWithEveryBit", Content::Text, "Dear reader\n", fs::perms(0777),
+     StartedBy::TheOpener},
+    {"DocumentWithTheOwnersExecuteBitOnly", Content::Text, "Dear reader\n", fs::perms(0700),
+     StartedBy::TheOpener},
+    {"EmptyFileWithExecuteBits", Content::Text, "", fs::perms(0777), StartedBy::TheOpener},
+    {"NotesBeginningWithAHash", Content::Text, "# shopping\nmilk\n", fs::perms(0755),
+     StartedBy::TheOpener},
+    {"TheFirstThreeBytesOfAnImage", Content::Text,
+     "\x7f"
+     "EL",
+     fs::perms(0755), StartedBy::TheOpener},
+    {"ScriptWithoutAnExecuteBit", Content::RecordingScript, "", fs::perms(0644),
+     StartedBy::TheOpener},
+};
+
+class LaunchWay : public Launch, public testing::WithParamInterface<WayCase> {};
+
+TEST_P(LaunchWay, AFileStartsByItselfOnlyWhenTheHostCanStartIt) {
+    const WayCase& row = GetParam();
+    const fs::path file = root / "work" / "FILE";
+    std::vector<std::string> arguments;
+    switch (row.content) {
+    case Content::RecordingScript:
+        writeFile(file, recordingScript(root / "program.rec"), false);
+        break;
+    case Content::ExecutableImage:
+        // The shell's own image, told to run the recording script it is given.
+        fs::copy_file("/bin/sh", file);
+        writeFile(root / "work" / "record.sh", recordingScript(root / "program.rec"), false);
+        arguments = {(root / "work" / "record.sh").string()};
+        break;
+    case Content::Text:
+        writeFile(file, row.text, false);
+        break;
+    }
+    fs::permissions(file, row.mode);
+    putOpenerOnPath();
+
+    EXPECT_EQ(ShellLauncher::start(HostPath(file.string()), arguments,
+                                   HostPath((root / "work").string())),
+              ShellLauncher::Started);
+
+    if (row.expected == StartedBy::TheHost) {
+        std::optional<Record> record = waitForRecord(root / "program.rec");
+        ASSERT_TRUE(record) << "the file did not run";
+        EXPECT_EQ((*record)["pwd"], (root / "work").string());
+        EXPECT_FALSE(fs::exists(root / "opener.rec"));
+    } else {
+        std::optional<Record> record = waitForRecord(root / "opener.rec");
+        ASSERT_TRUE(record) << "the opener was not started";
+        EXPECT_EQ((*record)["argc"], "1");
+        EXPECT_EQ((*record)["first"], file.string());
+        EXPECT_FALSE(fs::exists(root / "program.rec"));
+    }
+    EXPECT_TRUE(noChildLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellLauncher, LaunchWay, testing::ValuesIn(wayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Launch, ADocumentShownAsAProgramWithNoOpenerGivesNoAssociation) {
+    writeFile(root / "work" / "NOTE.TXT", "not a program\n", true);
+    leaveOpenerOffPath();
+    EXPECT_EQ(ShellLauncher::start(HostPath((root / "work" / "NOTE.TXT").string()), {},
+                                   HostPath((root / "work").string())),
+              ShellLauncher::NoAssociation);
     EXPECT_TRUE(noChildLeft());
 }
 

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,14 +38,32 @@ void removeAll(const std::string& path) {
     fs::remove_all(path, ignored);
 }
 
+// The FUSE FAT driver of Debian 12 says EPERM where a volume is full.
+bool isFullFat(int fd, int error) {
+    struct statvfs volume {};
+    return error == EPERM && ::fstatvfs(fd, &volume) == 0 && volume.f_bfree == 0;
+}
+
 } // namespace
 
+std::string ScratchVolume::mediumKind() {
+    const char* kind = std::getenv("VEKO74_MEDIA_KIND");
+    return kind != nullptr && *kind != '\0' ? kind : "none";
+}
+
 std::expected<ScratchVolume, std::string> ScratchVolume::open(Kind kind) {
-    const char* variable = kind == Kind::Small ? "VEKO74_SMALL_VOLUME" : "VEKO74_OTHER_VOLUME";
+    const char* variable = kind == Kind::Small   ? "VEKO74_SMALL_VOLUME"
+                           : kind == Kind::Other ? "VEKO74_OTHER_VOLUME"
+                                                 : "VEKO74_MEDIA_ROOT";
     ScratchVolume volume;
     std::string place;
     if (const char* given = std::getenv(variable); given != nullptr && *given != '\0') {
         place = given;
+    } else if (kind == Kind::Medium) {
+        if (const char* why = std::getenv("VEKO74_MEDIA_SKIP"); why != nullptr && *why != '\0')
+            return std::unexpected(mediumKind() + " medium: " + why);
+        return std::unexpected(std::string("no test medium (VEKO74_MEDIA_ROOT is not set); ") +
+                               "scripts/with-test-media.sh mounts each medium and runs these");
     } else {
         if (::geteuid() != 0)
             return std::unexpected(std::string("set ") + variable +
@@ -67,11 +86,13 @@ std::expected<ScratchVolume, std::string> ScratchVolume::open(Kind kind) {
     if (!::mkdtemp(pattern.data()))
         return std::unexpected("cannot make a folder on " + place + ": " + std::strerror(errno));
     volume.folder_ = pattern;
+    volume.onMedium_ = kind == Kind::Medium;
     return volume;
 }
 
 ScratchVolume::ScratchVolume(ScratchVolume&& other) noexcept
-    : mountedHere_(std::move(other.mountedHere_)), folder_(std::move(other.folder_)) {
+    : mountedHere_(std::move(other.mountedHere_)), folder_(std::move(other.folder_)),
+      onMedium_(other.onMedium_) {
     other.mountedHere_.clear();
     other.folder_.clear();
 }
@@ -90,20 +111,38 @@ std::string ScratchVolume::path(std::string_view relative) const {
 }
 
 void ScratchVolume::fill() {
+    // A variable that names a folder of a big disk by mistake must not fill that disk.
+    struct statvfs volume {};
+    if (::statvfs(folder_.c_str(), &volume) != 0)
+        fail("statvfs", folder_);
+    constexpr unsigned long long Largest = 1ULL << 30;
+    if (static_cast<unsigned long long>(volume.f_blocks) * volume.f_frsize > Largest)
+        throw std::runtime_error("will not fill " + folder_ +
+                                 ": its volume is larger than a test volume (1 GiB)");
     const std::string filler = path(FillerName);
     const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         fail("open", filler);
     const std::vector<char> block(1 << 16, 'F');
+    // A write that does not fit may fail whole (FUSE media do), so smaller ones follow until a
+    // single byte does not fit either.
+    std::size_t piece = block.size();
     for (;;) {
-        const ssize_t written = ::write(fd, block.data(), block.size());
+        const ssize_t written = ::write(fd, block.data(), piece);
         if (written > 0)
             continue;
         if (written < 0 && errno == EINTR)
             continue;
         const int error = errno;
+        // Some media drivers say so in their own words: fusefat with EPERM, sshfs with EIO.
+        const bool full = written == 0 || error == ENOSPC || error == EDQUOT ||
+                          isFullFat(fd, error) || (onMedium_ && (error == EPERM || error == EIO));
+        if (full && piece > 1) {
+            piece /= 2;
+            continue;
+        }
         ::close(fd);
-        if (written < 0 && error != ENOSPC && error != EDQUOT) {
+        if (!full) {
             errno = error;
             fail("write", filler);
         }
@@ -121,7 +160,9 @@ void ScratchVolume::leaveFree(long long bytes) {
         fail("statvfs", folder_);
     const long long block = static_cast<long long>(volume.f_frsize);
     const long long kept = status.st_size - bytes / block * block;
-    if (::truncate(filler.c_str(), kept < 0 ? 0 : kept) != 0)
+    // Asked only for a change: the FUSE FAT driver refuses a cut to the length a file has.
+    if (std::max(kept, 0LL) != status.st_size &&
+        ::truncate(filler.c_str(), std::max(kept, 0LL)) != 0)
         fail("truncate", filler);
 }
 
@@ -134,15 +175,28 @@ bool ScratchVolume::takeEveryInode() {
     const std::string inodes = path(InodesName);
     if (::mkdir(inodes.c_str(), 0700) != 0)
         fail("mkdir", inodes);
+    // Counted once the folder is made, which may take a count of its own.
+    struct statvfs before {};
+    if (::statvfs(folder_.c_str(), &before) != 0)
+        fail("statvfs", folder_);
     for (int i = 0;; ++i) {
         const std::string name = inodes + "/" + std::to_string(i);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
-            if (errno == ENOSPC || errno == EDQUOT)
+            if (errno == ENOSPC || errno == EDQUOT || (onMedium_ && errno == EPERM))
                 return true;
             fail("open", name);
         }
         ::close(fd);
+        // A volume whose count does not go down with a new file keeps none (exFAT, FAT): taking
+        // "every inode" there would never end.
+        if (i == 0) {
+            struct statvfs after {};
+            if (::statvfs(folder_.c_str(), &after) != 0)
+                fail("statvfs", folder_);
+            if (after.f_favail >= before.f_favail)
+                return false;
+        }
     }
 }
 

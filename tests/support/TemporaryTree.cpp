@@ -29,6 +29,13 @@ TemporaryTree::TemporaryTree() {
     root_ = pattern;
 }
 
+TemporaryTree::TemporaryTree(const std::string& folder) {
+    std::string pattern = folder + "/v7XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        fail("mkdtemp", pattern);
+    root_ = pattern;
+}
+
 TemporaryTree::~TemporaryTree() {
     std::error_code ignored;
     // Read-only folders must be writable again before their entries can go.

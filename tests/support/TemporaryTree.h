@@ -11,6 +11,8 @@
 class TemporaryTree {
 public:
     TemporaryTree();
+    // A fresh directory inside the folder given (a host path), on whatever volume it lies.
+    explicit TemporaryTree(const std::string& folder);
     ~TemporaryTree();
     TemporaryTree(const TemporaryTree&) = delete;
     TemporaryTree& operator=(const TemporaryTree&) = delete;

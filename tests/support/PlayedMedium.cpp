@@ -1,0 +1,159 @@
+#include "support/PlayedMedium.h"
+
+#include "platform/NoReplaceRename.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+PlayedMedium::Refusals refused;
+std::atomic<int> noReplaceRenameCalls = 0;
+std::atomic<int> hardLinkCalls = 0;
+bool inForce = false;
+
+int refuse(int error) {
+    errno = error;
+    return -1;
+}
+
+bool sameIgnoringCase(std::string_view one, std::string_view other) {
+    return std::ranges::equal(one, other, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// The path with each name that is missing as spelt replaced by the first entry of its folder
+// that has it with case ignored, as a medium that ignores case finds it.
+std::string withCaseIgnored(std::string_view path) {
+    std::string found;
+    std::size_t from = path.starts_with('/') ? 1 : 0;
+    if (from == 1)
+        found = "/";
+    while (from <= path.size()) {
+        std::size_t to = path.find('/', from);
+        if (to == std::string_view::npos)
+            to = path.size();
+        std::string name(path.substr(from, to - from));
+        from = to + 1;
+        if (name.empty())
+            continue;
+        const std::string folder = found.empty() ? "." : found;
+        struct stat status {};
+        if (::lstat((folder + "/" + name).c_str(), &status) != 0)
+            if (DIR* listing = ::opendir(folder.c_str())) {
+                while (const dirent* entry = ::readdir(listing))
+                    if (sameIgnoringCase(entry->d_name, name)) {
+                        name = entry->d_name;
+                        break;
+                    }
+                ::closedir(listing);
+            }
+        if (!found.empty() && !found.ends_with('/'))
+            found += '/';
+        found += name;
+    }
+    return found;
+}
+
+const platform::HostCalls Played{
+    .lstat =
+        [](const char* path, struct stat* status) {
+            if (refused.ignoresCase)
+                return platform::HostCalls::host().lstat(withCaseIgnored(path).c_str(), status);
+            return platform::HostCalls::host().lstat(path, status);
+        },
+    .renameat2 =
+        [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+            if (flags & RENAME_NOREPLACE) {
+                ++noReplaceRenameCalls;
+                if (refused.noReplaceFlag)
+                    return refuse(refused.noReplaceFlag);
+            }
+            return platform::HostCalls::host().renameat2(fromFolder, from, toFolder, to, flags);
+        },
+    .linkat =
+        [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+            ++hardLinkCalls;
+            if (refused.hardLinks)
+                return refuse(refused.hardLinks);
+            return platform::HostCalls::host().linkat(fromFolder, from, toFolder, to, flags);
+        },
+    .fallocate =
+        [](int fd, int mode, off_t offset, off_t length) {
+            if (refused.reserving)
+                return refuse(refused.reserving);
+            return platform::HostCalls::host().fallocate(fd, mode, offset, length);
+        },
+    .fstatvfs =
+        [](int fd, struct statvfs* volume) {
+            const int counted = platform::HostCalls::host().fstatvfs(fd, volume);
+            if (counted == 0 && refused.freeShownBeyond > 0 && volume->f_frsize > 0) {
+                const auto more =
+                    static_cast<fsblkcnt_t>(refused.freeShownBeyond) / volume->f_frsize;
+                volume->f_bfree += more;
+                volume->f_bavail += more;
+            }
+            if (counted == 0 && refused.heldBackForRoot > 0 && volume->f_frsize > 0)
+                volume->f_bfree +=
+                    static_cast<fsblkcnt_t>(refused.heldBackForRoot) / volume->f_frsize;
+            return counted;
+        },
+    .fchmod =
+        [](int fd, mode_t mode) {
+            if (refused.modes)
+                return refuse(refused.modes);
+            return platform::HostCalls::host().fchmod(fd, mode);
+        },
+    .fchown =
+        [](int fd, uid_t owner, gid_t group) {
+            if (refused.owners)
+                return refuse(refused.owners);
+            return platform::HostCalls::host().fchown(fd, owner, group);
+        },
+    .utimensat =
+        [](int folder, const char* path, const timespec times[2], int flags) {
+            if (refused.times)
+                return refuse(refused.times);
+            return platform::HostCalls::host().utimensat(folder, path, times, flags);
+        },
+};
+
+} // namespace
+
+PlayedMedium::PlayedMedium(Refusals refusals) {
+    if (inForce)
+        throw std::logic_error("one played medium at a time");
+    inForce = true;
+    refused = refusals;
+    noReplaceRenameCalls = 0;
+    hardLinkCalls = 0;
+    platform::NoReplaceRename::forgetRefusals();
+    platform::HostCalls::install(&Played);
+}
+
+PlayedMedium::~PlayedMedium() {
+    platform::HostCalls::install(nullptr);
+    platform::NoReplaceRename::forgetRefusals();
+    inForce = false;
+}
+
+int PlayedMedium::noReplaceRenames() const {
+    return noReplaceRenameCalls;
+}
+
+int PlayedMedium::hardLinks() const {
+    return hardLinkCalls;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/HostCalls.h"
+
+// Plays, on whatever disk a test works on, a medium that refuses some host calls, as FUSE media
+// do: each refusal is the errno that call fails with (0: the host's own call). Put in force for
+// the object's lifetime, with what the platform remembered of each mount's refusals forgotten
+// at both ends; only one at a time. Counts the calls the platform makes, refused or not.
+class PlayedMedium {
+public:
+    struct Refusals {
+        bool ignoresCase = false; // lstat finds a name in any case (exFAT, NTFS through FUSE)
+        int noReplaceFlag = 0;    // renameat2 with RENAME_NOREPLACE (EINVAL on exFAT, NTFS, FAT)
+        int hardLinks = 0;        // linkat (EPERM on exFAT and FAT)
+        int reserving = 0;        // fallocate (EOPNOTSUPP on every FUSE medium)
+        int modes = 0;            // fchmod (ENOSYS on FAT)
+        int owners = 0;           // fchown
+        int times = 0;            // utimensat
+        long long freeShownBeyond = 0; // bytes the free room counted shows beyond what there is
+        long long heldBackForRoot = 0; // bytes counted free (f_bfree) that only root may take,
+                                       // which this process cannot (f_bavail stays)
+    };
+    explicit PlayedMedium(Refusals refusals);
+    ~PlayedMedium();
+    PlayedMedium(const PlayedMedium&) = delete;
+    PlayedMedium& operator=(const PlayedMedium&) = delete;
+
+    // How often the platform asked for each, since the medium was put in force.
+    int noReplaceRenames() const;
+    int hardLinks() const;
+};
