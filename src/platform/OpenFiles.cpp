@@ -1,6 +1,7 @@
 #include "platform/OpenFiles.h"
 
 #include "platform/PosixError.h"
+#include "platform/Try.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -103,10 +104,8 @@ std::expected<std::int32_t, DosError> OpenFiles::write(FileHandle handle, const 
         return std::unexpected(DosError::AccessDenied);
     if (count < 0)
         return std::unexpected(DosError::InvalidParameter);
-    if (auto written =
-            file->buffered.write(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
-        !written)
-        return std::unexpected(written.error());
+    VEKO74_TRY(
+        file->buffered.write(static_cast<const char*>(buffer), static_cast<std::size_t>(count)));
     return count;
 }
 
@@ -115,8 +114,7 @@ std::expected<std::int64_t, DosError> OpenFiles::length(FileHandle handle) {
     if (!file)
         return std::unexpected(DosError::InvalidHandle);
     if (file->access == Access::Writing)
-        if (auto written = file->buffered.writeOut(); !written)
-            return std::unexpected(written.error());
+        VEKO74_TRY(file->buffered.writeOut());
     // Written in place, the file is cut to its new length only at the close.
     if (file->replacement && file->replacement->inPlace()) {
         const off_t reached = ::lseek(file->buffered.fd(), 0, SEEK_CUR);

@@ -5,6 +5,7 @@
 #include "platform/NoReplaceRename.h"
 #include "platform/OpenFiles.h"
 #include "platform/PosixError.h"
+#include "platform/Try.h"
 #include "platform/UniqueFd.h"
 
 #include <fcntl.h>
@@ -240,13 +241,10 @@ std::expected<FileHandle, DosError>
 Replacement::openInPlace(OpenFiles& files, Replacement replacement, std::int64_t length) {
     const char* host = replacement.target_.c_str();
     struct stat before {};
-    auto fd = OpenFiles::openForWriting(host, before);
-    if (!fd)
-        return std::unexpected(fd.error());
-    if (auto room = reserveRoom(fd->get(), length, before); !room)
-        return std::unexpected(room.error());
+    auto fd = VEKO74_TRY(OpenFiles::openForWriting(host, before));
+    VEKO74_TRY(reserveRoom(fd.get(), length, before));
     files.writeOutWritersOf(before.st_dev, before.st_ino);
-    auto handle = files.remember(std::move(*fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
+    auto handle = files.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     if (!handle)
         return handle;
     replacement.temporary_.clear();
