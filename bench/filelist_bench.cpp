@@ -3,6 +3,7 @@
 #include "browser/TFileListBox.h"
 #include "platform/DosFileSystem.h"
 #include "platform/FileServices.h"
+#include "platform/HostFileServices.h"
 #include "support/HostDrives.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ std::string makeDirectory(int files) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::HostFileServices::install();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
 

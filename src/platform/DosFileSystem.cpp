@@ -7,6 +7,7 @@
 #include "platform/NoReplaceRename.h"
 #include "platform/PathResolver.h"
 #include "platform/PosixError.h"
+#include "platform/RegularFile.h"
 #include "platform/Try.h"
 
 #include <fcntl.h>
@@ -77,7 +78,7 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
                                                             : PosixError::lastFailure();
     if (!S_ISREG(before.st_mode))
         return failure(DosError::AccessDenied);
-    auto fd = VEKO74_TRY(OpenFiles::openExamined(resolved.host.c_str(), O_RDONLY, before));
+    auto fd = VEKO74_TRY(RegularFile::openExamined(resolved.host.c_str(), O_RDONLY, before));
     // Denying others the right to write cannot be had while this program writes the file.
     if (share == ShareMode::DenyWrite && files_.isWritten(before.st_dev, before.st_ino))
         return failure(DosError::AccessDenied);
@@ -109,7 +110,7 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
     }
     VEKO74_TRY(refuseWriting(resolved.host));
     struct stat before {};
-    auto fd = VEKO74_TRY(OpenFiles::openForWriting(host, before));
+    auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
     if (::ftruncate(fd.get(), 0) != 0)
         return PosixError::lastFailure();
@@ -129,8 +130,8 @@ std::expected<FileHandle, DosError> DosFileSystem::openReplacement(
     auto resolved = VEKO74_TRY(resolveForWriting(path));
     if (resolved.exists)
         VEKO74_TRY(refuseWriting(resolved.host));
-    return Replacement::open(files_, resolved.host, resolved.exists, length, durability, incomplete,
-                             placement);
+    return files_.remember(VEKO74_TRY(Replacement::open(resolved.host, resolved.exists, length,
+                                                        durability, incomplete, placement)));
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
