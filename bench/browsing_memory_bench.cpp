@@ -7,9 +7,9 @@
 #include "app/TForm1.h"
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
-#include "platform/DosFileSystem.h"
 #include "platform/FileServices.h"
 #include "platform/HostFileServices.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 
 #include <QApplication>

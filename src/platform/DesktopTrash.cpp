@@ -1,8 +1,8 @@
 #include "platform/DesktopTrash.h"
 
-#include "platform/NoReplaceRename.h"
 #include "platform/Try.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/NoReplaceRename.h"
+#include "platform/private/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #include "platform/HostFileServices.h"
 
-#include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
+#include "platform/private/DosFileSystem.h"
 
 #include <unistd.h>
 

@@ -2,13 +2,13 @@
 
 #include "platform/CodePage932.h"
 #include "platform/DesktopTrash.h"
-#include "platform/DirectoryListing.h"
-#include "platform/DosNames.h"
 #include "platform/DriveTable.h"
-#include "platform/HostFolder.h"
-#include "platform/NoReplaceRename.h"
-#include "platform/PathResolver.h"
-#include "platform/Replacement.h"
+#include "platform/private/DirectoryListing.h"
+#include "platform/private/DosNames.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/NoReplaceRename.h"
+#include "platform/private/PathResolver.h"
+#include "platform/private/Replacement.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 #include "platform/HostFileServices.h"
-#include "platform/DosFileSystem.h"
 #include "platform/FileServices.h"
+#include "platform/private/DosFileSystem.h"
 
 #include <gtest/gtest.h>
 

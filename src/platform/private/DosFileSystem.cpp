@@ -1,14 +1,14 @@
-#include "platform/DosFileSystem.h"
+#include "platform/private/DosFileSystem.h"
 
 #include "platform/DesktopTrash.h"
-#include "platform/DirectoryListing.h"
 #include "platform/DosPath.h"
-#include "platform/HostCalls.h"
-#include "platform/NoReplaceRename.h"
-#include "platform/PathResolver.h"
-#include "platform/PosixError.h"
-#include "platform/RegularFile.h"
 #include "platform/Try.h"
+#include "platform/private/DirectoryListing.h"
+#include "platform/private/HostCalls.h"
+#include "platform/private/NoReplaceRename.h"
+#include "platform/private/PathResolver.h"
+#include "platform/private/PosixError.h"
+#include "platform/private/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

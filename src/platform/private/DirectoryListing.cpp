@@ -1,13 +1,13 @@
-#include "platform/DirectoryListing.h"
+#include "platform/private/DirectoryListing.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
-#include "platform/DosPattern.h"
 #include "platform/FileAttributes.h"
-#include "platform/HostFolder.h"
-#include "platform/PosixError.h"
 #include "platform/Try.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/DosNames.h"
+#include "platform/private/DosPattern.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/PosixError.h"
+#include "platform/private/UniqueFd.h"
 
 #include <fcntl.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/BufferedHandle.h"
 #include "platform/DosError.h"
 #include "platform/FileServices.h"
-#include "platform/Replacement.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/BufferedHandle.h"
+#include "platform/private/Replacement.h"
+#include "platform/private/UniqueFd.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -1,7 +1,7 @@
-#include "platform/OpenFiles.h"
+#include "platform/private/OpenFiles.h"
 
-#include "platform/PosixError.h"
 #include "platform/Try.h"
+#include "platform/private/PosixError.h"
 
 #include <fcntl.h>
 #include <unistd.h>

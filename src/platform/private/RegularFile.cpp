@@ -1,6 +1,6 @@
-#include "platform/RegularFile.h"
+#include "platform/private/RegularFile.h"
 
-#include "platform/PosixError.h"
+#include "platform/private/PosixError.h"
 
 #include <fcntl.h>
 

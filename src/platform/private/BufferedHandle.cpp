@@ -1,7 +1,7 @@
-#include "platform/BufferedHandle.h"
+#include "platform/private/BufferedHandle.h"
 
-#include "platform/PosixError.h"
 #include "platform/Try.h"
+#include "platform/private/PosixError.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

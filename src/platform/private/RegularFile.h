@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DosError.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/UniqueFd.h"
 
 #include <sys/stat.h>
 

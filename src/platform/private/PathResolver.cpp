@@ -1,12 +1,12 @@
-#include "platform/PathResolver.h"
+#include "platform/private/PathResolver.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
 #include "platform/DosPath.h"
-#include "platform/HostCalls.h"
-#include "platform/HostFolder.h"
-#include "platform/PosixError.h"
 #include "platform/Try.h"
+#include "platform/private/DosNames.h"
+#include "platform/private/HostCalls.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/PosixError.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

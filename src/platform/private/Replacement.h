@@ -2,7 +2,7 @@
 
 #include "platform/DosError.h"
 #include "platform/HostPath.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/UniqueFd.h"
 
 #include <sys/types.h>
 

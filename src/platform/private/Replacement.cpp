@@ -1,12 +1,12 @@
-#include "platform/Replacement.h"
+#include "platform/private/Replacement.h"
 
-#include "platform/HostCalls.h"
-#include "platform/HostFolder.h"
-#include "platform/NoReplaceRename.h"
-#include "platform/PosixError.h"
-#include "platform/RegularFile.h"
 #include "platform/Try.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/HostCalls.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/NoReplaceRename.h"
+#include "platform/private/PosixError.h"
+#include "platform/private/RegularFile.h"
+#include "platform/private/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
