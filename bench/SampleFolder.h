@@ -2,7 +2,7 @@
 
 // What the listing and name benchmarks share: a folder of their usual mix of names with the file
 // services over it.
-#include "platform/DosFileSystem.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 
 #include <fcntl.h>

@@ -7,8 +7,9 @@
 #include "app/TForm1.h"
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
-#include "platform/DosFileSystem.h"
 #include "platform/FileServices.h"
+#include "platform/HostFileServices.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ void showChange(QWidget& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::HostFileServices::install();
     // The program's own platform keeps what it derives from the pictures (the offscreen one does
     // not, and would hide a growth); run it on an X display such as xvfb-run's.
     if (std::getenv("DISPLAY") == nullptr) {

@@ -5,6 +5,7 @@
 // can come at all: cp copies inside the kernel.
 #include "fileops/FileTransfer.h"
 #include "platform/FileServices.h"
+#include "platform/HostFileServices.h"
 #include "toolkit/Exception.h"
 
 #include <algorithm>
@@ -125,6 +126,7 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main() {
+    platform::HostFileServices::install();
     char directory[] = "/tmp/vXXXXXX"; // a valid 8.3 name
     if (!mkdtemp(directory)) {
         std::perror("mkdtemp");

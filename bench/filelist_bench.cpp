@@ -1,8 +1,9 @@
 // Reading a directory of 1,000, 10,000 and 100,000 files into the file list, from Update until
 // the list holds them sorted, beside `ls -1` on the same directory in the same run.
 #include "browser/TFileListBox.h"
-#include "platform/DosFileSystem.h"
 #include "platform/FileServices.h"
+#include "platform/HostFileServices.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ std::string makeDirectory(int files) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::HostFileServices::install();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
 

@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
+#include "platform/private/DosNames.h"
 
 #include <cstdint>
 #include <set>

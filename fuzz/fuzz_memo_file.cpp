@@ -7,8 +7,8 @@
 #include "ReadConversionModel.h"
 
 #include "editor/MemoFile.h"
-#include "platform/DosFileSystem.h"
 #include "platform/FileServices.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/EOutOfResources.h"

@@ -6,8 +6,8 @@
 #include "FuzzCheck.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
 #include "platform/DosPath.h"
+#include "platform/private/DosNames.h"
 
 #include <cstdint>
 #include <optional>

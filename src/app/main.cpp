@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/LayoutPictures.h"
 #include "app/TForm1.h"
+#include "platform/HostFileServices.h"
 #include "toolkit/TApplication.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::HostFileServices::install();
     // Before QApplication, which needs a window system: --help and --version answer without one.
     const CommandLine::Reading reading =
         CommandLine::Read({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)});

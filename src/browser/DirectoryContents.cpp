@@ -3,6 +3,7 @@
 #include "platform/CodePage932.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileServices.h"
+#include "platform/Try.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -81,10 +82,8 @@ std::expected<std::vector<Text>, DosError> DirectoryContents::files(std::string_
     for (std::string_view pattern : CodePage932::split(mask, ';')) {
         if (pattern.empty())
             continue;
-        auto listing = services.listDirectory(directory, pattern);
-        if (!listing)
-            return std::unexpected(listing.error());
-        for (platform::DirectoryEntry& entry : *listing)
+        auto listing = VEKO74_TRY(services.listDirectory(directory, pattern));
+        for (platform::DirectoryEntry& entry : listing)
             if (isOrdinaryFile(entry.attributes))
                 names.push_back(std::move(entry.name));
     }
@@ -93,11 +92,9 @@ std::expected<std::vector<Text>, DosError> DirectoryContents::files(std::string_
 
 std::expected<std::vector<Text>, DosError>
 DirectoryContents::subdirectories(std::string_view directory) {
-    auto listing = platform::fileServices().listDirectory(directory, "*.*");
-    if (!listing)
-        return std::unexpected(listing.error());
+    auto listing = VEKO74_TRY(platform::fileServices().listDirectory(directory, "*.*"));
     std::vector<Text> names;
-    for (const platform::DirectoryEntry& entry : *listing)
+    for (const platform::DirectoryEntry& entry : listing)
         if (isVisibleDirectory(entry.attributes))
             names.push_back(CodePage932::toLower(entry.name));
     std::stable_sort(names.begin(), names.end(), [](const Text& a, const Text& b) {

@@ -1,6 +1,6 @@
 #include "platform/CodePage932.h"
 
-#include "platform/CodePage932Table.h"
+#include "platform/private/CodePage932Table.h"
 
 #include <algorithm>
 #include <array>

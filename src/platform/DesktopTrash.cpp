@@ -1,7 +1,8 @@
 #include "platform/DesktopTrash.h"
 
-#include "platform/NoReplaceRename.h"
-#include "platform/UniqueFd.h"
+#include "platform/Try.h"
+#include "platform/private/NoReplaceRename.h"
+#include "platform/private/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -122,10 +123,8 @@ std::expected<UniqueFd, int> trashAtTop(const HostPath& top, uid_t user) {
                 own && isFolderOwnedBy(own->get(), user))
                 return std::move(*own);
     }
-    auto own = openFolder(topFolder.get(), (".Trash-" + uid).c_str(), Missing::Make);
-    if (!own)
-        return std::unexpected(own.error());
-    if (!isFolderOwnedBy(own->get(), user))
+    auto own = VEKO74_TRY(openFolder(topFolder.get(), (".Trash-" + uid).c_str(), Missing::Make));
+    if (!isFolderOwnedBy(own.get(), user))
         return std::unexpected(EPERM);
     return own;
 }
@@ -214,8 +213,7 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
                                 ? std::nullopt
                                 : volumeOf(AT_FDCWD, nearestExisting(homeTrash).c_str(), 0);
     if (homeVolume && *homeVolume == *volume) {
-        if (auto made = makeFolders(dataHome_); !made)
-            return std::unexpected(made.error());
+        VEKO74_TRY(makeFolders(dataHome_));
         UniqueFd data(::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!data)
             return lastErrno();
@@ -234,12 +232,8 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
     if (const auto trashVolume = volumeOf(trash->get(), "", AT_EMPTY_PATH);
         !trashVolume || !(*trashVolume == *volume))
         return std::unexpected(EXDEV);
-    auto files = openFolder(trash->get(), "files", Missing::Make);
-    if (!files)
-        return std::unexpected(files.error());
-    auto info = openFolder(trash->get(), "info", Missing::Make);
-    if (!info)
-        return std::unexpected(info.error());
+    auto files = VEKO74_TRY(openFolder(trash->get(), "files", Missing::Make));
+    auto info = VEKO74_TRY(openFolder(trash->get(), "info", Missing::Make));
 
     const std::string content =
         "[Trash Info]\nPath=" + percentEncoded(entry) + "\nDeletionDate=" + deletionDate() + "\n";
@@ -255,7 +249,7 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
         const std::string infoName = kept + ".trashinfo";
         // The info file is made first and exclusively: it holds the name against anyone else
         // putting a file of the same name into this trash at the same time.
-        UniqueFd infoFile(::openat(info->get(), infoName.c_str(),
+        UniqueFd infoFile(::openat(info.get(), infoName.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!infoFile) {
             if (errno == EEXIST)
@@ -266,14 +260,14 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
         if (written && ::close(infoFile.release()) != 0 && errno != EINTR)
             written = lastErrno();
         if (!written) {
-            ::unlinkat(info->get(), infoName.c_str(), 0);
+            ::unlinkat(info.get(), infoName.c_str(), 0);
             return std::unexpected(written.error());
         }
         // Never over an entry of the trash, on media without the no-replace rename too.
-        const auto moved = NoReplaceRename::rename(AT_FDCWD, entry, files->get(), HostPath(kept));
+        const auto moved = NoReplaceRename::rename(AT_FDCWD, entry, files.get(), HostPath(kept));
         if (moved)
             return {};
-        ::unlinkat(info->get(), infoName.c_str(), 0);
+        ::unlinkat(info.get(), infoName.c_str(), 0);
         if (moved.error() != EEXIST)
             return std::unexpected(moved.error());
     }

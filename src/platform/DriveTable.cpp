@@ -1,8 +1,8 @@
 #include "platform/DriveTable.h"
 
 #include "platform/CodePage932.h"
-#include "platform/HostDriveProbe.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/HostDriveProbe.h"
+#include "platform/private/UniqueFd.h"
 
 #include <algorithm>
 #include <array>

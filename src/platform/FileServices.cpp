@@ -1,29 +1,23 @@
 #include "platform/FileServices.h"
 
-#include "platform/DosFileSystem.h"
-#include "platform/DriveTable.h"
-
-#include <unistd.h>
-
-#include <climits>
-#include <string>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
 namespace {
 
-HostPath startDirectory() {
-    char buffer[PATH_MAX];
-    return HostPath(::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/"));
-}
-
-FileServices& hostFileServices() {
-    static DosFileSystem host(DriveTable::readHost(), startDirectory());
-    return host;
+// Asked for before the program's start installed any: a fault of the program, which ends at
+// once rather than act on files it was never given.
+[[noreturn]] FileServices& noFileServices() {
+    std::fputs("veko74: the file services were asked for before any were installed "
+               "(HostFileServices::install)\n",
+               stderr);
+    std::abort();
 }
 
 } // namespace
 
-constinit Seam<FileServices> fileServicesSeam(&hostFileServices);
+constinit Seam<FileServices> fileServicesSeam(&noFileServices);
 
 } // namespace platform

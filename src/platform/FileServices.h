@@ -160,8 +160,9 @@ public:
     virtual std::expected<HostPath, DosError> hostPath(std::string_view path) = 0;
 };
 
-// Where the program's file services come from: the host's drives and files, unless a SeamGuard
-// has put another instance in their place (tests).
+// Where the program's file services come from: the host's drives and files once the program's
+// start has installed them (HostFileServices), unless a SeamGuard has put another instance in
+// their place (tests). Asked for with nothing installed, it ends the process with a message.
 extern Seam<FileServices> fileServicesSeam;
 
 // The instance the program uses now.

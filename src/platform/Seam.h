@@ -20,6 +20,10 @@ public:
     Seam(const Seam&) = delete;
     Seam& operator=(const Seam&) = delete;
 
+    // Puts in the function that makes the standard instance, where the seam's own one is only
+    // a stand-in: the program's start does so, before anything asks for the service.
+    void setStandard(Standard standard) noexcept { standard_ = standard; }
+
     // The instance in place: the latest replacement still in place, else the standard one.
     Service& get() const { return replacement_ != nullptr ? *replacement_ : standard_(); }
 

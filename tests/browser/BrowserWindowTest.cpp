@@ -7,7 +7,7 @@
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
 #include "browser/TFilterComboBox.h"
-#include "platform/DosNames.h"
+#include "platform/private/DosNames.h"
 #include "support/EnterableFolder.h"
 #include "support/NoticeRecorder.h"
 #include "toolkit/TBitBtn.h"

@@ -2,6 +2,7 @@
 
 #include "end_to_end/Eventually.h"
 #include "end_to_end/XSession.h"
+#include "platform/Try.h"
 
 #include <sys/stat.h>
 
@@ -23,14 +24,12 @@ std::expected<AccessibilityBus, std::string> AccessibilityBus::Start(const std::
     options.environment = {"HOME=" + folder, "XDG_RUNTIME_DIR=" + runtime,
                            std::string("PATH=") + XSession::SearchPath()};
     options.outputFile = folder + "/session-bus.log";
-    auto started = ChildProcess::Start(options);
-    if (!started)
-        return std::unexpected(started.error());
+    auto started = VEKO74_TRY(ChildProcess::Start(options));
     struct stat status {};
     if (!Eventually([&] { return ::stat(socket.c_str(), &status) == 0; },
                     "the session bus's socket", std::chrono::seconds(10)))
         return std::unexpected("the session bus did not come up");
-    AccessibilityBus bus(std::move(*started), "unix:path=" + socket, runtime);
+    AccessibilityBus bus(std::move(started), "unix:path=" + socket, runtime);
     // Asking the session bus for the accessibility bus starts it, as on a desktop.
     const CommandResult address =
         RunCommand({"gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",

@@ -1,5 +1,7 @@
 #include "end_to_end/RunningProgram.h"
 
+#include "platform/Try.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -39,10 +41,8 @@ std::expected<RunningProgram, std::string> RunningProgram::Start(const Setting& 
                                setting.environment.end());
     options.workingDirectory = setting.workingDirectory;
     options.outputFile = setting.outputFile;
-    auto process = ChildProcess::Start(options);
-    if (!process)
-        return std::unexpected(process.error());
-    return RunningProgram(std::move(*process));
+    auto process = VEKO74_TRY(ChildProcess::Start(options));
+    return RunningProgram(std::move(process));
 }
 
 std::string RunningProgram::WorkingDirectory() const {

@@ -2,6 +2,7 @@
 
 #include "end_to_end/Eventually.h"
 #include "end_to_end/XSession.h"
+#include "platform/Try.h"
 
 std::expected<WindowManager, std::string> WindowManager::Start(const std::string& display,
                                                                const std::string& home,
@@ -14,10 +15,8 @@ std::expected<WindowManager, std::string> WindowManager::Start(const std::string
     options.environment = {"DISPLAY=" + display, "HOME=" + home,
                            std::string("PATH=") + XSession::SearchPath()};
     options.outputFile = logFile;
-    auto started = ChildProcess::Start(options);
-    if (!started)
-        return std::unexpected(started.error());
-    WindowManager manager(std::move(*started));
+    auto started = VEKO74_TRY(ChildProcess::Start(options));
+    WindowManager manager(std::move(started));
     const XSession x(display);
     if (!Eventually([&] { return x.HasWindowManager(); }, "openbox to manage the display"))
         return std::unexpected("openbox did not take the display");

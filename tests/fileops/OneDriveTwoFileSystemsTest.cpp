@@ -4,8 +4,8 @@
 // a new file with the time of the copy.
 #include "fileops/FileTransfer.h"
 #include "platform/CodePage932.h"
-#include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"

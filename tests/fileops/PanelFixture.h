@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MainWindowFixture.h"
-#include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 

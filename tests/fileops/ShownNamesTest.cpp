@@ -2,7 +2,7 @@
 #include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
+#include "platform/private/DosNames.h"
 #include "support/EnterableFolder.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"

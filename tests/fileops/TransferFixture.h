@@ -2,8 +2,8 @@
 
 #include "fileops/ReadsWritesAndClosesRecorder.h"
 #include "platform/CodePage932.h"
-#include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/Cp932.h"
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"

@@ -1,8 +1,8 @@
 #include "DosFixture.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
 #include "platform/FileAttributes.h"
+#include "platform/private/DosNames.h"
 
 #include <signal.h>
 #include <sys/resource.h>

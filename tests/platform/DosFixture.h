@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 

@@ -2,14 +2,13 @@
 
 #include "platform/CodePage932.h"
 #include "platform/DesktopTrash.h"
-#include "platform/DirectoryListing.h"
-#include "platform/DosNames.h"
 #include "platform/DriveTable.h"
-#include "platform/HostFolder.h"
-#include "platform/NoReplaceRename.h"
-#include "platform/OpenFiles.h"
-#include "platform/PathResolver.h"
-#include "platform/Replacement.h"
+#include "platform/private/DirectoryListing.h"
+#include "platform/private/DosNames.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/NoReplaceRename.h"
+#include "platform/private/PathResolver.h"
+#include "platform/private/Replacement.h"
 
 #include <algorithm>
 #include <set>
@@ -192,10 +191,10 @@ static_assert(!std::is_invocable_v<decltype(&platform::DesktopTrash::put),
 using Durability = platform::Replacement::Durability;
 using Incomplete = platform::Replacement::IncompleteInPlace;
 using Placement = platform::Replacement::Placement;
-static_assert(std::is_invocable_v<decltype(&platform::Replacement::open), platform::OpenFiles&,
-                                  HostPath, bool, std::int64_t, Durability, Incomplete, Placement>);
-static_assert(!std::is_invocable_v<decltype(&platform::Replacement::open), platform::OpenFiles&,
-                                   Text, bool, std::int64_t, Durability, Incomplete, Placement>);
+static_assert(std::is_invocable_v<decltype(&platform::Replacement::open), HostPath, bool,
+                                  std::int64_t, Durability, Incomplete, Placement>);
+static_assert(!std::is_invocable_v<decltype(&platform::Replacement::open), Text, bool, std::int64_t,
+                                   Durability, Incomplete, Placement>);
 static_assert(std::is_invocable_v<decltype(&platform::NoReplaceRename::rename), int, HostPath, int,
                                   HostPath>);
 static_assert(

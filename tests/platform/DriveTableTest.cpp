@@ -1,5 +1,5 @@
 #include "platform/DriveTable.h"
-#include "platform/HostDriveProbe.h"
+#include "platform/private/HostDriveProbe.h"
 
 #include <gtest/gtest.h>
 

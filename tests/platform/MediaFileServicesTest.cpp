@@ -2,9 +2,9 @@
 // network share, a disk mounted without execution. The test lane mounts each where a desktop
 // does and names it in VEKO74_MEDIA_ROOT and VEKO74_MEDIA_KIND; without one these skip.
 #include "platform/CodePage932.h"
-#include "platform/DosFileSystem.h"
 #include "platform/DriveTable.h"
 #include "platform/ShellLauncher.h"
+#include "platform/private/DosFileSystem.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 

@@ -1,7 +1,7 @@
 #include "DosFixture.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
+#include "platform/private/DosNames.h"
 #include "support/EnterableFolder.h"
 #include "support/PlayedMedium.h"
 

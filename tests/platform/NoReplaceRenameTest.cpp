@@ -6,7 +6,7 @@
 #include "NamingOperations.h"
 
 #include "platform/DesktopTrash.h"
-#include "platform/NoReplaceRename.h"
+#include "platform/private/NoReplaceRename.h"
 #include "support/PlayedMedium.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "support/PlayedMedium.h"
 
-#include "platform/NoReplaceRename.h"
+#include "platform/private/NoReplaceRename.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HostCalls.h"
+#include "platform/private/HostCalls.h"
 
 // Plays, on whatever disk a test works on, a medium that refuses some host calls, as FUSE media
 // do: each refusal is the errno that call fails with (0: the host's own call). Put in force for

@@ -1,12 +1,14 @@
-#include "platform/DosFileSystem.h"
+#include "platform/private/DosFileSystem.h"
 
 #include "platform/DesktopTrash.h"
-#include "platform/DirectoryListing.h"
 #include "platform/DosPath.h"
-#include "platform/HostCalls.h"
-#include "platform/NoReplaceRename.h"
-#include "platform/PathResolver.h"
-#include "platform/PosixError.h"
+#include "platform/Try.h"
+#include "platform/private/DirectoryListing.h"
+#include "platform/private/HostCalls.h"
+#include "platform/private/NoReplaceRename.h"
+#include "platform/private/PathResolver.h"
+#include "platform/private/PosixError.h"
+#include "platform/private/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,16 +54,14 @@ DosFileSystem::~DosFileSystem() = default;
 std::expected<std::uint16_t, DosError> DosFileSystem::attributes(std::string_view path) {
     if (path.empty())
         return failure(DosError::FileNotFound);
-    auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
-    if (!resolved)
-        return std::unexpected(resolved.error());
+    auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MustExist, Names::HostOnly));
     const HostPath name =
-        resolved->components.empty() ? HostPath() : resolved->components.back().host;
+        resolved.components.empty() ? HostPath() : resolved.components.back().host;
     struct stat status {};
-    if (::stat(resolved->host.c_str(), &status) == 0)
+    if (::stat(resolved.host.c_str(), &status) == 0)
         return DirectoryListing::attributeWord(name, status);
     const int error = errno;
-    if (::lstat(resolved->host.c_str(), &status) == 0)
+    if (::lstat(resolved.host.c_str(), &status) == 0)
         return DirectoryListing::danglingWord(name);
     return failure(PosixError::fromErrno(error));
 }
@@ -70,24 +70,20 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
                                                                   ShareMode share) {
     if (path.empty())
         return failure(DosError::FileNotFound);
-    auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
-    if (!resolved)
-        return std::unexpected(resolved.error());
+    auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MustExist, Names::HostOnly));
     // Look before opening: a FIFO or a device is never opened at all.
     struct stat before {};
-    if (::stat(resolved->host.c_str(), &before) != 0)
-        return ::lstat(resolved->host.c_str(), &before) == 0 ? failure(DosError::AccessDenied)
-                                                             : PosixError::lastFailure();
+    if (::stat(resolved.host.c_str(), &before) != 0)
+        return ::lstat(resolved.host.c_str(), &before) == 0 ? failure(DosError::AccessDenied)
+                                                            : PosixError::lastFailure();
     if (!S_ISREG(before.st_mode))
         return failure(DosError::AccessDenied);
-    auto fd = OpenFiles::openExamined(resolved->host.c_str(), O_RDONLY, before);
-    if (!fd)
-        return std::unexpected(fd.error());
+    auto fd = VEKO74_TRY(RegularFile::openExamined(resolved.host.c_str(), O_RDONLY, before));
     // Denying others the right to write cannot be had while this program writes the file.
     if (share == ShareMode::DenyWrite && files_.isWritten(before.st_dev, before.st_ino))
         return failure(DosError::AccessDenied);
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
-    return files_.remember(std::move(*fd), share, OpenFiles::Access::Reading);
+    return files_.remember(std::move(fd), share, OpenFiles::Access::Reading);
 }
 
 // The entry a whole new content would be written to; the last name may be missing. The root
@@ -103,27 +99,22 @@ DosFileSystem::resolveForWriting(std::string_view path) {
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path) {
-    auto resolved = resolveForWriting(path);
-    if (!resolved)
-        return std::unexpected(resolved.error());
-    const char* host = resolved->host.c_str();
-    if (!resolved->exists) {
+    auto resolved = VEKO74_TRY(resolveForWriting(path));
+    const char* host = resolved.host.c_str();
+    if (!resolved.exists) {
         // O_EXCL: never through a link, never onto an entry that appeared meanwhile.
         UniqueFd fd(::open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
         if (!fd)
             return PosixError::lastFailure(MissingEntry::Path);
         return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     }
-    if (auto refused = refuseWriting(resolved->host); !refused)
-        return std::unexpected(refused.error());
+    VEKO74_TRY(refuseWriting(resolved.host));
     struct stat before {};
-    auto fd = OpenFiles::openForWriting(host, before);
-    if (!fd)
-        return std::unexpected(fd.error());
+    auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
-    if (::ftruncate(fd->get(), 0) != 0)
+    if (::ftruncate(fd.get(), 0) != 0)
         return PosixError::lastFailure();
-    return files_.remember(std::move(*fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
+    return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path,
@@ -136,14 +127,11 @@ std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string
 std::expected<FileHandle, DosError> DosFileSystem::openReplacement(
     std::string_view path, std::int64_t length, Replacement::Durability durability,
     Replacement::IncompleteInPlace incomplete, Replacement::Placement placement) {
-    auto resolved = resolveForWriting(path);
-    if (!resolved)
-        return std::unexpected(resolved.error());
-    if (resolved->exists)
-        if (auto refused = refuseWriting(resolved->host); !refused)
-            return std::unexpected(refused.error());
-    return Replacement::open(files_, resolved->host, resolved->exists, length, durability,
-                             incomplete, placement);
+    auto resolved = VEKO74_TRY(resolveForWriting(path));
+    if (resolved.exists)
+        VEKO74_TRY(refuseWriting(resolved.host));
+    return files_.remember(VEKO74_TRY(Replacement::open(resolved.host, resolved.exists, length,
+                                                        durability, incomplete, placement)));
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
@@ -175,17 +163,13 @@ bool DosFileSystem::formerContentOverwritten(FileHandle handle) {
 std::expected<void, DosError> DosFileSystem::rename(std::string_view from, std::string_view to) {
     if (from.empty() || to.empty())
         return failure(DosError::FileNotFound);
-    auto source = resolver_.resolve(from, LastName::MustExist, Names::HostOnly);
-    if (!source)
-        return std::unexpected(source.error());
-    auto target = resolver_.resolve(to, LastName::MayBeMissing, Names::HostOnly);
-    if (!target)
-        return std::unexpected(target.error());
-    if (source->components.empty() || target->exists)
+    auto source = VEKO74_TRY(resolver_.resolve(from, LastName::MustExist, Names::HostOnly));
+    auto target = VEKO74_TRY(resolver_.resolve(to, LastName::MayBeMissing, Names::HostOnly));
+    if (source.components.empty() || target.exists)
         return failure(DosError::AccessDenied);
-    if (source->drive != target->drive)
+    if (source.drive != target.drive)
         return failure(DosError::NotSameDevice);
-    if (auto renamed = NoReplaceRename::rename(AT_FDCWD, source->host, AT_FDCWD, target->host);
+    if (auto renamed = NoReplaceRename::rename(AT_FDCWD, source.host, AT_FDCWD, target.host);
         !renamed)
         return failure(PosixError::fromErrno(renamed.error(), MissingEntry::Path));
     return {};
@@ -195,25 +179,21 @@ std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_vi
                                                                   std::string_view to) {
     if (from.empty() || to.empty())
         return failure(DosError::FileNotFound);
-    auto source = resolver_.resolve(from, LastName::MustExist, Names::HostOnly);
-    if (!source)
-        return std::unexpected(source.error());
-    auto target = resolver_.resolve(to, LastName::MustExist, Names::HostOnly);
-    if (!target)
-        return std::unexpected(target.error());
-    if (target->components.empty())
+    auto source = VEKO74_TRY(resolver_.resolve(from, LastName::MustExist, Names::HostOnly));
+    auto target = VEKO74_TRY(resolver_.resolve(to, LastName::MustExist, Names::HostOnly));
+    if (target.components.empty())
         return failure(DosError::AccessDenied);
     struct stat status {};
-    if (::stat(source->host.c_str(), &status) != 0)
+    if (::stat(source.host.c_str(), &status) != 0)
         return PosixError::lastFailure();
     // The target keeps its own access time, given as it is: exfat-fuse takes an access time
     // left out (UTIME_OMIT) as a request to set both times to now.
     struct stat targetStatus {};
-    if (::stat(target->host.c_str(), &targetStatus) != 0)
+    if (::stat(target.host.c_str(), &targetStatus) != 0)
         return PosixError::lastFailure();
     // A medium that keeps no times takes the file without.
     const timespec times[2] = {targetStatus.st_atim, status.st_mtim};
-    if (HostCalls::active().utimensat(AT_FDCWD, target->host.c_str(), times, 0) != 0 &&
+    if (HostCalls::active().utimensat(AT_FDCWD, target.host.c_str(), times, 0) != 0 &&
         !HostCalls::keptNotByMedium(errno))
         return PosixError::lastFailure();
     return {};
@@ -222,12 +202,10 @@ std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_vi
 std::expected<HostPath, DosError> DosFileSystem::deletable(std::string_view path) {
     if (path.empty())
         return failure(DosError::FileNotFound);
-    auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
-    if (!resolved)
-        return std::unexpected(resolved.error());
-    if (resolved->components.empty())
+    auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MustExist, Names::HostOnly));
+    if (resolved.components.empty())
         return failure(DosError::AccessDenied);
-    const char* host = resolved->host.c_str();
+    const char* host = resolved.host.c_str();
     struct stat link {};
     if (::lstat(host, &link) != 0)
         return PosixError::lastFailure();
@@ -239,27 +217,23 @@ std::expected<HostPath, DosError> DosFileSystem::deletable(std::string_view path
     } else if (S_ISDIR(link.st_mode)) {
         return failure(DosError::AccessDenied);
     }
-    return std::move(resolved->host);
+    return std::move(resolved.host);
 }
 
 std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
-    const auto host = deletable(path);
-    if (!host)
-        return std::unexpected(host.error());
+    const auto host = VEKO74_TRY(deletable(path));
     // The file waits in the desktop's trash for its user to restore it; only where no trash can
     // take it (none usable on its volume, the trash full) is it removed for good, as before.
-    if (DesktopTrash::ofUser().put(*host))
+    if (DesktopTrash::ofUser().put(host))
         return {};
-    if (::unlink(host->c_str()) != 0)
+    if (::unlink(host.c_str()) != 0)
         return PosixError::lastFailure();
     return {};
 }
 
 std::expected<void, DosError> DosFileSystem::removeFile(std::string_view path) {
-    const auto host = deletable(path);
-    if (!host)
-        return std::unexpected(host.error());
-    if (::unlink(host->c_str()) != 0)
+    const auto host = VEKO74_TRY(deletable(path));
+    if (::unlink(host.c_str()) != 0)
         return PosixError::lastFailure();
     return {};
 }
@@ -358,10 +332,8 @@ Text DosFileSystem::expandPath(std::string_view path) {
 }
 
 std::expected<HostPath, DosError> DosFileSystem::hostPath(std::string_view path) {
-    auto resolved = resolver_.resolve(path, LastName::MayBeMissing, Names::HostOnly);
-    if (!resolved)
-        return std::unexpected(resolved.error());
-    return std::move(resolved->host);
+    auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MayBeMissing, Names::HostOnly));
+    return std::move(resolved.host);
 }
 
 } // namespace platform

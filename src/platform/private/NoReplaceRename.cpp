@@ -1,6 +1,6 @@
-#include "platform/NoReplaceRename.h"
+#include "platform/private/NoReplaceRename.h"
 
-#include "platform/HostCalls.h"
+#include "platform/private/HostCalls.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "platform/DosNames.h"
+#include "platform/private/DosNames.h"
 
 #include "platform/CodePage932.h"
 

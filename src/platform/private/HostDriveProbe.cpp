@@ -1,4 +1,4 @@
-#include "platform/HostDriveProbe.h"
+#include "platform/private/HostDriveProbe.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,12 +1,13 @@
-#include "platform/DirectoryListing.h"
+#include "platform/private/DirectoryListing.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
-#include "platform/DosPattern.h"
 #include "platform/FileAttributes.h"
-#include "platform/HostFolder.h"
-#include "platform/PosixError.h"
-#include "platform/UniqueFd.h"
+#include "platform/Try.h"
+#include "platform/private/DosNames.h"
+#include "platform/private/DosPattern.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/PosixError.h"
+#include "platform/private/UniqueFd.h"
 
 #include <fcntl.h>
 
@@ -78,10 +79,7 @@ std::uint16_t DirectoryListing::danglingWord(const HostPath& hostName) {
 
 std::expected<std::vector<DirectoryEntry>, DosError>
 DirectoryListing::of(const HostPath& folder, std::string_view pattern) {
-    auto names = HostFolder::names(folder);
-    if (!names)
-        return std::unexpected(names.error());
-    std::vector<HostPath> hostNames = std::move(*names);
+    std::vector<HostPath> hostNames = VEKO74_TRY(HostFolder::names(folder));
     // The status calls go relative to the folder, so each one skips the walk down its path.
     UniqueFd directoryFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directoryFd)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/BufferedHandle.h"
 #include "platform/DosError.h"
 #include "platform/FileServices.h"
-#include "platform/Replacement.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/BufferedHandle.h"
+#include "platform/private/Replacement.h"
+#include "platform/private/UniqueFd.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -37,17 +37,11 @@ public:
     OpenFiles(const OpenFiles&) = delete;
     OpenFiles& operator=(const OpenFiles&) = delete;
 
-    // Opens the regular file that was just looked at, without blocking on it, and refuses it
-    // when another entry took its place in between.
-    static std::expected<UniqueFd, DosError> openExamined(const char* host, int flags,
-                                                          const struct stat& before);
-
-    // Opens an existing regular file for writing as openExamined does, after looking at it;
-    // before is what was seen.
-    static std::expected<UniqueFd, DosError> openForWriting(const char* host, struct stat& before);
-
     // Gives an open descriptor its handle (the descriptor's number).
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
+    // Gives a replacement's descriptor its handle, for writing, with the plan for its close; a
+    // failure abandons the plan. Other handles writing the same file write out first.
+    std::expected<FileHandle, DosError> remember(Replacement::Opened opened);
     // The open file of a handle, or null when the handle is not open.
     OpenFile* find(FileHandle handle);
 

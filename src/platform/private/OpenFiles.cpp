@@ -1,6 +1,7 @@
-#include "platform/OpenFiles.h"
+#include "platform/private/OpenFiles.h"
 
-#include "platform/PosixError.h"
+#include "platform/Try.h"
+#include "platform/private/PosixError.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,25 +22,6 @@ OpenFiles::~OpenFiles() {
     }
 }
 
-std::expected<UniqueFd, DosError> OpenFiles::openExamined(const char* host, int flags,
-                                                          const struct stat& before) {
-    UniqueFd fd(::open(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd)
-        return PosixError::lastFailure();
-    struct stat after {};
-    if (::fstat(fd.get(), &after) != 0)
-        return PosixError::lastFailure();
-    if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
-        return std::unexpected(DosError::AccessDenied);
-    return fd;
-}
-
-std::expected<UniqueFd, DosError> OpenFiles::openForWriting(const char* host, struct stat& before) {
-    if (::stat(host, &before) != 0)
-        return PosixError::lastFailure();
-    return openExamined(host, O_WRONLY, before);
-}
-
 std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode share,
                                                         Access access) {
     struct stat status {};
@@ -52,6 +34,24 @@ std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode s
                                             .share = share,
                                             .access = access,
                                             .replacement = std::nullopt});
+    return handle;
+}
+
+std::expected<FileHandle, DosError> OpenFiles::remember(Replacement::Opened opened) {
+    struct stat status {};
+    if (::fstat(opened.fd.get(), &status) != 0) {
+        opened.plan.abandon(opened.fd.get());
+        return PosixError::lastFailure();
+    }
+    // Others' handles on a file written in place must see, or cut, what they wrote first.
+    writeOutWritersOf(status.st_dev, status.st_ino);
+    FileHandle handle = opened.fd.get();
+    open_.insert_or_assign(handle, OpenFile{.buffered = BufferedHandle(std::move(opened.fd)),
+                                            .device = status.st_dev,
+                                            .inode = status.st_ino,
+                                            .share = ShareMode::DenyNone,
+                                            .access = Access::Writing,
+                                            .replacement = std::move(opened.plan)});
     return handle;
 }
 
@@ -103,10 +103,8 @@ std::expected<std::int32_t, DosError> OpenFiles::write(FileHandle handle, const 
         return std::unexpected(DosError::AccessDenied);
     if (count < 0)
         return std::unexpected(DosError::InvalidParameter);
-    if (auto written =
-            file->buffered.write(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
-        !written)
-        return std::unexpected(written.error());
+    VEKO74_TRY(
+        file->buffered.write(static_cast<const char*>(buffer), static_cast<std::size_t>(count)));
     return count;
 }
 
@@ -115,8 +113,7 @@ std::expected<std::int64_t, DosError> OpenFiles::length(FileHandle handle) {
     if (!file)
         return std::unexpected(DosError::InvalidHandle);
     if (file->access == Access::Writing)
-        if (auto written = file->buffered.writeOut(); !written)
-            return std::unexpected(written.error());
+        VEKO74_TRY(file->buffered.writeOut());
     // Written in place, the file is cut to its new length only at the close.
     if (file->replacement && file->replacement->inPlace()) {
         const off_t reached = ::lseek(file->buffered.fd(), 0, SEEK_CUR);
@@ -152,15 +149,13 @@ std::expected<void, DosError> OpenFiles::close(FileHandle handle, Replacement::O
     // Part of a direct write may be in the file, which must then never take another's place.
     if (replacement && file.buffered.failedDirectWrite() && written)
         written = std::unexpected(*file.buffered.failedDirectWrite());
-    if (replacement)
-        written = replacement->settle(file.buffered.fd(), outcome, written);
     int fd = file.buffered.release();
     open_.erase(it); // the buffer goes with it
+    if (replacement)
+        return replacement->close(fd, outcome, written);
     // The descriptor is gone whatever close says; EINTR is no failure of the data.
     if (::close(fd) != 0 && errno != EINTR && written)
         written = PosixError::lastFailure();
-    if (replacement)
-        return replacement->finish(outcome, written);
     return written;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/DosError.h"
-#include "platform/HandleBuffer.h"
-#include "platform/UniqueFd.h"
+#include "platform/private/HandleBuffer.h"
+#include "platform/private/UniqueFd.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
-#include "platform/BufferedHandle.h"
+#include "platform/private/BufferedHandle.h"
 
-#include "platform/PosixError.h"
+#include "platform/Try.h"
+#include "platform/private/PosixError.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -85,8 +86,7 @@ std::expected<void, DosError> BufferedHandle::write(const char* from, std::size_
         from += moved;
         remaining -= moved;
         if (behind.full())
-            if (auto written = writeOut(); !written)
-                return std::unexpected(written.error());
+            VEKO74_TRY(writeOut());
     }
     return {};
 }

@@ -1,11 +1,12 @@
-#include "platform/PathResolver.h"
+#include "platform/private/PathResolver.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DosNames.h"
 #include "platform/DosPath.h"
-#include "platform/HostCalls.h"
-#include "platform/HostFolder.h"
-#include "platform/PosixError.h"
+#include "platform/Try.h"
+#include "platform/private/DosNames.h"
+#include "platform/private/HostCalls.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/PosixError.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,11 +161,9 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
         if (name.find('/') != std::string_view::npos)
             return std::unexpected(DosError::PathNotFound);
         const HostPath directory = hostOf(resolved.components);
-        auto entry = lookUp(directory, name, names, knownAt(resolved.components));
-        if (!entry)
-            return std::unexpected(entry.error());
-        HostPath found = std::move(entry->host);
-        Text dos = std::move(entry->dos);
+        auto entry = VEKO74_TRY(lookUp(directory, name, names, knownAt(resolved.components)));
+        HostPath found = std::move(entry.host);
+        Text dos = std::move(entry.dos);
         if (found.empty()) {
             if (!isLast)
                 return std::unexpected(DosError::PathNotFound);
@@ -214,14 +213,12 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const Host
     const bool valid = DosNames::isValidShortName(name);
     if (names == Names::HostOnly && (!valid || (CodePage932::toUpper(name) == name &&
                                                 CodePage932::fromUtf8(spelling.bytes()) == name))) {
-        auto exact = found(spelling);
-        if (!exact)
-            return std::unexpected(exact.error());
+        auto exact = VEKO74_TRY(found(spelling));
         // A medium that ignores case (exFAT, NTFS through FUSE, many shares) finds the name in
         // any case, and a FUSE driver then keeps each spelling as a file of its own, whose
         // readers miss what the other one wrote. Only where the name with every letter's case
         // turned is missing is the spelling surely the entry's own; otherwise the listing tells.
-        if (*exact) {
+        if (exact) {
             auto otherCase = caseTurned(spelling);
             if (!otherCase)
                 return Component{spelling, {}};
@@ -245,10 +242,8 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const Host
         return std::unexpected(hostNames.error());
     if (known && (known->host == spelling || CodePage932::equalsIgnoringCase(known->dos, name)))
         return *known;
-    auto exact = found(spelling);
+    auto exact = VEKO74_TRY(found(spelling));
     if (!exact)
-        return std::unexpected(exact.error());
-    if (!*exact)
         return Component{};
     auto own = CodePage932::fromUtf8(spelling.bytes());
     return Component{spelling, own && DosNames::isValidShortName(*own) ? std::move(*own)

@@ -1,4 +1,4 @@
-#include "platform/HostCalls.h"
+#include "platform/private/HostCalls.h"
 
 #include <fcntl.h>
 #include <stdio.h>

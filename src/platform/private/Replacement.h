@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/DosError.h"
-#include "platform/FileServices.h"
 #include "platform/HostPath.h"
+#include "platform/private/UniqueFd.h"
 
 #include <sys/types.h>
 
@@ -12,8 +12,6 @@
 #include <string>
 
 namespace platform {
-
-class OpenFiles;
 
 // A whole new content for a file, written where it cannot harm the file until it is complete:
 // an unnamed file beside the target where the host can make one, else a hidden file beside it,
@@ -36,39 +34,48 @@ public:
     // ones (a save whose file beside it ran out of room half-way tries again so).
     enum class Placement { BesideWherePossible, InPlace };
 
-    // Opens a handle in files for a replacement of the host entry (links followed), which
-    // exists or not as targetExists says; length is the number of bytes to come, for the room
-    // checks. An existing file whose volume has no room for a second copy of length bytes (no
-    // blocks, no inode for the file beside it) is written in place, where its own blocks count.
-    // The caller has refused what may not be written.
-    static std::expected<FileHandle, DosError>
-    open(OpenFiles& files, const HostPath& host, bool targetExists, std::int64_t length,
-         Durability durability, IncompleteInPlace incomplete,
-         Placement placement = Placement::BesideWherePossible);
+    struct Opened;
+
+    // Opens the descriptor for a replacement of the host entry (links followed), which exists
+    // or not as targetExists says, with the plan for its end; length is the number of bytes to
+    // come, for the room checks. An existing file whose volume has no room for a second copy of
+    // length bytes (no blocks, no inode for the file beside it) is written in place, where its
+    // own blocks count. The caller has refused what may not be written; the handle table takes
+    // the descriptor and the plan.
+    static std::expected<Opened, DosError>
+    open(const HostPath& host, bool targetExists, std::int64_t length, Durability durability,
+         IncompleteInPlace incomplete, Placement placement = Placement::BesideWherePossible);
 
     // Written in place: neither a hidden file beside the target nor an unnamed one.
-    bool inPlace() const { return temporary_.empty() && !unnamed_; }
+    bool inPlace() const { return form_ == Form::InPlace; }
     // Written beside a file that exists, which could be written in place instead.
     bool besideExistingFile() const { return targetExists_ && !inPlace(); }
 
-    // The end, while the descriptor fd is still open: written in place, the file is cut to the
-    // bytes written (put in place) or keeps what reached it (dropped); a complete file beside
-    // the target is flushed as asked, given the target's mode and owner and, if unnamed, a
-    // hidden name. written is how the bytes fared so far; the result is how the end did.
-    std::expected<void, DosError> settle(int fd, Outcome outcome,
-                                         std::expected<void, DosError> written);
-
-    // After the descriptor is closed: the bytes take the file's place when every one was
+    // The end, with fd, the replacement's open descriptor, which it closes. Written in place,
+    // the file is cut to the bytes written (put in place) or keeps what reached it (dropped); a
+    // complete file beside the target is flushed as asked, given the target's mode and owner
+    // and, if unnamed, a hidden name. Then the bytes take the file's place when every one was
     // written and they were to; otherwise the file stays as it was (or, written in place and so
-    // incomplete, is removed or kept as asked).
-    std::expected<void, DosError> finish(Outcome outcome, std::expected<void, DosError> written);
+    // incomplete, is removed or kept as asked). written is how the bytes fared so far; the
+    // result is how the end did.
+    std::expected<void, DosError> close(int fd, Outcome outcome,
+                                        std::expected<void, DosError> written);
 
     // The program ends with the replacement open on fd: it takes nobody's place.
     void abandon(int fd);
 
 private:
+    // Where the bytes go: an unnamed file beside the target (named once complete, it is a
+    // hidden one), a hidden file beside it, or the target itself.
+    enum class Form { Unnamed, Hidden, InPlace };
+
     Replacement() = default;
 
+    std::expected<void, DosError> settle(int fd, Outcome outcome,
+                                         std::expected<void, DosError> written);
+    std::expected<void, DosError> finish(Outcome outcome, std::expected<void, DosError> written);
+
+    Form form_ = Form::Hidden;
     std::string temporary_; // the hidden file written; empty for the in-place and unnamed forms
     HostPath target_;       // the host file it replaces (links followed), or the new name
     bool targetExists_ = false;
@@ -79,10 +86,15 @@ private:
     gid_t group_ = 0;
     off_t formerLength_ = 0;  // written in place: the file's length before
     bool formerKept_ = false; // written in place and dropped before any byte reached it
-    bool unnamed_ = false;    // an unnamed file (O_TMPFILE), given a name only when complete
 
-    static std::expected<FileHandle, DosError>
-    openInPlace(OpenFiles& files, Replacement replacement, std::int64_t length);
+    static std::expected<Opened, DosError> openInPlace(Replacement replacement,
+                                                       std::int64_t length);
+};
+
+// A replacement's open descriptor and the plan for its end, handed to the handle table.
+struct Replacement::Opened {
+    UniqueFd fd;
+    Replacement plan;
 };
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/PosixError.h"
+#include "platform/private/PosixError.h"
 
 #include <array>
 #include <cerrno>

@@ -1,11 +1,12 @@
-#include "platform/Replacement.h"
+#include "platform/private/Replacement.h"
 
-#include "platform/HostCalls.h"
-#include "platform/HostFolder.h"
-#include "platform/NoReplaceRename.h"
-#include "platform/OpenFiles.h"
-#include "platform/PosixError.h"
-#include "platform/UniqueFd.h"
+#include "platform/Try.h"
+#include "platform/private/HostCalls.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/NoReplaceRename.h"
+#include "platform/private/PosixError.h"
+#include "platform/private/RegularFile.h"
+#include "platform/private/UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -172,8 +173,8 @@ std::unexpected<DosError> failureBeside(bool targetExists) {
 
 } // namespace
 
-std::expected<FileHandle, DosError>
-Replacement::open(OpenFiles& files, const HostPath& host, bool targetExists, std::int64_t length,
+std::expected<Replacement::Opened, DosError>
+Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
                   Durability durability, IncompleteInPlace incomplete, Placement placement) {
     Replacement replacement;
     replacement.target_ = host;
@@ -194,7 +195,7 @@ Replacement::open(OpenFiles& files, const HostPath& host, bool targetExists, std
         replacement.group_ = old.st_gid;
         // A new file renamed over one name would leave the other names with the old bytes.
         if (old.st_nlink > 1 || placement == Placement::InPlace)
-            return openInPlace(files, std::move(replacement), length);
+            return openInPlace(std::move(replacement), length);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -212,7 +213,7 @@ Replacement::open(OpenFiles& files, const HostPath& host, bool targetExists, std
             // one more, still lets its writable files be written over.
             if (targetExists && (errno == EACCES || errno == EPERM || errno == EROFS ||
                                  errno == ENOSPC || errno == EDQUOT))
-                return openInPlace(files, std::move(replacement), length);
+                return openInPlace(std::move(replacement), length);
             return failureBeside(targetExists);
         }
         ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
@@ -222,37 +223,35 @@ Replacement::open(OpenFiles& files, const HostPath& host, bool targetExists, std
     if (targetExists && !secondCopyFits(fd.get(), length)) {
         fd.reset();
         temporary.remove();
-        return openInPlace(files, std::move(replacement), length);
+        return openInPlace(std::move(replacement), length);
     }
-    auto handle = files.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
-    if (!handle)
-        return handle;
-    temporary.keep(); // from here the handle removes it, when it is closed or discarded
-    replacement.unnamed_ = pattern.empty();
+    temporary.keep(); // from here the plan removes it, when it is closed or discarded
+    replacement.form_ = pattern.empty() ? Form::Unnamed : Form::Hidden;
     replacement.temporary_ = pattern;
-    files.find(*handle)->replacement = std::move(replacement);
-    return handle;
+    return Opened{std::move(fd), std::move(replacement)};
 }
 
 // Nothing is cut before the bytes are in: they go over the old ones from the start, and only
 // once the volume is known to take all of them, so a refusal leaves the former content whole.
-std::expected<FileHandle, DosError>
-Replacement::openInPlace(OpenFiles& files, Replacement replacement, std::int64_t length) {
+std::expected<Replacement::Opened, DosError> Replacement::openInPlace(Replacement replacement,
+                                                                      std::int64_t length) {
     const char* host = replacement.target_.c_str();
     struct stat before {};
-    auto fd = OpenFiles::openForWriting(host, before);
-    if (!fd)
-        return std::unexpected(fd.error());
-    if (auto room = reserveRoom(fd->get(), length, before); !room)
-        return std::unexpected(room.error());
-    files.writeOutWritersOf(before.st_dev, before.st_ino);
-    auto handle = files.remember(std::move(*fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
-    if (!handle)
-        return handle;
+    auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
+    VEKO74_TRY(reserveRoom(fd.get(), length, before));
+    replacement.form_ = Form::InPlace;
     replacement.temporary_.clear();
     replacement.formerLength_ = before.st_size;
-    files.find(*handle)->replacement = std::move(replacement);
-    return handle;
+    return Opened{std::move(fd), std::move(replacement)};
+}
+
+std::expected<void, DosError> Replacement::close(int fd, Outcome outcome,
+                                                 std::expected<void, DosError> written) {
+    written = settle(fd, outcome, written);
+    // The descriptor is gone whatever close says; EINTR is no failure of the data.
+    if (::close(fd) != 0 && errno != EINTR && written)
+        written = PosixError::lastFailure();
+    return finish(outcome, written);
 }
 
 std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
@@ -290,11 +289,12 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         }
     }
     // Complete: an unnamed file gets its hidden name while its descriptor is still open.
-    if (unnamed_ && outcome == Outcome::PutInPlace && written) {
+    if (form_ == Form::Unnamed && outcome == Outcome::PutInPlace && written) {
         auto named = nameUnnamed(fd, HostFolder::parentOf(target_));
-        if (named)
+        if (named) {
             temporary_ = std::move(*named);
-        else
+            form_ = Form::Hidden;
+        } else
             written = std::unexpected(named.error());
     }
     return written;
@@ -304,9 +304,9 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
                                                   std::expected<void, DosError> written) {
     const bool putInPlace = outcome == Outcome::PutInPlace && written;
     // An unnamed file that never got a name went with its descriptor.
-    if (unnamed_ && temporary_.empty())
+    if (form_ == Form::Unnamed)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
-    if (temporary_.empty()) {
+    if (form_ == Form::InPlace) {
         if (!putInPlace && incomplete_ == IncompleteInPlace::Removed && !formerKept_)
             ::unlink(target_.c_str());
         return written;
@@ -333,9 +333,9 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
 
 void Replacement::abandon(int fd) {
     // An unnamed one goes by itself.
-    if (unnamed_)
+    if (form_ == Form::Unnamed)
         return;
-    if (!temporary_.empty())
+    if (form_ == Form::Hidden)
         ::unlink(temporary_.c_str());
     else
         static_cast<void>(finish(Outcome::Discard, settle(fd, Outcome::Discard, {})));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/BufferedHandle.h"
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
-#include "platform/OpenFiles.h"
-#include "platform/PathResolver.h"
-#include "platform/Replacement.h"
+#include "platform/private/BufferedHandle.h"
+#include "platform/private/OpenFiles.h"
+#include "platform/private/PathResolver.h"
+#include "platform/private/Replacement.h"
 
 #include <string>
 #include <vector>

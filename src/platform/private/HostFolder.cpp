@@ -1,6 +1,6 @@
-#include "platform/HostFolder.h"
+#include "platform/private/HostFolder.h"
 
-#include "platform/PosixError.h"
+#include "platform/private/PosixError.h"
 
 #include <dirent.h>
 

@@ -1,4 +1,4 @@
-#include "platform/DosPattern.h"
+#include "platform/private/DosPattern.h"
 
 #include "platform/CodePage932.h"
 #include "platform/Text.h"
