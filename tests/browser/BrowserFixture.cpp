@@ -43,6 +43,22 @@ void BrowserFixture::remove(char drive, std::string_view relative) {
     tree(drive).remove(relative);
 }
 
+void BrowserFixture::makeMixedFolder() {
+    makeFile('d', "b.txt");
+    makeFile('d', "A.DOC");
+    makeFile('d', "c.c");
+    makeFile('d', "README");
+    makeFile('d', "ro.txt");
+    makeReadOnly('d', "ro.txt");
+    makeLink('d', "link.txt", "b.txt");
+    makeFile('d', ".profile");
+    makeDirectory('d', "Sub.txt");
+    makeDirectory('d', "alpha");
+    makeDirectory('d', ".hidden");
+    makeFifo('d', "pipe.txt");
+    makeLink('d', "dead.txt", "nowhere");
+}
+
 void BrowserFixture::start(char drive, std::string_view relative) {
     installed_.reset();
     services_ = std::make_unique<platform::DosFileSystem>(

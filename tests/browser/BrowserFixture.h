@@ -36,6 +36,11 @@ protected:
     void makeReadOnly(char drive, std::string_view relative);
     void remove(char drive, std::string_view relative);
 
+    // d:'s root with ordinary files in mixed case and order, and every kind of entry the file
+    // list leaves out: a read-only file, links (one dead), a hidden file, a FIFO and folders
+    // (one hidden, one named like a file).
+    void makeMixedFolder();
+
     // Builds the file services over the drives, with the process in that DOS directory of the
     // drive (relative, "" for its root), and puts them in place. Call before making controls.
     void start(char drive, std::string_view relative = {});

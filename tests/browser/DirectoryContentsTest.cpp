@@ -16,25 +16,7 @@ using Place = DirectoryContents::Place;
 namespace {
 
 // The lists' model on real temporary drives, with no widget in sight.
-class DirectoryContentsTest : public BrowserFixture {
-protected:
-    // Ordinary files in mixed case and order, and every kind of entry the file list leaves out.
-    void makeMixedFolder() {
-        makeFile('d', "b.txt");
-        makeFile('d', "A.DOC");
-        makeFile('d', "c.c");
-        makeFile('d', "README");
-        makeFile('d', "ro.txt");
-        makeReadOnly('d', "ro.txt");
-        makeLink('d', "link.txt", "b.txt");
-        makeFile('d', ".profile");
-        makeDirectory('d', "Sub.txt");
-        makeDirectory('d', "alpha");
-        makeDirectory('d', ".hidden");
-        makeFifo('d', "pipe.txt");
-        makeLink('d', "dead.txt", "nowhere");
-    }
-};
+using DirectoryContentsTest = BrowserFixture;
 
 TEST_F(DirectoryContentsTest, FilesAreTheOrdinaryFilesTheMaskMatchesEachOnceSortedIgnoringCase) {
     makeMixedFolder();

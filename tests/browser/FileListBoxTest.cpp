@@ -16,23 +16,7 @@ using Names = std::vector<Text>;
 
 namespace {
 
-class FileListBoxTest : public BrowserFixture {
-protected:
-    // An ordinary file of each kind the list shows, and every kind it leaves out.
-    void makeMixedFolder() {
-        makeFile('d', "b.txt");
-        makeFile('d', "A.DOC");
-        makeFile('d', "c.c");
-        makeFile('d', "README");
-        makeFile('d', "ro.txt");
-        makeReadOnly('d', "ro.txt");
-        makeLink('d', "link.txt", "b.txt");
-        makeFile('d', ".profile");
-        makeDirectory('d', "sub.txt");
-        makeFifo('d', "pipe.txt");
-        makeLink('d', "dead.txt", "nowhere");
-    }
-};
+using FileListBoxTest = BrowserFixture;
 
 QStringList shownTexts(const QListWidget& list) {
     QStringList texts;

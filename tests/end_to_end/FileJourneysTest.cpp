@@ -2,40 +2,14 @@
 // destination, press OK or Enter, and find the files on disk as the operation left them.
 #include "end_to_end/EndToEndFixture.h"
 #include "end_to_end/Eventually.h"
+#include "end_to_end/FileTree.h"
 
-#include <filesystem>
-#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The files below the start folder, name to bytes; folders as "NAME/".
-using Tree = std::map<std::string, std::string>;
-
-Tree treeOf(const TemporaryTree& files, const std::string& folder = {}) {
-    Tree tree;
-    for (const std::string& name : files.names(folder)) {
-        const std::string relative = folder.empty() ? name : folder + "/" + name;
-        if (std::filesystem::is_directory(files.path(relative))) {
-            tree[relative + "/"] = "";
-            for (const auto& [inner, bytes] : treeOf(files, relative))
-                tree[inner] = bytes;
-        } else {
-            tree[relative] = files.read(relative);
-        }
-    }
-    return tree;
-}
-
-std::string describe(const Tree& tree) {
-    std::string text;
-    for (const auto& [name, bytes] : tree)
-        text += name + "=\"" + bytes + "\" ";
-    return text;
-}
 
 enum class Confirm { EnterInTheToField, ClickOnOk };
 
@@ -79,13 +53,13 @@ TEST_P(TransferJourneys, TheFilesOnDiskAreAsTheOperationLeavesThem) {
         [&] {
             // A file may come or go while the tree is read: then it is read again.
             try {
-                return treeOf(files) == row.after;
+                return treeOf(files.root()) == row.after;
             } catch (const std::exception&) {
                 return false;
             }
         },
         "the files " + describe(row.after)))
-        << "they are " << describe(treeOf(files));
+        << "they are " << describe(treeOf(files.root()));
     // The panel went: the next box is the Help button's, not an error.
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
     EXPECT_TRUE(NextNoticeReads("ヘルプモード"));

@@ -4,6 +4,7 @@
 // and VEKO74_MEDIA_KIND; without one these skip, saying why.
 #include "end_to_end/EndToEndFixture.h"
 #include "end_to_end/Eventually.h"
+#include "end_to_end/FileTree.h"
 #include "support/ScratchVolume.h"
 
 #include <sys/stat.h>
@@ -25,32 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files below a folder, name to bytes; folders as "NAME/". Hidden entries count too, so a
-// file left beside a target shows.
-using Tree = std::map<std::string, std::string>;
-
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "(missing)";
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-Tree treeOf(const std::string& folder, const std::string& below = {}) {
-    Tree tree;
-    for (const auto& entry : fs::directory_iterator(folder + "/" + below)) {
-        const std::string name = below + entry.path().filename().string();
-        if (entry.is_directory()) {
-            tree[name + "/"] = "";
-            for (const auto& [inner, bytes] : treeOf(folder, name + "/"))
-                tree[inner] = bytes;
-        } else {
-            tree[name] = contentOf(entry.path().string());
-        }
-    }
-    return tree;
-}
-
 void put(const std::string& folder, const Tree& tree) {
     for (const auto& [name, bytes] : tree) {
         if (name.ends_with('/'))
@@ -58,14 +33,6 @@ void put(const std::string& folder, const Tree& tree) {
         else
             std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
     }
-}
-
-std::string describe(const Tree& tree) {
-    std::string text;
-    for (const auto& [name, bytes] : tree)
-        text += name + "=\"" +
-                (bytes.size() > 40 ? std::to_string(bytes.size()) + " bytes" : bytes) + "\" ";
-    return text;
 }
 
 // A fresh folder on the medium; the program is started there, so its drive is the medium's.
