@@ -2,12 +2,6 @@
 
 #include "platform/private/NoReplaceRename.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -52,14 +46,14 @@ std::string withCaseIgnored(std::string_view path) {
             continue;
         const std::string folder = found.empty() ? "." : found;
         struct stat status {};
-        if (::lstat((folder + "/" + name).c_str(), &status) != 0)
-            if (DIR* listing = ::opendir(folder.c_str())) {
-                while (const dirent* entry = ::readdir(listing))
-                    if (sameIgnoringCase(entry->d_name, name)) {
-                        name = entry->d_name;
-                        break;
-                    }
-                ::closedir(listing);
+        if (platform::HostCalls::hostMedium().lstat((folder + "/" + name).c_str(), &status) != 0)
+            if (const auto names = platform::HostCalls::folderNames(folder.c_str())) {
+                const auto twin =
+                    std::ranges::find_if(*names, [&](const platform::HostPath& entry) {
+                        return sameIgnoringCase(entry.bytes(), name);
+                    });
+                if (twin != names->end())
+                    name = twin->bytes();
             }
         if (!found.empty() && !found.ends_with('/'))
             found += '/';
@@ -72,7 +66,8 @@ const platform::HostCalls::MediumCalls Played{
     .lstat =
         [](const char* path, struct stat* status) {
             if (refused.ignoresCase)
-                return platform::HostCalls::hostMedium().lstat(withCaseIgnored(path).c_str(), status);
+                return platform::HostCalls::hostMedium().lstat(withCaseIgnored(path).c_str(),
+                                                               status);
             return platform::HostCalls::hostMedium().lstat(path, status);
         },
     .renameat2 =
@@ -82,7 +77,8 @@ const platform::HostCalls::MediumCalls Played{
                 if (refused.noReplaceFlag)
                     return refuse(refused.noReplaceFlag);
             }
-            return platform::HostCalls::hostMedium().renameat2(fromFolder, from, toFolder, to, flags);
+            return platform::HostCalls::hostMedium().renameat2(fromFolder, from, toFolder, to,
+                                                               flags);
         },
     .linkat =
         [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
