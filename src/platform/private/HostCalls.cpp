@@ -48,6 +48,17 @@ HostResult<UniqueFd> descriptor(int fd) {
     return UniqueFd(fd);
 }
 
+// One write, made again where a signal interrupted it before it wrote anything.
+HostResult<std::size_t> writeOnce(int fd, const void* bytes, std::size_t count) {
+    for (;;) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written >= 0)
+            return static_cast<std::size_t>(written);
+        if (errno != EINTR)
+            return lastError();
+    }
+}
+
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
@@ -112,20 +123,10 @@ HostResult<std::size_t> HostCalls::readFully(int fd, void* bytes, std::size_t co
     return received;
 }
 
-HostResult<std::size_t> HostCalls::write(int fd, const void* bytes, std::size_t count) {
-    for (;;) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written >= 0)
-            return static_cast<std::size_t>(written);
-        if (errno != EINTR)
-            return lastError();
-    }
-}
-
 HostResult<> HostCalls::writeFully(int fd, const void* bytes, std::size_t count) {
     const char* from = static_cast<const char*>(bytes);
     while (count > 0) {
-        const auto written = write(fd, from, count);
+        const auto written = writeOnce(fd, from, count);
         if (!written)
             return std::unexpected(written.error());
         if (*written == 0)
@@ -201,15 +202,7 @@ HostResult<struct stat> HostCalls::fstat(int fd) {
     return status;
 }
 
-HostResult<struct stat> HostCalls::fstatat(int folder, const char* path, int flags) {
-    struct stat status {};
-    if (::fstatat(folder, path, &status, flags) != 0)
-        return lastError();
-    return status;
-}
-
-HostResult<struct statx> HostCalls::statx(int folder, const char* path, int flags,
-                                          unsigned mask) {
+HostResult<struct statx> HostCalls::statx(int folder, const char* path, int flags, unsigned mask) {
     struct statx status {};
     if (::statx(folder, path, flags, mask, &status) != 0)
         return lastError();
@@ -277,13 +270,12 @@ HostResult<> HostCalls::rename(const char* from, const char* to) {
     return outcome(::rename(from, to));
 }
 
-HostResult<> HostCalls::renameat(int fromFolder, const char* from, int toFolder,
-                                 const char* to) {
+HostResult<> HostCalls::renameat(int fromFolder, const char* from, int toFolder, const char* to) {
     return outcome(::renameat(fromFolder, from, toFolder, to));
 }
 
-HostResult<> HostCalls::renameat2(int fromFolder, const char* from, int toFolder,
-                                  const char* to, unsigned flags) {
+HostResult<> HostCalls::renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                                  unsigned flags) {
     return outcome(medium().renameat2(fromFolder, from, toFolder, to, flags));
 }
 

@@ -73,7 +73,6 @@ public:
     static HostResult<std::size_t> read(int fd, void* bytes, std::size_t count);
     // Reads until count bytes are in or the file ends: fewer only at its end.
     static HostResult<std::size_t> readFully(int fd, void* bytes, std::size_t count);
-    static HostResult<std::size_t> write(int fd, const void* bytes, std::size_t count);
     // Writes until every byte is out; a write that takes none counts as a full disk (ENOSPC).
     // Safe between fork and exec.
     static HostResult<> writeFully(int fd, const void* bytes, std::size_t count);
@@ -91,9 +90,7 @@ public:
     static HostResult<struct stat> stat(const char* path);
     static HostResult<struct stat> lstat(const char* path); // medium's
     static HostResult<struct stat> fstat(int fd);
-    static HostResult<struct stat> fstatat(int folder, const char* path, int flags);
-    static HostResult<struct statx> statx(int folder, const char* path, int flags,
-                                          unsigned mask);
+    static HostResult<struct statx> statx(int folder, const char* path, int flags, unsigned mask);
     static HostResult<struct statvfs> fstatvfs(int fd); // medium's
     static HostResult<> access(const char* path, int mode);
     // realpath: the path with every link, "." and ".." resolved.
