@@ -137,8 +137,7 @@ std::string trashName(std::string_view name, unsigned attempt) {
 }
 
 std::string deletionDate() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm local = HostCalls::localtime(now);
+    const std::tm local = HostCalls::localtime(HostCalls::time());
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     return text;

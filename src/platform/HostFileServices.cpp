@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 HostPath startDirectory() {
-    return HostPath(HostCalls::getcwd().value_or("/"));
+    return HostCalls::getcwd().value_or(HostPath("/"));
 }
 
 FileServices& hostFileServices() {

@@ -37,7 +37,7 @@ std::string absolutePath(const std::string& path) {
     auto current = HostCalls::getcwd();
     if (!current)
         return path;
-    std::string absolute = std::move(*current);
+    std::string absolute = current->bytes();
     if (!absolute.ends_with('/'))
         absolute += '/';
     return absolute + path;
@@ -132,7 +132,7 @@ int spawnDetached(const std::string& executable, const std::vector<std::string>&
             if (nullInput.get() > 0)
                 static_cast<void>(HostCalls::dup2(nullInput.get(), 0));
             else if (nullInput.get() == 0)
-                static_cast<void>(HostCalls::fcntlSetFlags(0, 0)); // kept across the exec
+                static_cast<void>(HostCalls::setDescriptorFlags(0, 0)); // kept across the exec
             if (!workingDirectory.empty())
                 if (auto entered = HostCalls::chdir(workingDirectory.c_str()); !entered)
                     failLaunch(writing.get(), LaunchStage::EnterDirectory, entered.error(), 127);

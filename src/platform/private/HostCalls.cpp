@@ -23,10 +23,6 @@ const HostCalls::MediumCalls Host{
     .utimensat = ::utimensat,
 };
 
-const HostCalls::MediumCalls& host() {
-    return Host;
-}
-
 const HostCalls::MediumCalls& medium() {
     return HostCalls::MediumSeam.get();
 }
@@ -66,7 +62,7 @@ using FolderStream = std::unique_ptr<DIR, FolderCloser>;
 
 } // namespace
 
-constinit Seam<const HostCalls::MediumCalls> HostCalls::MediumSeam(&host);
+constinit Seam<const HostCalls::MediumCalls> HostCalls::MediumSeam(&HostCalls::hostMedium);
 
 void UniqueFd::reset(int fd) noexcept {
     if (fd_ >= 0)
@@ -177,7 +173,7 @@ HostResult<> HostCalls::fchown(int fd, uid_t owner, gid_t group) {
     return outcome(medium().fchown(fd, owner, group));
 }
 
-HostResult<> HostCalls::fcntlSetFlags(int fd, int flags) {
+HostResult<> HostCalls::setDescriptorFlags(int fd, int flags) {
     return outcome(::fcntl(fd, F_SETFD, flags) == -1 ? -1 : 0);
 }
 
@@ -318,16 +314,16 @@ mode_t HostCalls::currentUmask() {
 
 HostResult<rlimit> HostCalls::getrlimit(int resource) {
     rlimit limit{};
-    if (::getrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0)
+    if (::getrlimit(resource, &limit) != 0)
         return lastError();
     return limit;
 }
 
-HostResult<std::string> HostCalls::getcwd() {
+HostResult<HostPath> HostCalls::getcwd() {
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
     if (!current)
         return lastError();
-    return std::string(current.get());
+    return HostPath(current.get());
 }
 
 HostResult<> HostCalls::chdir(const char* path) {
@@ -336,6 +332,10 @@ HostResult<> HostCalls::chdir(const char* path) {
 
 const char* HostCalls::getenv(const char* name) {
     return std::getenv(name);
+}
+
+std::time_t HostCalls::time() {
+    return std::time(nullptr);
 }
 
 std::tm HostCalls::localtime(std::time_t time) {

@@ -32,10 +32,10 @@ namespace platform {
 template <class T = void> using HostResult = std::expected<T, int>;
 
 // Every call the platform makes to the host, each once: one function per host call, named after
-// it, returning its value or its errno. A call that can be interrupted before it did anything
-// (EINTR) is made again. A few functions make a fixed run of calls that would otherwise be
-// written out wherever they are needed; each says which. No other unit of the platform calls
-// the host.
+// it, returning its value or its errno. read, write, fallocate and waitpid, which a signal can
+// interrupt before they did anything (EINTR), are made again; other calls report EINTR as they
+// get it. A few functions make a fixed run of calls that would otherwise be written out wherever
+// they are needed; each says which. No other unit of the platform calls the host.
 class HostCalls {
 public:
     // The calls whose outcome depends on what the file system below supports: looking a name
@@ -84,7 +84,8 @@ public:
     static HostResult<> fallocate(int fd, int mode, off_t offset, off_t length); // medium's
     static HostResult<> fchmod(int fd, mode_t mode);                             // medium's
     static HostResult<> fchown(int fd, uid_t owner, gid_t group);                // medium's
-    static HostResult<> fcntlSetFlags(int fd, int flags);                        // F_SETFD
+    // fcntl F_SETFD: the descriptor's own flags (FD_CLOEXEC).
+    static HostResult<> setDescriptorFlags(int fd, int flags);
 
     // Entries and their status.
     static HostResult<struct stat> stat(const char* path);
@@ -132,10 +133,11 @@ public:
     // The file mode creation mask, read by umask and given back at once.
     static mode_t currentUmask();
     static HostResult<rlimit> getrlimit(int resource);
-    static HostResult<std::string> getcwd();
+    static HostResult<HostPath> getcwd();
     static HostResult<> chdir(const char* path);
     // getenv: the variable's value, or null where it is not set.
     static const char* getenv(const char* name);
+    static std::time_t time();
     // localtime_r.
     static std::tm localtime(std::time_t time);
 

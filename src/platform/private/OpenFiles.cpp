@@ -112,8 +112,8 @@ std::expected<std::int64_t, DosError> OpenFiles::length(FileHandle handle) {
         VEKO74_TRY(file->buffered.writeOut());
     // Written in place, the file is cut to its new length only at the close.
     if (file->replacement && file->replacement->inPlace()) {
-        const off_t reached = VEKO74_TRY(
-            PosixError::translated(HostCalls::lseek(file->buffered.fd(), 0, SEEK_CUR)));
+        const off_t reached =
+            VEKO74_TRY(PosixError::translated(HostCalls::lseek(file->buffered.fd(), 0, SEEK_CUR)));
         return static_cast<std::int64_t>(reached);
     }
     const auto status = VEKO74_TRY(PosixError::translated(HostCalls::fstat(file->buffered.fd())));

@@ -268,8 +268,10 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         // the disk: a copy of a large file would wait long, and a write in place was never
         // flushed either.
         // A medium that keeps no modes (FAT, exFAT, network shares) takes the bytes without.
-        if (auto synced = durability_ == Durability::OnDisk ? HostCalls::fsync(fd) : HostResult<>{};
-            !synced) {
+        HostResult<> synced;
+        if (durability_ == Durability::OnDisk)
+            synced = HostCalls::fsync(fd);
+        if (!synced) {
             written = PosixError::failure(synced.error());
         } else if (auto moded = HostCalls::fchmod(fd, mode_);
                    !moded && !HostCalls::keptNotByMedium(moded.error())) {
