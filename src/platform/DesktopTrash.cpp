@@ -1,38 +1,21 @@
 #include "platform/DesktopTrash.h"
 
 #include "platform/Try.h"
+#include "platform/private/HostCalls.h"
+#include "platform/private/HostFolder.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/UniqueFd.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <random>
 
-#ifndef STATX_MNT_ID
-#define STATX_MNT_ID 0x00001000U
-#endif
-
 namespace platform {
 
 namespace {
-
-std::unexpected<int> lastErrno() {
-    return std::unexpected(errno);
-}
-
-HostPath directoryOf(const HostPath& host) {
-    const std::string& path = host.bytes();
-    const auto slash = path.rfind('/');
-    return HostPath(slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash));
-}
 
 // Which mount an entry lies on. A rename works only within one mount, so where the host tells
 // the mount apart (as it does for a bind mount of the same file system) that decides.
@@ -47,10 +30,8 @@ struct Volume {
     }
 };
 
-std::optional<Volume> volumeOf(int directory, const char* path, int flags) {
-    struct statx status {};
-    if (::statx(directory, path, flags, STATX_MNT_ID, &status) != 0)
-        return std::nullopt;
+HostResult<Volume> volumeOf(int directory, const char* path, int flags) {
+    const auto status = VEKO74_TRY(HostCalls::statx(directory, path, flags, STATX_MNT_ID));
     Volume volume{status.stx_dev_major, status.stx_dev_minor, std::nullopt};
     if (status.stx_mask & STATX_MNT_ID)
         volume.mount = status.stx_mnt_id;
@@ -60,7 +41,7 @@ std::optional<Volume> volumeOf(int directory, const char* path, int flags) {
 // The highest folder above a real (link-free) path that is still on the same mount.
 HostPath topOfMount(HostPath folder, const Volume& volume) {
     while (folder.bytes() != "/") {
-        const HostPath parent = directoryOf(folder);
+        const HostPath parent = HostFolder::parentOf(folder);
         const auto above = volumeOf(AT_FDCWD, parent.c_str(), 0);
         if (!above || !(*above == volume))
             break;
@@ -71,9 +52,12 @@ HostPath topOfMount(HostPath folder, const Volume& volume) {
 
 // The nearest folder on the way to path that exists (path itself when it does).
 HostPath nearestExisting(HostPath path) {
-    struct stat status {};
-    while (path.bytes() != "/" && ::stat(path.c_str(), &status) != 0 && errno == ENOENT)
-        path = directoryOf(path);
+    while (path.bytes() != "/") {
+        const auto status = HostCalls::stat(path.c_str());
+        if (status || status.error() != ENOENT)
+            break;
+        path = HostFolder::parentOf(path);
+    }
     return path;
 }
 
@@ -81,12 +65,10 @@ enum class Missing { Make, Fail };
 
 // A folder inside another, never through a symbolic link.
 std::expected<UniqueFd, int> openFolder(int parent, const char* name, Missing missing) {
-    if (missing == Missing::Make && ::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
-        return lastErrno();
-    UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder)
-        return lastErrno();
-    return folder;
+    if (missing == Missing::Make)
+        if (auto made = HostCalls::mkdirat(parent, name, 0700); !made && made.error() != EEXIST)
+            return std::unexpected(made.error());
+    return HostCalls::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // Makes every missing folder of an absolute path (mode 0700, as a user's data folder is made).
@@ -94,16 +76,17 @@ std::expected<void, int> makeFolders(const HostPath& folder) {
     const std::string& path = folder.bytes();
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return lastErrno();
+        if (!part.empty())
+            if (auto made = HostCalls::mkdir(part.c_str(), 0700); !made && made.error() != EEXIST)
+                return made;
         if (slash == std::string::npos)
             return {};
     }
 }
 
 bool isFolderOwnedBy(int folder, uid_t user) {
-    struct stat status {};
-    return ::fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user;
+    const auto status = HostCalls::fstat(folder);
+    return status && S_ISDIR(status->st_mode) && status->st_uid == user;
 }
 
 // A trash folder at the top of a mount: .Trash/UID when .Trash is a real folder with the
@@ -112,13 +95,12 @@ bool isFolderOwnedBy(int folder, uid_t user) {
 std::expected<UniqueFd, int> trashAtTop(const HostPath& top, uid_t user) {
     // Only walked through, never read: a top the user may enter but not list (mode 311 or 711)
     // still holds the user's trash.
-    UniqueFd topFolder(::open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!topFolder)
-        return lastErrno();
+    const auto topFolder =
+        VEKO74_TRY(HostCalls::open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     const std::string uid = std::to_string(user);
     if (auto shared = openFolder(topFolder.get(), ".Trash", Missing::Fail)) {
-        struct stat status {};
-        if (::fstat(shared->get(), &status) == 0 && (status.st_mode & S_ISVTX) != 0)
+        if (const auto status = HostCalls::fstat(shared->get());
+            status && (status->st_mode & S_ISVTX) != 0)
             if (auto own = openFolder(shared->get(), uid.c_str(), Missing::Make);
                 own && isFolderOwnedBy(own->get(), user))
                 return std::move(*own);
@@ -155,38 +137,23 @@ std::string trashName(std::string_view name, unsigned attempt) {
 }
 
 std::string deletionDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    const std::tm local = HostCalls::localtime(HostCalls::time());
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
     return text;
-}
-
-std::expected<void, int> writeInfo(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return std::unexpected(written < 0 ? errno : ENOSPC);
-        done += static_cast<std::size_t>(written);
-    }
-    return {};
 }
 
 } // namespace
 
 DesktopTrash DesktopTrash::ofUser() {
     std::string dataHome;
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
+    const char* data = HostCalls::getenv("XDG_DATA_HOME");
+    const char* home = HostCalls::getenv("HOME");
     if (data && data[0] == '/')
         dataHome = data;
     else if (home && home[0] == '/')
         dataHome = std::string(home) + "/.local/share";
-    return DesktopTrash(HostPath(std::move(dataHome)), ::geteuid());
+    return DesktopTrash(HostPath(std::move(dataHome)), HostCalls::geteuid());
 }
 
 DesktopTrash::DesktopTrash(HostPath dataHome, uid_t user) : user_(user) {
@@ -200,37 +167,30 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
     const std::string& hostPath = entry.bytes();
     if (!hostPath.starts_with('/') || hostPath.ends_with('/'))
         return std::unexpected(EINVAL);
-    const HostPath folder = directoryOf(entry);
+    const HostPath folder = HostFolder::parentOf(entry);
     const std::string name = hostPath.substr(hostPath.rfind('/') + 1);
-    const auto volume = volumeOf(AT_FDCWD, folder.c_str(), 0);
-    if (!volume)
-        return lastErrno();
+    const auto volume = VEKO74_TRY(volumeOf(AT_FDCWD, folder.c_str(), 0));
 
     std::expected<UniqueFd, int> trash = std::unexpected(EXDEV);
     const HostPath homeTrash =
         dataHome_.empty() ? HostPath() : HostPath(dataHome_.bytes() + "/Trash");
     const auto homeVolume = homeTrash.empty()
-                                ? std::nullopt
+                                ? HostResult<Volume>(std::unexpected(ENOENT))
                                 : volumeOf(AT_FDCWD, nearestExisting(homeTrash).c_str(), 0);
-    if (homeVolume && *homeVolume == *volume) {
+    if (homeVolume && *homeVolume == volume) {
         VEKO74_TRY(makeFolders(dataHome_));
-        UniqueFd data(::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!data)
-            return lastErrno();
+        const auto data =
+            VEKO74_TRY(HostCalls::open(dataHome_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         trash = openFolder(data.get(), "Trash", Missing::Make);
     } else {
-        char* real = ::realpath(folder.c_str(), nullptr);
-        if (!real)
-            return lastErrno();
-        const HostPath top = topOfMount(HostPath(real), *volume);
-        std::free(real);
-        trash = trashAtTop(top, user_);
+        const HostPath real = VEKO74_TRY(HostCalls::realpath(folder.c_str()));
+        trash = trashAtTop(topOfMount(real, volume), user_);
     }
     if (!trash)
         return std::unexpected(trash.error());
     // The folder reached must be on the file's own mount: anything else would be a copy.
     if (const auto trashVolume = volumeOf(trash->get(), "", AT_EMPTY_PATH);
-        !trashVolume || !(*trashVolume == *volume))
+        !trashVolume || !(*trashVolume == volume))
         return std::unexpected(EXDEV);
     auto files = VEKO74_TRY(openFolder(trash->get(), "files", Missing::Make));
     auto info = VEKO74_TRY(openFolder(trash->get(), "info", Missing::Make));
@@ -249,25 +209,26 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
         const std::string infoName = kept + ".trashinfo";
         // The info file is made first and exclusively: it holds the name against anyone else
         // putting a file of the same name into this trash at the same time.
-        UniqueFd infoFile(::openat(info.get(), infoName.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        auto infoFile =
+            HostCalls::openat(info.get(), infoName.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (!infoFile) {
-            if (errno == EEXIST)
+            if (infoFile.error() == EEXIST)
                 continue;
-            return lastErrno();
+            return std::unexpected(infoFile.error());
         }
-        auto written = writeInfo(infoFile.get(), content);
-        if (written && ::close(infoFile.release()) != 0 && errno != EINTR)
-            written = lastErrno();
+        auto written = HostCalls::writeFully(infoFile->get(), content.data(), content.size());
+        if (written)
+            written = HostCalls::close(infoFile->release());
         if (!written) {
-            ::unlinkat(info.get(), infoName.c_str(), 0);
-            return std::unexpected(written.error());
+            static_cast<void>(HostCalls::unlinkat(info.get(), infoName.c_str(), 0));
+            return written;
         }
         // Never over an entry of the trash, on media without the no-replace rename too.
         const auto moved = NoReplaceRename::rename(AT_FDCWD, entry, files.get(), HostPath(kept));
         if (moved)
             return {};
-        ::unlinkat(info.get(), infoName.c_str(), 0);
+        static_cast<void>(HostCalls::unlinkat(info.get(), infoName.c_str(), 0));
         if (moved.error() != EEXIST)
             return std::unexpected(moved.error());
     }

@@ -1,8 +1,8 @@
 #include "platform/DriveTable.h"
 
 #include "platform/CodePage932.h"
+#include "platform/private/HostCalls.h"
 #include "platform/private/HostDriveProbe.h"
-#include "platform/private/UniqueFd.h"
 
 #include <algorithm>
 #include <array>
@@ -10,11 +10,6 @@
 #include <map>
 #include <optional>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace platform {
 
@@ -245,17 +240,15 @@ namespace {
 // streams would set up their locale machinery at start-up for this one file.
 std::string hostMountTable() {
     std::string text;
-    const UniqueFd mounts(::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC));
+    const auto mounts = HostCalls::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
     if (!mounts)
         return text;
     char chunk[16384];
     for (;;) {
-        const ssize_t got = ::read(mounts.get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+        const auto got = HostCalls::read(mounts->get(), chunk, sizeof chunk);
+        if (!got || *got == 0)
             break;
-        text.append(chunk, static_cast<std::size_t>(got));
+        text.append(chunk, *got);
     }
     return text;
 }

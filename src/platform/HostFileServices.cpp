@@ -3,10 +3,8 @@
 #include "platform/DriveTable.h"
 #include "platform/FileServices.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/HostCalls.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 namespace platform {
@@ -14,8 +12,7 @@ namespace platform {
 namespace {
 
 HostPath startDirectory() {
-    char buffer[PATH_MAX];
-    return HostPath(::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/"));
+    return HostCalls::getcwd().value_or(HostPath("/"));
 }
 
 FileServices& hostFileServices() {

@@ -1,40 +1,14 @@
 #include "platform/ShellLauncher.h"
 
 #include "platform/CodePage932.h"
+#include "platform/private/HostCalls.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
-
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { reset(); }
-    int get() const { return descriptor_; }
-    void reset(int descriptor = -1) {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-        }
-        descriptor_ = descriptor;
-    }
-
-private:
-    int descriptor_ = -1;
-};
 
 // What the child tells the launcher through the pipe when it cannot go on. A pipe that closes
 // without a word means the program was started.
@@ -45,66 +19,46 @@ struct LaunchFailure {
     int error;
 };
 
-// Only async-signal-safe calls here: this runs between fork and exec.
-void reportFailure(int pipe, LaunchStage stage) {
-    LaunchFailure failure{stage, errno};
-    ssize_t written;
-    do {
-        written = write(pipe, &failure, sizeof failure);
-    } while (written < 0 && errno == EINTR);
-}
-
-void resetSignals() {
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    for (int signal = 1; signal < NSIG; ++signal) {
-        sigaction(signal, &standard, nullptr);
-    }
+// Only calls safe between fork and exec here, and no allocation.
+[[noreturn]] void failLaunch(int pipe, LaunchStage stage, int error, int status) {
+    const LaunchFailure failure{stage, error};
+    static_cast<void>(HostCalls::writeFully(pipe, &failure, sizeof failure));
+    HostCalls::exitAtOnce(status);
 }
 
 bool isDirectory(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    const auto status = HostCalls::stat(path.c_str());
+    return status && S_ISDIR(status->st_mode);
 }
 
 std::string absolutePath(const std::string& path) {
-    if (path.starts_with('/')) {
+    if (path.starts_with('/'))
         return path;
-    }
-    std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
-    if (!current) {
+    auto current = HostCalls::getcwd();
+    if (!current)
         return path;
-    }
-    std::string absolute = current.get();
-    if (!absolute.ends_with('/')) {
+    std::string absolute = current->bytes();
+    if (!absolute.ends_with('/'))
         absolute += '/';
-    }
     return absolute + path;
 }
 
 // Only absolute folders of PATH are searched: an empty or relative entry would mean whatever
 // folder the user happens to be browsing.
 std::optional<std::string> findOnPath(std::string_view name) {
-    const char* path = std::getenv("PATH");
+    const char* path = HostCalls::getenv("PATH");
     std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t position = 0;
     while (position <= folders.size()) {
         std::size_t end = folders.find(':', position);
-        if (end == std::string_view::npos) {
+        if (end == std::string_view::npos)
             end = folders.size();
-        }
-        std::string_view folder = folders.substr(position, end - position);
+        const std::string_view folder = folders.substr(position, end - position);
         if (folder.starts_with('/')) {
             std::string candidate = std::string(folder) + "/" + std::string(name);
-            struct stat status;
-            if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                access(candidate.c_str(), X_OK) == 0) {
+            const auto status = HostCalls::stat(candidate.c_str());
+            if (status && S_ISREG(status->st_mode) && HostCalls::access(candidate.c_str(), X_OK))
                 return candidate;
-            }
         }
         position = end + 1;
     }
@@ -114,7 +68,7 @@ std::optional<std::string> findOnPath(std::string_view name) {
 int resultOfMissing(const std::string& file, int error) {
     switch (error) {
     case ENOENT: {
-        std::string folder = file.substr(0, file.rfind('/') + 1);
+        const std::string folder = file.substr(0, file.rfind('/') + 1);
         return isDirectory(folder) ? ShellLauncher::FileNotFound : ShellLauncher::PathNotFound;
     }
     case ENOTDIR:
@@ -158,67 +112,46 @@ int spawnDetached(const std::string& executable, const std::vector<std::string>&
     }
     argv.push_back(nullptr);
 
-    FileDescriptor nullInput(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
+    const UniqueFd nullInput =
+        HostCalls::open("/dev/null", O_RDONLY | O_CLOEXEC).value_or(UniqueFd(-1));
+    auto pipe = HostCalls::pipe2(O_CLOEXEC);
+    if (!pipe)
         return ShellLauncher::OutOfMemory;
-    }
-    FileDescriptor reading(ends[0]);
-    FileDescriptor writing(ends[1]);
+    auto& [reading, writing] = *pipe;
 
-    pid_t middle = fork();
-    if (middle < 0) {
+    const auto middle = HostCalls::fork();
+    if (!middle)
         return ShellLauncher::OutOfMemory;
-    }
-    if (middle == 0) {
-        setsid();
-        pid_t program = fork();
-        if (program < 0) {
-            reportFailure(writing.get(), LaunchStage::Fork);
-            _exit(1);
+    if (*middle == 0) {
+        static_cast<void>(HostCalls::setsid());
+        const auto program = HostCalls::fork();
+        if (!program)
+            failLaunch(writing.get(), LaunchStage::Fork, program.error(), 1);
+        if (*program == 0) {
+            HostCalls::restoreDefaultSignals();
+            if (nullInput.get() > 0)
+                static_cast<void>(HostCalls::dup2(nullInput.get(), 0));
+            else if (nullInput.get() == 0)
+                static_cast<void>(HostCalls::setDescriptorFlags(0, 0)); // kept across the exec
+            if (!workingDirectory.empty())
+                if (auto entered = HostCalls::chdir(workingDirectory.c_str()); !entered)
+                    failLaunch(writing.get(), LaunchStage::EnterDirectory, entered.error(), 127);
+            const int error = HostCalls::execv(executable.c_str(), argv.data());
+            failLaunch(writing.get(), LaunchStage::Exec, error, 127);
         }
-        if (program == 0) {
-            resetSignals();
-            if (nullInput.get() > 0) {
-                dup2(nullInput.get(), STDIN_FILENO);
-            } else if (nullInput.get() == 0) {
-                fcntl(0, F_SETFD, 0);
-            }
-            if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) {
-                reportFailure(writing.get(), LaunchStage::EnterDirectory);
-                _exit(127);
-            }
-            execv(executable.c_str(), argv.data());
-            reportFailure(writing.get(), LaunchStage::Exec);
-            _exit(127);
-        }
-        _exit(0);
+        HostCalls::exitAtOnce(0);
     }
 
     writing.reset();
-    int status;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    static_cast<void>(HostCalls::waitpid(*middle));
 
     LaunchFailure failure{};
-    std::size_t received = 0;
-    while (received < sizeof failure) {
-        ssize_t count = read(reading.get(), reinterpret_cast<char*>(&failure) + received,
-                             sizeof failure - received);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        received += static_cast<std::size_t>(count);
-    }
-    if (received == 0) {
+    const std::size_t received =
+        HostCalls::readFully(reading.get(), &failure, sizeof failure).value_or(0);
+    if (received == 0)
         return ShellLauncher::Started;
-    }
-    if (received < sizeof failure) {
+    if (received < sizeof failure)
         return ShellLauncher::OutOfMemory;
-    }
     switch (failure.stage) {
     case LaunchStage::Fork:
         return ShellLauncher::OutOfMemory;
@@ -239,34 +172,23 @@ enum class LaunchWay { Direct, Opener };
 // execute-only program starts without read permission, and the host's refusal is the answer
 // for anything else.
 LaunchWay launchWayOf(const std::string& file, const struct stat& status) {
-    if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) {
+    if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
         return LaunchWay::Opener;
-    }
     // Non-blocking, so a FIFO put in the file's place meanwhile cannot hold the launch up.
-    FileDescriptor content(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (content.get() < 0) {
+    const auto content =
+        HostCalls::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (!content)
         return LaunchWay::Direct;
-    }
-    struct stat opened;
-    if (fstat(content.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    const auto opened = HostCalls::fstat(content->get());
+    if (!opened || !S_ISREG(opened->st_mode))
         return LaunchWay::Opener;
-    }
     constexpr std::string_view image = "\x7f"
                                        "ELF";
     constexpr std::string_view script = "#!";
     char start[4];
-    std::size_t received = 0;
-    while (received < sizeof start) {
-        ssize_t count = read(content.get(), start + received, sizeof start - received);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        received += static_cast<std::size_t>(count);
-    }
-    std::string_view head(start, received);
+    const std::size_t received =
+        HostCalls::readFully(content->get(), start, sizeof start).value_or(0);
+    const std::string_view head(start, received);
     return head.starts_with(image) || head.starts_with(script) ? LaunchWay::Direct
                                                                : LaunchWay::Opener;
 }
@@ -275,32 +197,28 @@ LaunchWay launchWayOf(const std::string& file, const struct stat& status) {
 
 int ShellLauncher::start(const HostPath& hostFile, const std::vector<std::string>& arguments,
                          const HostPath& hostWorkingDirectory) {
-    if (hostFile.bytes().empty()) {
+    if (hostFile.bytes().empty())
         return FileNotFound;
-    }
     // The program enters its working directory before it starts, so a relative name is made
     // absolute here, where it was meant.
-    std::string file = absolutePath(hostFile.bytes());
-    struct stat status;
-    if (stat(file.c_str(), &status) != 0) {
-        return resultOfMissing(file, errno);
-    }
-    std::string workingDirectory = hostWorkingDirectory.bytes().empty()
-                                       ? std::string()
-                                       : absolutePath(hostWorkingDirectory.bytes());
-    if (!workingDirectory.empty() && !isDirectory(workingDirectory)) {
+    const std::string file = absolutePath(hostFile.bytes());
+    const auto status = HostCalls::stat(file.c_str());
+    if (!status)
+        return resultOfMissing(file, status.error());
+    const std::string workingDirectory = hostWorkingDirectory.bytes().empty()
+                                             ? std::string()
+                                             : absolutePath(hostWorkingDirectory.bytes());
+    if (!workingDirectory.empty() && !isDirectory(workingDirectory))
         return PathNotFound;
-    }
 
-    if (launchWayOf(file, status) == LaunchWay::Direct) {
+    if (launchWayOf(file, *status) == LaunchWay::Direct) {
         std::vector<std::string> argv{file};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return spawnDetached(file, argv, workingDirectory, false);
     }
-    std::optional<std::string> opener = findOnPath("xdg-open");
-    if (!opener) {
+    const std::optional<std::string> opener = findOnPath("xdg-open");
+    if (!opener)
         return NoAssociation;
-    }
     return spawnDetached(*opener, {*opener, file}, workingDirectory, true);
 }
 
@@ -312,9 +230,8 @@ std::vector<std::string> ShellLauncher::splitParameters(std::string_view paramet
     std::size_t position = parameters.find_first_not_of(whiteSpace);
     while (position != std::string_view::npos) {
         std::size_t end = parameters.find_first_of(whiteSpace, position);
-        if (end == std::string_view::npos) {
+        if (end == std::string_view::npos)
             end = parameters.size();
-        }
         pieces.push_back(CodePage932::toUtf8(parameters.substr(position, end - position)));
         position = parameters.find_first_not_of(whiteSpace, end);
     }
@@ -326,9 +243,8 @@ int ShellLauncher::execute(FileServices& files, std::string_view file, std::stri
     // Windows shows or hides the started window; an X11 program decides that itself.
     static_cast<void>(showCommand);
     if (file.size() > MaxTextLength || parameters.size() > MaxTextLength ||
-        directory.size() > MaxTextLength || file.empty()) {
+        directory.size() > MaxTextLength || file.empty())
         return FileNotFound;
-    }
     std::expected<HostPath, DosError> hostFile = files.hostPath(file);
     if (!hostFile) {
         switch (hostFile.error()) {
@@ -344,9 +260,8 @@ int ShellLauncher::execute(FileServices& files, std::string_view file, std::stri
     HostPath workingDirectory{std::string()};
     if (!directory.empty()) {
         std::expected<HostPath, DosError> hostDirectory = files.hostPath(directory);
-        if (!hostDirectory) {
+        if (!hostDirectory)
             return PathNotFound;
-        }
         workingDirectory = std::move(*hostDirectory);
     }
     return start(*hostFile, splitParameters(parameters), workingDirectory);

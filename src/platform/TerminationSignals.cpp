@@ -1,8 +1,9 @@
 #include "platform/TerminationSignals.h"
 
+#include "platform/private/HostCalls.h"
+
 #include <array>
 #include <atomic>
-#include <csignal>
 
 namespace platform {
 
@@ -29,15 +30,11 @@ TerminationSignals::TerminationSignals() noexcept {
         return;
     pending = 0;
     for (std::size_t i = 0; i < caught.size(); ++i) {
-        ::sigaction(caught[i], nullptr, &before[i]);
+        before[i] = HostCalls::currentAction(caught[i]).value_or(HostCalls::actionOf(SIG_DFL, 0));
         // A signal the program was started to ignore (nohup) is none of our business.
         if (before[i].sa_handler == SIG_IGN)
             continue;
-        struct sigaction noting {};
-        noting.sa_handler = note;
-        sigemptyset(&noting.sa_mask);
-        noting.sa_flags = SA_RESTART;
-        ::sigaction(caught[i], &noting, nullptr);
+        static_cast<void>(HostCalls::sigaction(caught[i], HostCalls::actionOf(note, SA_RESTART)));
     }
 }
 
@@ -45,10 +42,10 @@ TerminationSignals::~TerminationSignals() {
     if (--guards > 0)
         return;
     for (std::size_t i = 0; i < caught.size(); ++i)
-        ::sigaction(caught[i], &before[i], nullptr);
+        static_cast<void>(HostCalls::sigaction(caught[i], before[i]));
     if (const int signal = pending; signal != 0) {
         pending = 0;
-        ::raise(signal);
+        HostCalls::raise(signal);
     }
 }
 

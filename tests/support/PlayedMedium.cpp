@@ -2,12 +2,6 @@
 
 #include "platform/private/NoReplaceRename.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -52,14 +46,14 @@ std::string withCaseIgnored(std::string_view path) {
             continue;
         const std::string folder = found.empty() ? "." : found;
         struct stat status {};
-        if (::lstat((folder + "/" + name).c_str(), &status) != 0)
-            if (DIR* listing = ::opendir(folder.c_str())) {
-                while (const dirent* entry = ::readdir(listing))
-                    if (sameIgnoringCase(entry->d_name, name)) {
-                        name = entry->d_name;
-                        break;
-                    }
-                ::closedir(listing);
+        if (platform::HostCalls::hostMedium().lstat((folder + "/" + name).c_str(), &status) != 0)
+            if (const auto names = platform::HostCalls::folderNames(folder.c_str())) {
+                const auto twin =
+                    std::ranges::find_if(*names, [&](const platform::HostPath& entry) {
+                        return sameIgnoringCase(entry.bytes(), name);
+                    });
+                if (twin != names->end())
+                    name = twin->bytes();
             }
         if (!found.empty() && !found.ends_with('/'))
             found += '/';
@@ -68,12 +62,13 @@ std::string withCaseIgnored(std::string_view path) {
     return found;
 }
 
-const platform::HostCalls Played{
+const platform::HostCalls::MediumCalls Played{
     .lstat =
         [](const char* path, struct stat* status) {
             if (refused.ignoresCase)
-                return platform::HostCalls::host().lstat(withCaseIgnored(path).c_str(), status);
-            return platform::HostCalls::host().lstat(path, status);
+                return platform::HostCalls::hostMedium().lstat(withCaseIgnored(path).c_str(),
+                                                               status);
+            return platform::HostCalls::hostMedium().lstat(path, status);
         },
     .renameat2 =
         [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
@@ -82,24 +77,25 @@ const platform::HostCalls Played{
                 if (refused.noReplaceFlag)
                     return refuse(refused.noReplaceFlag);
             }
-            return platform::HostCalls::host().renameat2(fromFolder, from, toFolder, to, flags);
+            return platform::HostCalls::hostMedium().renameat2(fromFolder, from, toFolder, to,
+                                                               flags);
         },
     .linkat =
         [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
             ++hardLinkCalls;
             if (refused.hardLinks)
                 return refuse(refused.hardLinks);
-            return platform::HostCalls::host().linkat(fromFolder, from, toFolder, to, flags);
+            return platform::HostCalls::hostMedium().linkat(fromFolder, from, toFolder, to, flags);
         },
     .fallocate =
         [](int fd, int mode, off_t offset, off_t length) {
             if (refused.reserving)
                 return refuse(refused.reserving);
-            return platform::HostCalls::host().fallocate(fd, mode, offset, length);
+            return platform::HostCalls::hostMedium().fallocate(fd, mode, offset, length);
         },
     .fstatvfs =
         [](int fd, struct statvfs* volume) {
-            const int counted = platform::HostCalls::host().fstatvfs(fd, volume);
+            const int counted = platform::HostCalls::hostMedium().fstatvfs(fd, volume);
             if (counted == 0 && refused.freeShownBeyond > 0 && volume->f_frsize > 0) {
                 const auto more =
                     static_cast<fsblkcnt_t>(refused.freeShownBeyond) / volume->f_frsize;
@@ -115,25 +111,24 @@ const platform::HostCalls Played{
         [](int fd, mode_t mode) {
             if (refused.modes)
                 return refuse(refused.modes);
-            return platform::HostCalls::host().fchmod(fd, mode);
+            return platform::HostCalls::hostMedium().fchmod(fd, mode);
         },
     .fchown =
         [](int fd, uid_t owner, gid_t group) {
             if (refused.owners)
                 return refuse(refused.owners);
-            return platform::HostCalls::host().fchown(fd, owner, group);
+            return platform::HostCalls::hostMedium().fchown(fd, owner, group);
         },
     .utimensat =
         [](int folder, const char* path, const timespec times[2], int flags) {
             if (refused.times)
                 return refuse(refused.times);
-            return platform::HostCalls::host().utimensat(folder, path, times, flags);
+            return platform::HostCalls::hostMedium().utimensat(folder, path, times, flags);
         },
 };
 
-} // namespace
-
-PlayedMedium::PlayedMedium(Refusals refusals) {
+// Claims the one place for a played medium and sets it up; the calls to put in force.
+const platform::HostCalls::MediumCalls& claimed(const PlayedMedium::Refusals& refusals) {
     if (inForce)
         throw std::logic_error("one played medium at a time");
     inForce = true;
@@ -141,11 +136,15 @@ PlayedMedium::PlayedMedium(Refusals refusals) {
     noReplaceRenameCalls = 0;
     hardLinkCalls = 0;
     platform::NoReplaceRename::forgetRefusals();
-    platform::HostCalls::install(&Played);
+    return Played;
 }
 
+} // namespace
+
+PlayedMedium::PlayedMedium(Refusals refusals)
+    : inForce_(platform::HostCalls::MediumSeam, claimed(refusals)) {}
+
 PlayedMedium::~PlayedMedium() {
-    platform::HostCalls::install(nullptr);
     platform::NoReplaceRename::forgetRefusals();
     inForce = false;
 }

@@ -28,4 +28,7 @@ public:
     // How often the platform asked for each, since the medium was put in force.
     int noReplaceRenames() const;
     int hardLinks() const;
+
+private:
+    platform::SeamGuard<const platform::HostCalls::MediumCalls> inForce_;
 };

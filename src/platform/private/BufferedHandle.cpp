@@ -1,43 +1,23 @@
 #include "platform/private/BufferedHandle.h"
 
 #include "platform/Try.h"
+#include "platform/private/HostCalls.h"
 #include "platform/private/PosixError.h"
-
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace platform {
 
 namespace {
 
-std::expected<void, DosError> writeAll(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return PosixError::lastFailure();
-        }
-        if (written == 0)
-            return std::unexpected(DosError::DiskFull);
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return {};
-}
-
 // True when count more bytes at the descriptor's offset stay within the process's file size
 // limit; past it only a direct write gets the host's refusal to the caller in time.
 bool belowSizeLimit(int fd, std::size_t count) {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+    const auto limit = HostCalls::getrlimit(RLIMIT_FSIZE);
+    if (!limit)
         return false;
-    if (limit.rlim_cur == RLIM_INFINITY)
+    if (limit->rlim_cur == RLIM_INFINITY)
         return true;
-    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
-    return offset >= 0 && static_cast<rlim_t>(offset) + count <= limit.rlim_cur;
+    const auto offset = HostCalls::lseek(fd, 0, SEEK_CUR);
+    return offset && static_cast<rlim_t>(*offset) + count <= limit->rlim_cur;
 }
 
 } // namespace
@@ -50,18 +30,14 @@ std::expected<std::int32_t, DosError> BufferedHandle::read(char* bytes, std::siz
         const bool direct = wanted - total >= ahead.capacity();
         char* into = direct ? bytes + total : ahead.block();
         const std::size_t asked = direct ? wanted - total : ahead.capacity();
-        ssize_t got = ::read(fd_.get(), into, asked);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return PosixError::lastFailure();
-        }
+        const std::size_t got =
+            VEKO74_TRY(PosixError::translated(HostCalls::read(fd_.get(), into, asked)));
         if (got == 0)
             break;
         if (direct) {
-            total += static_cast<std::size_t>(got);
+            total += got;
         } else {
-            ahead.filled(static_cast<std::size_t>(got));
+            ahead.filled(got);
             total += ahead.take(bytes + total, wanted - total);
         }
     }
@@ -75,7 +51,9 @@ std::expected<void, DosError> BufferedHandle::write(const char* from, std::size_
     while (remaining > 0) {
         if (behind.empty() &&
             (remaining >= behind.capacity() || !belowSizeLimit(fd_.get(), behind.capacity()))) {
-            if (auto written = writeAll(fd_.get(), from, remaining); !written) {
+            if (auto written =
+                    PosixError::translated(HostCalls::writeFully(fd_.get(), from, remaining));
+                !written) {
                 if (!failedDirectWrite_)
                     failedDirectWrite_ = written.error();
                 return std::unexpected(written.error());
@@ -97,7 +75,8 @@ std::expected<void, DosError> BufferedHandle::writeOut() {
     HandleBuffer& behind = buffer_;
     if (behind.empty())
         return {};
-    auto written = writeAll(fd_.get(), behind.waitingBytes(), behind.waiting());
+    auto written = PosixError::translated(
+        HostCalls::writeFully(fd_.get(), behind.waitingBytes(), behind.waiting()));
     behind.clear();
     if (!written)
         failedWrite_ = written.error();

@@ -5,11 +5,10 @@
 #include "platform/Try.h"
 #include "platform/private/DosNames.h"
 #include "platform/private/DosPattern.h"
+#include "platform/private/HostCalls.h"
 #include "platform/private/HostFolder.h"
 #include "platform/private/PosixError.h"
 #include "platform/private/UniqueFd.h"
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -81,9 +80,8 @@ std::expected<std::vector<DirectoryEntry>, DosError>
 DirectoryListing::of(const HostPath& folder, std::string_view pattern) {
     std::vector<HostPath> hostNames = VEKO74_TRY(HostFolder::names(folder));
     // The status calls go relative to the folder, so each one skips the walk down its path.
-    UniqueFd directoryFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directoryFd)
-        return PosixError::lastFailure(MissingEntry::Path);
+    const auto directoryFd = VEKO74_TRY(PosixError::translated(
+        HostCalls::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), MissingEntry::Path));
     // One status call per entry is most of the cost of a large folder; the calls are
     // independent, so big folders spread them over a few threads. For "*.*" they run while the
     // DOS names are worked out.
@@ -109,13 +107,15 @@ DirectoryListing::of(const HostPath& folder, std::string_view pattern) {
     auto statRange = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             const HostPath& name = hostNames[matching[k]];
-            struct stat status {};
-            if (::fstatat(directoryFd.get(), name.c_str(), &status, 0) == 0)
-                words[k] = DirectoryListing::attributeWord(name, status);
-            else if (::fstatat(directoryFd.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+            const auto entry = HostCalls::entryStatus(directoryFd.get(), name.c_str());
+            if (!entry) {
+                if (entry.error() == EACCES)
+                    refused = true;
+            } else if (entry->end == HostCalls::LinkEnd::Dangling) {
                 words[k] = DirectoryListing::danglingWord(name);
-            else if (errno == EACCES)
-                refused = true;
+            } else {
+                words[k] = DirectoryListing::attributeWord(name, entry->status);
+            }
         }
     };
     constexpr std::size_t PerThread = 4096;

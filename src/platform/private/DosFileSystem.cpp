@@ -10,12 +10,7 @@
 #include "platform/private/PosixError.h"
 #include "platform/private/RegularFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace platform {
 
@@ -36,15 +31,11 @@ DosFileSystem::DosFileSystem(DriveTable drives, HostPath startDirectory)
 // The refusals of every write to an existing entry: directories, anything but a regular file
 // (dangling links included), read-only files and files held with writing denied.
 std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
-    struct stat status {};
-    if (::stat(host.c_str(), &status) != 0) {
-        struct stat link {};
-        if (::lstat(host.c_str(), &link) == 0)
-            return failure(DosError::AccessDenied);
-        return PosixError::lastFailure();
-    }
-    if (!S_ISREG(status.st_mode) || (status.st_mode & S_IWUSR) == 0 ||
-        files_.isHeldDenyingWrite(status.st_dev, status.st_ino))
+    const auto entry =
+        VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, host.c_str())));
+    const struct stat& status = entry.status;
+    if (entry.end == HostCalls::LinkEnd::Dangling || !S_ISREG(status.st_mode) ||
+        (status.st_mode & S_IWUSR) == 0 || files_.isHeldDenyingWrite(status.st_dev, status.st_ino))
         return failure(DosError::AccessDenied);
     return {};
 }
@@ -57,13 +48,11 @@ std::expected<std::uint16_t, DosError> DosFileSystem::attributes(std::string_vie
     auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MustExist, Names::HostOnly));
     const HostPath name =
         resolved.components.empty() ? HostPath() : resolved.components.back().host;
-    struct stat status {};
-    if (::stat(resolved.host.c_str(), &status) == 0)
-        return DirectoryListing::attributeWord(name, status);
-    const int error = errno;
-    if (::lstat(resolved.host.c_str(), &status) == 0)
+    const auto entry =
+        VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, resolved.host.c_str())));
+    if (entry.end == HostCalls::LinkEnd::Dangling)
         return DirectoryListing::danglingWord(name);
-    return failure(PosixError::fromErrno(error));
+    return DirectoryListing::attributeWord(name, entry.status);
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_view path,
@@ -72,11 +61,10 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
         return failure(DosError::FileNotFound);
     auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MustExist, Names::HostOnly));
     // Look before opening: a FIFO or a device is never opened at all.
-    struct stat before {};
-    if (::stat(resolved.host.c_str(), &before) != 0)
-        return ::lstat(resolved.host.c_str(), &before) == 0 ? failure(DosError::AccessDenied)
-                                                            : PosixError::lastFailure();
-    if (!S_ISREG(before.st_mode))
+    const auto entry =
+        VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, resolved.host.c_str())));
+    const struct stat& before = entry.status;
+    if (entry.end == HostCalls::LinkEnd::Dangling || !S_ISREG(before.st_mode))
         return failure(DosError::AccessDenied);
     auto fd = VEKO74_TRY(RegularFile::openExamined(resolved.host.c_str(), O_RDONLY, before));
     // Denying others the right to write cannot be had while this program writes the file.
@@ -103,17 +91,16 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
     const char* host = resolved.host.c_str();
     if (!resolved.exists) {
         // O_EXCL: never through a link, never onto an entry that appeared meanwhile.
-        UniqueFd fd(::open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
-        if (!fd)
-            return PosixError::lastFailure(MissingEntry::Path);
+        auto fd = VEKO74_TRY(PosixError::translated(
+            HostCalls::open(host, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666),
+            MissingEntry::Path));
         return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     }
     VEKO74_TRY(refuseWriting(resolved.host));
     struct stat before {};
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
-    if (::ftruncate(fd.get(), 0) != 0)
-        return PosixError::lastFailure();
+    VEKO74_TRY(PosixError::translated(HostCalls::ftruncate(fd.get(), 0)));
     return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
 }
 
@@ -183,19 +170,16 @@ std::expected<void, DosError> DosFileSystem::copyModificationTime(std::string_vi
     auto target = VEKO74_TRY(resolver_.resolve(to, LastName::MustExist, Names::HostOnly));
     if (target.components.empty())
         return failure(DosError::AccessDenied);
-    struct stat status {};
-    if (::stat(source.host.c_str(), &status) != 0)
-        return PosixError::lastFailure();
+    const auto status = VEKO74_TRY(PosixError::translated(HostCalls::stat(source.host.c_str())));
     // The target keeps its own access time, given as it is: exfat-fuse takes an access time
     // left out (UTIME_OMIT) as a request to set both times to now.
-    struct stat targetStatus {};
-    if (::stat(target.host.c_str(), &targetStatus) != 0)
-        return PosixError::lastFailure();
+    const auto targetStatus =
+        VEKO74_TRY(PosixError::translated(HostCalls::stat(target.host.c_str())));
     // A medium that keeps no times takes the file without.
     const timespec times[2] = {targetStatus.st_atim, status.st_mtim};
-    if (HostCalls::active().utimensat(AT_FDCWD, target.host.c_str(), times, 0) != 0 &&
-        !HostCalls::keptNotByMedium(errno))
-        return PosixError::lastFailure();
+    if (auto stamped = HostCalls::utimensat(AT_FDCWD, target.host.c_str(), times, 0);
+        !stamped && !HostCalls::keptNotByMedium(stamped.error()))
+        return PosixError::failure(stamped.error());
     return {};
 }
 
@@ -205,18 +189,16 @@ std::expected<HostPath, DosError> DosFileSystem::deletable(std::string_view path
     auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MustExist, Names::HostOnly));
     if (resolved.components.empty())
         return failure(DosError::AccessDenied);
-    const char* host = resolved.host.c_str();
-    struct stat link {};
-    if (::lstat(host, &link) != 0)
-        return PosixError::lastFailure();
-    struct stat status {};
-    if (::stat(host, &status) == 0) {
-        if (S_ISDIR(status.st_mode) || (status.st_mode & S_IWUSR) == 0 ||
-            files_.isHeldDenyingWrite(status.st_dev, status.st_ino))
-            return failure(DosError::AccessDenied);
-    } else if (S_ISDIR(link.st_mode)) {
+    const auto entry =
+        VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, resolved.host.c_str())));
+    const struct stat& status = entry.status;
+    // A link that leads nowhere goes like a file.
+    if (S_ISDIR(status.st_mode))
         return failure(DosError::AccessDenied);
-    }
+    if (entry.end == HostCalls::LinkEnd::Reached &&
+        ((status.st_mode & S_IWUSR) == 0 ||
+         files_.isHeldDenyingWrite(status.st_dev, status.st_ino)))
+        return failure(DosError::AccessDenied);
     return std::move(resolved.host);
 }
 
@@ -226,16 +208,12 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
     // take it (none usable on its volume, the trash full) is it removed for good, as before.
     if (DesktopTrash::ofUser().put(host))
         return {};
-    if (::unlink(host.c_str()) != 0)
-        return PosixError::lastFailure();
-    return {};
+    return PosixError::translated(HostCalls::unlink(host.c_str()));
 }
 
 std::expected<void, DosError> DosFileSystem::removeFile(std::string_view path) {
     const auto host = VEKO74_TRY(deletable(path));
-    if (::unlink(host.c_str()) != 0)
-        return PosixError::lastFailure();
-    return {};
+    return PosixError::translated(HostCalls::unlink(host.c_str()));
 }
 
 std::expected<void, SaveFailure> DosFileSystem::replaceContents(std::string_view path,
@@ -308,10 +286,9 @@ bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
     auto second = resolver_.resolve(b, LastName::MustExist, Names::HostOnly);
     if (!first || !second)
         return false;
-    struct stat one {
-    }, two{};
-    return ::stat(first->host.c_str(), &one) == 0 && ::stat(second->host.c_str(), &two) == 0 &&
-           one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+    const auto one = HostCalls::stat(first->host.c_str());
+    const auto two = HostCalls::stat(second->host.c_str());
+    return one && two && one->st_dev == two->st_dev && one->st_ino == two->st_ino;
 }
 
 std::vector<Drive> DosFileSystem::drives() {

@@ -1,18 +1,18 @@
 #include "platform/private/HostCalls.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
+#include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 namespace platform {
 
 namespace {
 
-const HostCalls Host{
+const HostCalls::MediumCalls Host{
     .lstat = ::lstat,
     .renameat2 = ::renameat2,
     .linkat = ::linkat,
@@ -23,25 +23,398 @@ const HostCalls Host{
     .utimensat = ::utimensat,
 };
 
-std::atomic<const HostCalls*> installed{nullptr};
+const HostCalls::MediumCalls& medium() {
+    return HostCalls::MediumSeam.get();
+}
+
+std::unexpected<int> lastError() {
+    return std::unexpected(errno);
+}
+
+// The outcome of a call that returns 0 or -1 with errno.
+HostResult<> outcome(int result) {
+    if (result != 0)
+        return lastError();
+    return {};
+}
+
+HostResult<UniqueFd> descriptor(int fd) {
+    if (fd < 0)
+        return lastError();
+    return UniqueFd(fd);
+}
+
+// One write, made again where a signal interrupted it before it wrote anything.
+HostResult<std::size_t> writeOnce(int fd, const void* bytes, std::size_t count) {
+    for (;;) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written >= 0)
+            return static_cast<std::size_t>(written);
+        if (errno != EINTR)
+            return lastError();
+    }
+}
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+using FolderStream = std::unique_ptr<DIR, FolderCloser>;
 
 } // namespace
 
-const HostCalls& HostCalls::host() {
+constinit Seam<const HostCalls::MediumCalls> HostCalls::MediumSeam(&HostCalls::hostMedium);
+
+void UniqueFd::reset(int fd) noexcept {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+const HostCalls::MediumCalls& HostCalls::hostMedium() {
     return Host;
-}
-
-const HostCalls& HostCalls::active() {
-    const HostCalls* calls = installed.load(std::memory_order_acquire);
-    return calls ? *calls : Host;
-}
-
-const HostCalls* HostCalls::install(const HostCalls* calls) {
-    return installed.exchange(calls, std::memory_order_acq_rel);
 }
 
 bool HostCalls::keptNotByMedium(int error) {
     return error == ENOSYS || error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+HostResult<UniqueFd> HostCalls::open(const char* path, int flags, mode_t mode) {
+    return descriptor(::open(path, flags, mode));
+}
+
+HostResult<UniqueFd> HostCalls::openat(int folder, const char* path, int flags, mode_t mode) {
+    return descriptor(::openat(folder, path, flags, mode));
+}
+
+HostResult<UniqueFd> HostCalls::mkostemp(std::string& pattern, int flags) {
+    return descriptor(::mkostemp(pattern.data(), flags));
+}
+
+HostResult<> HostCalls::close(int fd) {
+    if (::close(fd) != 0 && errno != EINTR)
+        return lastError();
+    return {};
+}
+
+HostResult<std::size_t> HostCalls::read(int fd, void* bytes, std::size_t count) {
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes, count);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            return lastError();
+    }
+}
+
+HostResult<std::size_t> HostCalls::readFully(int fd, void* bytes, std::size_t count) {
+    std::size_t received = 0;
+    while (received < count) {
+        const auto got = read(fd, static_cast<char*>(bytes) + received, count - received);
+        if (!got)
+            return got;
+        if (*got == 0)
+            break;
+        received += *got;
+    }
+    return received;
+}
+
+HostResult<> HostCalls::writeFully(int fd, const void* bytes, std::size_t count) {
+    const char* from = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const auto written = writeOnce(fd, from, count);
+        if (!written)
+            return std::unexpected(written.error());
+        if (*written == 0)
+            return std::unexpected(ENOSPC);
+        from += *written;
+        count -= *written;
+    }
+    return {};
+}
+
+HostResult<off_t> HostCalls::lseek(int fd, off_t offset, int whence) {
+    const off_t reached = ::lseek(fd, offset, whence);
+    if (reached < 0)
+        return lastError();
+    return reached;
+}
+
+HostResult<> HostCalls::ftruncate(int fd, off_t length) {
+    return outcome(::ftruncate(fd, length));
+}
+
+HostResult<> HostCalls::truncate(const char* path, off_t length) {
+    return outcome(::truncate(path, length));
+}
+
+HostResult<> HostCalls::fsync(int fd) {
+    return outcome(::fsync(fd));
+}
+
+HostResult<> HostCalls::futimens(int fd, const timespec times[2]) {
+    return outcome(::futimens(fd, times));
+}
+
+HostResult<> HostCalls::fallocate(int fd, int mode, off_t offset, off_t length) {
+    for (;;) {
+        if (medium().fallocate(fd, mode, offset, length) == 0)
+            return {};
+        if (errno != EINTR)
+            return lastError();
+    }
+}
+
+HostResult<> HostCalls::fchmod(int fd, mode_t mode) {
+    return outcome(medium().fchmod(fd, mode));
+}
+
+HostResult<> HostCalls::fchown(int fd, uid_t owner, gid_t group) {
+    return outcome(medium().fchown(fd, owner, group));
+}
+
+HostResult<> HostCalls::setDescriptorFlags(int fd, int flags) {
+    return outcome(::fcntl(fd, F_SETFD, flags) == -1 ? -1 : 0);
+}
+
+HostResult<struct stat> HostCalls::stat(const char* path) {
+    struct stat status {};
+    if (::stat(path, &status) != 0)
+        return lastError();
+    return status;
+}
+
+HostResult<struct stat> HostCalls::lstat(const char* path) {
+    struct stat status {};
+    if (medium().lstat(path, &status) != 0)
+        return lastError();
+    return status;
+}
+
+HostResult<struct stat> HostCalls::fstat(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return lastError();
+    return status;
+}
+
+HostResult<struct statx> HostCalls::statx(int folder, const char* path, int flags, unsigned mask) {
+    struct statx status {};
+    if (::statx(folder, path, flags, mask, &status) != 0)
+        return lastError();
+    return status;
+}
+
+HostResult<struct statvfs> HostCalls::fstatvfs(int fd) {
+    struct statvfs volume {};
+    if (medium().fstatvfs(fd, &volume) != 0)
+        return lastError();
+    return volume;
+}
+
+HostResult<> HostCalls::access(const char* path, int mode) {
+    return outcome(::access(path, mode));
+}
+
+HostResult<HostPath> HostCalls::realpath(const char* path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path, nullptr),
+                                                               &std::free);
+    if (!resolved)
+        return lastError();
+    return HostPath(resolved.get());
+}
+
+HostResult<HostCalls::EntryStatus> HostCalls::entryStatus(int folder, const char* path) {
+    EntryStatus entry;
+    if (::fstatat(folder, path, &entry.status, 0) == 0)
+        return entry;
+    const int error = errno;
+    if (::fstatat(folder, path, &entry.status, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::unexpected(error);
+    entry.end = LinkEnd::Dangling;
+    return entry;
+}
+
+HostResult<std::vector<HostPath>> HostCalls::folderNames(const char* path) {
+    const FolderStream folder(::opendir(path));
+    if (!folder)
+        return lastError();
+    std::vector<HostPath> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder.get());
+        if (!entry)
+            break;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(std::string(name));
+    }
+    if (errno != 0)
+        return lastError();
+    return names;
+}
+
+HostResult<> HostCalls::unlink(const char* path) {
+    return outcome(::unlink(path));
+}
+
+HostResult<> HostCalls::unlinkat(int folder, const char* path, int flags) {
+    return outcome(::unlinkat(folder, path, flags));
+}
+
+HostResult<> HostCalls::rename(const char* from, const char* to) {
+    return outcome(::rename(from, to));
+}
+
+HostResult<> HostCalls::renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    return outcome(::renameat(fromFolder, from, toFolder, to));
+}
+
+HostResult<> HostCalls::renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                                  unsigned flags) {
+    return outcome(medium().renameat2(fromFolder, from, toFolder, to, flags));
+}
+
+HostResult<> HostCalls::linkat(int fromFolder, const char* from, int toFolder, const char* to,
+                               int flags) {
+    return outcome(medium().linkat(fromFolder, from, toFolder, to, flags));
+}
+
+HostResult<> HostCalls::linkOpenFile(int fd, const char* path) {
+    const std::string open = "/proc/self/fd/" + std::to_string(fd);
+    return outcome(::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW));
+}
+
+HostResult<> HostCalls::mkdir(const char* path, mode_t mode) {
+    return outcome(::mkdir(path, mode));
+}
+
+HostResult<> HostCalls::mkdirat(int folder, const char* path, mode_t mode) {
+    return outcome(::mkdirat(folder, path, mode));
+}
+
+HostResult<> HostCalls::utimensat(int folder, const char* path, const timespec times[2],
+                                  int flags) {
+    return outcome(medium().utimensat(folder, path, times, flags));
+}
+
+uid_t HostCalls::geteuid() {
+    return ::geteuid();
+}
+
+gid_t HostCalls::getegid() {
+    return ::getegid();
+}
+
+mode_t HostCalls::currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+HostResult<rlimit> HostCalls::getrlimit(int resource) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0)
+        return lastError();
+    return limit;
+}
+
+HostResult<HostPath> HostCalls::getcwd() {
+    const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+    if (!current)
+        return lastError();
+    return HostPath(current.get());
+}
+
+HostResult<> HostCalls::chdir(const char* path) {
+    return outcome(::chdir(path));
+}
+
+const char* HostCalls::getenv(const char* name) {
+    return std::getenv(name);
+}
+
+std::time_t HostCalls::time() {
+    return std::time(nullptr);
+}
+
+std::tm HostCalls::localtime(std::time_t time) {
+    std::tm local{};
+    ::localtime_r(&time, &local);
+    return local;
+}
+
+HostResult<std::pair<UniqueFd, UniqueFd>> HostCalls::pipe2(int flags) {
+    int ends[2];
+    if (::pipe2(ends, flags) != 0)
+        return lastError();
+    return std::pair{UniqueFd(ends[0]), UniqueFd(ends[1])};
+}
+
+HostResult<pid_t> HostCalls::fork() {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return lastError();
+    return child;
+}
+
+HostResult<> HostCalls::setsid() {
+    return outcome(::setsid() < 0 ? -1 : 0);
+}
+
+HostResult<> HostCalls::dup2(int fd, int target) {
+    return outcome(::dup2(fd, target) < 0 ? -1 : 0);
+}
+
+int HostCalls::execv(const char* path, char* const arguments[]) {
+    ::execv(path, arguments);
+    return errno;
+}
+
+void HostCalls::exitAtOnce(int status) {
+    ::_exit(status);
+}
+
+HostResult<int> HostCalls::waitpid(pid_t child) {
+    int status = 0;
+    for (;;) {
+        if (::waitpid(child, &status, 0) >= 0)
+            return status;
+        if (errno != EINTR)
+            return lastError();
+    }
+}
+
+HostResult<struct sigaction> HostCalls::currentAction(int signal) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) != 0)
+        return lastError();
+    return action;
+}
+
+HostResult<> HostCalls::sigaction(int signal, const struct sigaction& action) {
+    return outcome(::sigaction(signal, &action, nullptr));
+}
+
+struct sigaction HostCalls::actionOf(void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    return action;
+}
+
+void HostCalls::restoreDefaultSignals() {
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const struct sigaction standard = actionOf(SIG_DFL, 0);
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &standard, nullptr);
+}
+
+void HostCalls::raise(int signal) {
+    ::raise(signal);
 }
 
 } // namespace platform

@@ -1,82 +1,43 @@
 #include "platform/private/HostDriveProbe.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <memory>
-#include <string>
+#include "platform/private/HostCalls.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
 
 namespace platform {
 
 namespace {
 
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { closedir(directory); }
-};
-using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-        }
-    }
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 std::optional<std::string> realPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
-                                                         &std::free);
-    if (!resolved) {
+    auto resolved = HostCalls::realpath(path.c_str());
+    if (!resolved)
         return std::nullopt;
-    }
-    return std::string(resolved.get());
+    return resolved->bytes();
 }
 
 // The first byte of a small sysfs file, such as "1" in ".../removable".
 std::optional<char> firstByteOf(const std::string& path) {
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
+    const auto file = HostCalls::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!file)
         return std::nullopt;
-    }
     char byte = 0;
-    ssize_t count;
-    do {
-        count = read(file.get(), &byte, 1);
-    } while (count < 0 && errno == EINTR);
-    if (count != 1) {
+    const auto count = HostCalls::read(file->get(), &byte, 1);
+    if (!count || *count != 1)
         return std::nullopt;
-    }
     return byte;
 }
 
 bool exists(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
+    return HostCalls::stat(path.c_str()).has_value();
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
+    if (c >= '0' && c <= '9')
         return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
+    if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
+    if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    }
     return -1;
 }
 
@@ -98,56 +59,40 @@ std::string HostDriveProbe::unescapeLabel(std::string_view name) {
 }
 
 std::optional<std::string> HostDriveProbe::volumeLabel(std::string_view device) const {
-    if (!device.starts_with("/dev/")) {
+    if (!device.starts_with("/dev/"))
         return std::nullopt;
-    }
-    std::optional<std::string> target = realPath(std::string(device));
-    if (!target) {
+    const std::optional<std::string> target = realPath(std::string(device));
+    if (!target)
         return std::nullopt;
-    }
     const std::string labels = "/dev/disk/by-label/";
-    DirectoryHandle directory(opendir(labels.c_str()));
-    if (!directory) {
+    const auto names = HostCalls::folderNames(labels.c_str());
+    if (!names)
         return std::nullopt;
-    }
-    while (dirent* entry = readdir(directory.get())) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        if (realPath(labels + name) == target) {
-            return unescapeLabel(name);
-        }
-    }
+    for (const HostPath& name : *names)
+        if (realPath(labels + name.bytes()) == target)
+            return unescapeLabel(name.bytes());
     return std::nullopt;
 }
 
 bool HostDriveProbe::isRemovable(std::string_view device) const {
-    if (!device.starts_with("/dev/")) {
+    if (!device.starts_with("/dev/"))
         return false;
-    }
-    std::optional<std::string> target = realPath(std::string(device));
-    if (!target) {
+    const std::optional<std::string> target = realPath(std::string(device));
+    if (!target)
         return false;
-    }
-    std::string name = target->substr(target->rfind('/') + 1);
+    const std::string name = target->substr(target->rfind('/') + 1);
     std::optional<std::string> block = realPath("/sys/class/block/" + name);
-    if (!block) {
+    if (!block)
         return false;
-    }
     // A partition carries no flag of its own; its disk is the folder above it.
-    if (exists(*block + "/partition")) {
+    if (exists(*block + "/partition"))
         block = block->substr(0, block->rfind('/'));
-    }
     return firstByteOf(*block + "/removable") == '1';
 }
 
 bool HostDriveProbe::holdsSingleFile(const HostPath& mountPoint) const {
-    struct stat status;
-    if (stat(mountPoint.c_str(), &status) != 0) {
-        return false;
-    }
-    return !S_ISDIR(status.st_mode);
+    const auto status = HostCalls::stat(mountPoint.c_str());
+    return status && !S_ISDIR(status->st_mode);
 }
 
 } // namespace platform

@@ -19,7 +19,7 @@ public:
     // The host path of name (one host name) inside directory.
     static HostPath join(const HostPath& directory, const HostPath& name);
 
-    // The folder holding a host path ("/" for an entry of the root).
+    // The folder holding an absolute host path ("/" for an entry of the root).
     static HostPath parentOf(const HostPath& host);
 };
 

@@ -1,11 +1,7 @@
 #include "platform/private/NoReplaceRename.h"
 
+#include "platform/Try.h"
 #include "platform/private/HostCalls.h"
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -13,10 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-
-#ifndef STATX_MNT_ID
-#define STATX_MNT_ID 0x00001000U
-#endif
 
 namespace platform {
 
@@ -84,11 +76,12 @@ struct Entry {
     bool folder = false;
 };
 
-std::optional<Entry> entryAt(int folder, const HostPath& name) {
-    struct statx status {};
-    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW,
-                STATX_TYPE | STATX_INO | STATX_NLINK | STATX_MNT_ID, &status) != 0)
-        return std::nullopt;
+HostResult<Entry> entryAt(int folder, const HostPath& name) {
+    const auto found = HostCalls::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW,
+                                        STATX_TYPE | STATX_INO | STATX_NLINK | STATX_MNT_ID);
+    if (!found)
+        return std::unexpected(found.error());
+    const struct statx& status = *found;
     Entry entry;
     entry.mount = {status.stx_dev_major, status.stx_dev_minor,
                    (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0};
@@ -115,9 +108,7 @@ bool refusesLinks(int error) {
 
 std::expected<void, int> plainRename(int fromFolder, const HostPath& from, int toFolder,
                                      const HostPath& to) {
-    if (::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0)
-        return std::unexpected(errno);
-    return {};
+    return HostCalls::renameat(fromFolder, from.c_str(), toFolder, to.c_str());
 }
 
 // The last way: a plain rename once the lookup shows the name free. Another program that makes
@@ -127,8 +118,8 @@ std::expected<void, int> renameWhereFree(const Entry& source, int fromFolder, co
     if (auto there = entryAt(toFolder, to)) {
         if (!isSameEntry(source, *there))
             return std::unexpected(EEXIST);
-    } else if (errno != ENOENT) {
-        return std::unexpected(errno);
+    } else if (there.error() != ENOENT) {
+        return std::unexpected(there.error());
     }
     return plainRename(fromFolder, from, toFolder, to);
 }
@@ -137,14 +128,11 @@ std::expected<void, int> renameWhereFree(const Entry& source, int fromFolder, co
 
 std::expected<void, int> NoReplaceRename::rename(int fromFolder, const HostPath& from, int toFolder,
                                                  const HostPath& to) {
-    const HostCalls& host = HostCalls::active();
     RefusalMemory& refusals = memory();
     std::optional<Entry> source;
     Refusals known;
     if (refusals.any()) {
-        source = entryAt(fromFolder, from);
-        if (!source)
-            return std::unexpected(errno);
+        source = VEKO74_TRY(entryAt(fromFolder, from));
         known = refusals.of(source->mount);
     }
 
@@ -152,13 +140,15 @@ std::expected<void, int> NoReplaceRename::rename(int fromFolder, const HostPath&
     // as the medium's only once a rename without the flag has worked.
     bool flagRefusalUnsure = false;
     if (!known.flag) {
-        if (host.renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0)
+        const auto renamed =
+            HostCalls::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE);
+        if (renamed)
             return {};
-        const int error = errno;
+        const int error = renamed.error();
         if (!refusesFlag(error))
             return std::unexpected(error);
-        if (!source && !(source = entryAt(fromFolder, from)))
-            return std::unexpected(errno);
+        if (!source)
+            source = VEKO74_TRY(entryAt(fromFolder, from));
         flagRefusalUnsure = error == EINVAL && source->folder;
         if (!flagRefusalUnsure)
             refusals.remember(source->mount, &Refusals::flag);
@@ -166,14 +156,15 @@ std::expected<void, int> NoReplaceRename::rename(int fromFolder, const HostPath&
 
     // A folder has no hard links anywhere: it goes the last way.
     if (!source->folder && !known.links) {
-        if (host.linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) == 0) {
-            if (::unlinkat(fromFolder, from.c_str(), 0) == 0)
+        const auto linked = HostCalls::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0);
+        if (linked) {
+            const auto unlinked = HostCalls::unlinkat(fromFolder, from.c_str(), 0);
+            if (unlinked)
                 return {};
-            const int error = errno;
-            ::unlinkat(toFolder, to.c_str(), 0);
-            return std::unexpected(error);
+            static_cast<void>(HostCalls::unlinkat(toFolder, to.c_str(), 0));
+            return unlinked;
         }
-        const int error = errno;
+        const int error = linked.error();
         if (error == EEXIST) {
             const auto there = entryAt(toFolder, to);
             if (!there || !isSameEntry(*source, *there))

@@ -1,13 +1,10 @@
 #include "platform/private/OpenFiles.h"
 
 #include "platform/Try.h"
+#include "platform/private/HostCalls.h"
 #include "platform/private/PosixError.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace platform {
 
@@ -24,9 +21,7 @@ OpenFiles::~OpenFiles() {
 
 std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode share,
                                                         Access access) {
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0)
-        return PosixError::lastFailure();
+    const auto status = VEKO74_TRY(PosixError::translated(HostCalls::fstat(fd.get())));
     FileHandle handle = fd.get();
     open_.insert_or_assign(handle, OpenFile{.buffered = BufferedHandle(std::move(fd)),
                                             .device = status.st_dev,
@@ -38,11 +33,12 @@ std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode s
 }
 
 std::expected<FileHandle, DosError> OpenFiles::remember(Replacement::Opened opened) {
-    struct stat status {};
-    if (::fstat(opened.fd.get(), &status) != 0) {
+    const auto examined = HostCalls::fstat(opened.fd.get());
+    if (!examined) {
         opened.plan.abandon(opened.fd.get());
-        return PosixError::lastFailure();
+        return PosixError::failure(examined.error());
     }
+    const struct stat& status = *examined;
     // Others' handles on a file written in place must see, or cut, what they wrote first.
     writeOutWritersOf(status.st_dev, status.st_ino);
     FileHandle handle = opened.fd.get();
@@ -116,14 +112,11 @@ std::expected<std::int64_t, DosError> OpenFiles::length(FileHandle handle) {
         VEKO74_TRY(file->buffered.writeOut());
     // Written in place, the file is cut to its new length only at the close.
     if (file->replacement && file->replacement->inPlace()) {
-        const off_t reached = ::lseek(file->buffered.fd(), 0, SEEK_CUR);
-        if (reached < 0)
-            return PosixError::lastFailure();
+        const off_t reached =
+            VEKO74_TRY(PosixError::translated(HostCalls::lseek(file->buffered.fd(), 0, SEEK_CUR)));
         return static_cast<std::int64_t>(reached);
     }
-    struct stat status {};
-    if (::fstat(file->buffered.fd(), &status) != 0)
-        return PosixError::lastFailure();
+    const auto status = VEKO74_TRY(PosixError::translated(HostCalls::fstat(file->buffered.fd())));
     return static_cast<std::int64_t>(status.st_size);
 }
 
@@ -133,7 +126,8 @@ bool OpenFiles::formerContentOverwritten(FileHandle handle) {
         return false;
     // Bytes still in the handle's buffer have not reached the file; a position that cannot be
     // told counts as overwritten, so nothing is taken for intact that may not be.
-    return ::lseek(file->buffered.fd(), 0, SEEK_CUR) != 0;
+    const auto reached = HostCalls::lseek(file->buffered.fd(), 0, SEEK_CUR);
+    return !reached || *reached != 0;
 }
 
 std::expected<void, DosError> OpenFiles::close(FileHandle handle, Replacement::Outcome outcome) {
@@ -153,9 +147,8 @@ std::expected<void, DosError> OpenFiles::close(FileHandle handle, Replacement::O
     open_.erase(it); // the buffer goes with it
     if (replacement)
         return replacement->close(fd, outcome, written);
-    // The descriptor is gone whatever close says; EINTR is no failure of the data.
-    if (::close(fd) != 0 && errno != EINTR && written)
-        written = PosixError::lastFailure();
+    if (auto closed = HostCalls::close(fd); !closed && written)
+        written = PosixError::failure(closed.error());
     return written;
 }
 

@@ -8,9 +8,6 @@
 #include "platform/private/HostFolder.h"
 #include "platform/private/PosixError.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -177,9 +174,8 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
             exists = false;
         } else if (i + 1 < pieces.size()) {
             // A "\" after a name makes it a folder: "F.TXT\" is no way to the file F.TXT.
-            struct stat status {};
-            if (::stat(HostFolder::join(directory, found).c_str(), &status) != 0 ||
-                !S_ISDIR(status.st_mode))
+            const auto status = HostCalls::stat(HostFolder::join(directory, found).c_str());
+            if (!status || !S_ISDIR(status->st_mode))
                 return std::unexpected(DosError::PathNotFound);
         }
         resolved.components.push_back({std::move(found), std::move(dos)});
@@ -200,12 +196,12 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const Host
                                                                       const Component* known) {
     const HostPath spelling(CodePage932::toUtf8(name));
     auto found = [&](const HostPath& hostName) -> std::expected<bool, DosError> {
-        struct stat status {};
-        if (HostCalls::active().lstat(HostFolder::join(directory, hostName).c_str(), &status) == 0)
+        const auto status = HostCalls::lstat(HostFolder::join(directory, hostName).c_str());
+        if (status)
             return true;
-        if (errno == ENOENT)
+        if (status.error() == ENOENT)
             return false;
-        return PosixError::lastFailure(MissingEntry::Path);
+        return PosixError::failure(status.error(), MissingEntry::Path);
     };
     // A name that is no valid 8.3 name is nobody's DOS name. An 8.3 name in upper case that
     // exists as spelt sorts before each of its case twins, so it keeps its name: the paths the
@@ -275,13 +271,11 @@ std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view
         components = std::move(resolved->components);
         host = std::move(resolved->host);
     }
-    struct stat status {};
-    if (::stat(host.c_str(), &status) != 0)
-        return PosixError::lastFailure(MissingEntry::Path);
+    const auto status =
+        VEKO74_TRY(PosixError::translated(HostCalls::stat(host.c_str()), MissingEntry::Path));
     if (!S_ISDIR(status.st_mode))
         return std::unexpected(DosError::PathNotFound);
-    if (::chdir(host.c_str()) != 0)
-        return PosixError::lastFailure(MissingEntry::Path);
+    VEKO74_TRY(PosixError::translated(HostCalls::chdir(host.c_str()), MissingEntry::Path));
     const char drive = letter != 0 ? letter : currentDrive_;
     stateOf(drive).current = std::move(components);
     currentDrive_ = drive;
@@ -314,9 +308,10 @@ bool PathResolver::isDriveReady(char drive) {
     const Drive* found = table_.find(drive);
     if (!found)
         return false;
-    struct stat status {};
-    if (::stat(found->hostRoot.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    const auto root = HostCalls::stat(found->hostRoot.c_str());
+    if (!root || !S_ISDIR(root->st_mode))
         return false;
+    const struct stat& status = *root;
     DriveState& state = stateOf(found->letter);
     if (!state.deviceRecorded) {
         state.deviceRecorded = true;

@@ -49,8 +49,8 @@ DosError PosixError::fromErrno(int error, MissingEntry missing) {
     return DosError::GeneralFailure;
 }
 
-std::unexpected<DosError> PosixError::lastFailure(MissingEntry missing) {
-    return std::unexpected(fromErrno(errno, missing));
+std::unexpected<DosError> PosixError::failure(int error, MissingEntry missing) {
+    return std::unexpected(fromErrno(error, missing));
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "platform/DosError.h"
 
 #include <expected>
+#include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -18,8 +20,20 @@ public:
     // EFBIG 101; ENXIO 5; EXDEV 17 (not the same device); EBADF 6 (invalid handle); anything else
     // 31 (general failure).
     static DosError fromErrno(int error, MissingEntry missing = MissingEntry::File);
-    // The failure that errno names now, ready to return as a std::expected's error.
-    static std::unexpected<DosError> lastFailure(MissingEntry missing = MissingEntry::File);
+    // The failure that a host call's errno names, ready to return as a std::expected's error.
+    static std::unexpected<DosError> failure(int error, MissingEntry missing = MissingEntry::File);
+
+    // A host call's outcome with its errno, if any, as the program's error code.
+    template <class T>
+    static std::expected<T, DosError> translated(std::expected<T, int> outcome,
+                                                 MissingEntry missing = MissingEntry::File) {
+        if (!outcome)
+            return failure(outcome.error(), missing);
+        if constexpr (std::is_void_v<T>)
+            return {};
+        else
+            return std::move(*outcome);
+    }
 };
 
 } // namespace platform

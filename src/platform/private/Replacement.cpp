@@ -8,16 +8,7 @@
 #include "platform/private/RegularFile.h"
 #include "platform/private/UniqueFd.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 
 namespace platform {
@@ -32,14 +23,14 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (!kept_ && !path_.empty())
-            ::unlink(path_.c_str());
+            static_cast<void>(HostCalls::unlink(path_.c_str()));
     }
     const std::string& path() const { return path_; }
     void keep() { kept_ = true; }
     // Removes it at once, so that what it holds is free before the object goes.
     void remove() {
         if (!kept_ && !path_.empty())
-            ::unlink(path_.c_str());
+            static_cast<void>(HostCalls::unlink(path_.c_str()));
         kept_ = true;
     }
 
@@ -53,10 +44,11 @@ private:
 // invalid descriptor where it cannot (a file system without O_TMPFILE, no /proc); the hidden
 // file beside the target serves then, and reports any failure the folder has.
 UniqueFd openUnnamed(const HostPath& folder) {
-    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+    static const bool canName = HostCalls::access("/proc/self/fd", X_OK).has_value();
     if (!canName)
         return UniqueFd(-1);
-    return UniqueFd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    return HostCalls::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+        .value_or(UniqueFd(-1));
 }
 
 // Gives a complete unnamed file a hidden name beside its target (".v7" and six random
@@ -66,16 +58,16 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder)
     static constexpr std::string_view Characters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
-    const std::string open = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = ".v7";
         for (int i = 0; i < 6; ++i)
             name += Characters[random() % Characters.size()];
         std::string path = HostFolder::join(folder, HostPath(std::move(name))).bytes();
-        if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        const auto named = HostCalls::linkOpenFile(fd, path.c_str());
+        if (named)
             return path;
-        if (errno != EEXIST)
-            return PosixError::lastFailure(MissingEntry::Path);
+        if (named.error() != EEXIST)
+            return PosixError::failure(named.error(), MissingEntry::Path);
     }
     return std::unexpected(DosError::AccessDenied);
 }
@@ -83,27 +75,31 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder)
 // Gives the open file written in place, whose host path is target, the length given (the cut
 // also gives back blocks reserved beyond the end). A medium that cannot cut an open file (the
 // FUSE FAT driver refuses ftruncate) needs no cut where the file has that length already, and is
-// otherwise asked by path, if the path still names that file.
-bool cutTo(int fd, const HostPath& target, off_t length) {
-    if (::ftruncate(fd, length) == 0)
-        return true;
-    const int error = errno;
-    struct stat open {};
-    struct stat named {};
-    if ((error == EPERM || error == ENOSYS || error == EOPNOTSUPP) && ::fstat(fd, &open) == 0 &&
-        (open.st_size == length ||
-         (::stat(target.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
-          named.st_ino == open.st_ino && ::truncate(target.c_str(), length) == 0)))
-        return true;
-    errno = error;
-    return false;
+// otherwise asked by path, if the path still names that file. The error is the open file's.
+HostResult<> cutTo(int fd, const HostPath& target, off_t length) {
+    const auto cut = HostCalls::ftruncate(fd, length);
+    if (cut)
+        return cut;
+    const int error = cut.error();
+    if (error != EPERM && error != ENOSYS && error != EOPNOTSUPP)
+        return cut;
+    const auto open = HostCalls::fstat(fd);
+    if (!open)
+        return cut;
+    if (open->st_size == length)
+        return {};
+    const auto named = HostCalls::stat(target.c_str());
+    if (named && named->st_dev == open->st_dev && named->st_ino == open->st_ino &&
+        HostCalls::truncate(target.c_str(), length))
+        return {};
+    return cut;
 }
 
 // The process's file size limit keeps a file shorter than length bytes.
 bool exceedsFileSizeLimit(std::int64_t length) {
-    rlimit limit{};
-    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-           static_cast<rlim_t>(length) > limit.rlim_cur;
+    const auto limit = HostCalls::getrlimit(RLIMIT_FSIZE);
+    return limit && limit->rlim_cur != RLIM_INFINITY &&
+           static_cast<rlim_t>(length) > limit->rlim_cur;
 }
 
 // Makes sure that the volume takes length bytes of an open file before the first of them is
@@ -115,28 +111,23 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
         return {};
     if (exceedsFileSizeLimit(length))
         return std::unexpected(DosError::DiskFull);
-    const HostCalls& host = HostCalls::active();
-    int reserved = 0;
-    do
-        reserved = host.fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
-    while (reserved != 0 && errno == EINTR);
-    if (reserved == 0)
+    const auto reserved =
+        HostCalls::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+    if (reserved)
         return {};
-    const int error = errno;
+    const int error = reserved.error();
     if (error != EOPNOTSUPP && error != ENOSYS) {
         // A refusal may leave part of the blocks taken beyond the end; they go back, and with
         // them the time stamp the cut would change.
-        struct stat after {};
-        if (::fstat(fd, &after) == 0 && after.st_blocks > before.st_blocks &&
-            ::ftruncate(fd, before.st_size) == 0) {
+        const auto after = HostCalls::fstat(fd);
+        if (after && after->st_blocks > before.st_blocks &&
+            HostCalls::ftruncate(fd, before.st_size)) {
             const timespec times[2] = {before.st_atim, before.st_mtim};
-            ::futimens(fd, times);
+            static_cast<void>(HostCalls::futimens(fd, times));
         }
-        return std::unexpected(PosixError::fromErrno(error));
+        return PosixError::failure(error);
     }
-    struct statvfs volume {};
-    if (host.fstatvfs(fd, &volume) != 0)
-        return PosixError::lastFailure();
+    const auto volume = VEKO74_TRY(PosixError::translated(HostCalls::fstatvfs(fd)));
     const auto room =
         static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
     const auto held = static_cast<std::int64_t>(before.st_blocks) * 512;
@@ -154,9 +145,10 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
 bool secondCopyFits(int fd, std::int64_t length) {
     if (length <= 0 || exceedsFileSizeLimit(length))
         return true;
-    struct statvfs volume {};
-    if (HostCalls::active().fstatvfs(fd, &volume) != 0 || volume.f_blocks == 0)
+    const auto counted = HostCalls::fstatvfs(fd);
+    if (!counted || counted->f_blocks == 0)
         return true;
+    const struct statvfs& volume = *counted;
     const auto block =
         static_cast<std::int64_t>(volume.f_frsize ? volume.f_frsize : volume.f_bsize);
     const auto free = static_cast<std::int64_t>(volume.f_bavail);
@@ -165,10 +157,10 @@ bool secondCopyFits(int fd, std::int64_t length) {
 
 // A new file that the volume has no room to make is refused as a full directory was, with
 // access denied: nothing could be created. An existing file merely could not be replaced.
-std::unexpected<DosError> failureBeside(bool targetExists) {
-    if (!targetExists && (errno == ENOSPC || errno == EDQUOT))
+std::unexpected<DosError> failureBeside(bool targetExists, int error) {
+    if (!targetExists && (error == ENOSPC || error == EDQUOT))
         return std::unexpected(DosError::AccessDenied);
-    return PosixError::lastFailure(MissingEntry::Path);
+    return PosixError::failure(error, MissingEntry::Path);
 }
 
 } // namespace
@@ -183,13 +175,9 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
     replacement.incomplete_ = incomplete;
     if (targetExists) {
         // Replace the file a link leads to, not the link.
-        char real[PATH_MAX];
-        if (!::realpath(host.c_str(), real))
-            return PosixError::lastFailure();
-        replacement.target_ = HostPath(real);
-        struct stat old {};
-        if (::stat(real, &old) != 0)
-            return PosixError::lastFailure();
+        replacement.target_ = VEKO74_TRY(PosixError::translated(HostCalls::realpath(host.c_str())));
+        const auto old =
+            VEKO74_TRY(PosixError::translated(HostCalls::stat(replacement.target_.c_str())));
         replacement.mode_ = old.st_mode & 07777;
         replacement.owner_ = old.st_uid;
         replacement.group_ = old.st_gid;
@@ -197,9 +185,7 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
         if (old.st_nlink > 1 || placement == Placement::InPlace)
             return openInPlace(std::move(replacement), length);
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        replacement.mode_ = 0666 & ~mask;
+        replacement.mode_ = 0666 & ~HostCalls::currentUmask();
     }
 
     const HostPath folder = HostFolder::parentOf(replacement.target_);
@@ -207,16 +193,17 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
     UniqueFd fd = openUnnamed(folder);
     if (!fd) {
         pattern = HostFolder::join(folder, HostPath(".v7XXXXXX")).bytes();
-        fd = UniqueFd(::mkstemp(pattern.data()));
-        if (!fd) {
+        auto made = HostCalls::mkostemp(pattern, O_CLOEXEC);
+        if (!made) {
             // A folder that refuses new entries, or a volume without an inode or a block for
             // one more, still lets its writable files be written over.
-            if (targetExists && (errno == EACCES || errno == EPERM || errno == EROFS ||
-                                 errno == ENOSPC || errno == EDQUOT))
+            const int error = made.error();
+            if (targetExists && (error == EACCES || error == EPERM || error == EROFS ||
+                                 error == ENOSPC || error == EDQUOT))
                 return openInPlace(std::move(replacement), length);
-            return failureBeside(targetExists);
+            return failureBeside(targetExists, error);
         }
-        ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+        fd = std::move(*made);
     }
     TemporaryFile temporary(pattern);
     // The file's own blocks may take what a second copy cannot: the one beside goes first.
@@ -248,9 +235,8 @@ std::expected<Replacement::Opened, DosError> Replacement::openInPlace(Replacemen
 std::expected<void, DosError> Replacement::close(int fd, Outcome outcome,
                                                  std::expected<void, DosError> written) {
     written = settle(fd, outcome, written);
-    // The descriptor is gone whatever close says; EINTR is no failure of the data.
-    if (::close(fd) != 0 && errno != EINTR && written)
-        written = PosixError::lastFailure();
+    if (auto closed = HostCalls::close(fd); !closed && written)
+        written = PosixError::failure(closed.error());
     return finish(outcome, written);
 }
 
@@ -260,11 +246,15 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         // Put in place, the file is cut to the bytes written. Dropped before any byte reached
         // it, it keeps its former content and gives back the room reserved beyond its end;
         // dropped later, it holds the bytes that reached it.
-        const off_t reached = ::lseek(fd, 0, SEEK_CUR);
-        if (reached < 0)
-            return written ? PosixError::lastFailure() : written;
-        if (outcome == Outcome::PutInPlace && written)
-            return cutTo(fd, target_, reached) ? written : PosixError::lastFailure();
+        const auto position = HostCalls::lseek(fd, 0, SEEK_CUR);
+        if (!position)
+            return written ? PosixError::failure(position.error()) : written;
+        const off_t reached = *position;
+        if (outcome == Outcome::PutInPlace && written) {
+            if (auto cut = cutTo(fd, target_, reached); !cut)
+                return PosixError::failure(cut.error());
+            return written;
+        }
         if (reached == 0) {
             formerKept_ = true;
             static_cast<void>(cutTo(fd, target_, formerLength_));
@@ -278,14 +268,18 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
         // the disk: a copy of a large file would wait long, and a write in place was never
         // flushed either.
         // A medium that keeps no modes (FAT, exFAT, network shares) takes the bytes without.
-        const HostCalls& host = HostCalls::active();
-        if (durability_ == Durability::OnDisk && ::fsync(fd) != 0) {
-            written = PosixError::lastFailure();
-        } else if (host.fchmod(fd, mode_) != 0 && !HostCalls::keptNotByMedium(errno)) {
-            written = PosixError::lastFailure();
-        } else if (targetExists_ && (owner_ != ::geteuid() || group_ != ::getegid())) {
+        HostResult<> synced;
+        if (durability_ == Durability::OnDisk)
+            synced = HostCalls::fsync(fd);
+        if (!synced) {
+            written = PosixError::failure(synced.error());
+        } else if (auto moded = HostCalls::fchmod(fd, mode_);
+                   !moded && !HostCalls::keptNotByMedium(moded.error())) {
+            written = PosixError::failure(moded.error());
+        } else if (targetExists_ &&
+                   (owner_ != HostCalls::geteuid() || group_ != HostCalls::getegid())) {
             // Keep the owner where the host lets us; a plain user cannot give files away.
-            [[maybe_unused]] int ignored = host.fchown(fd, owner_, group_);
+            static_cast<void>(HostCalls::fchown(fd, owner_, group_));
         }
     }
     // Complete: an unnamed file gets its hidden name while its descriptor is still open.
@@ -308,26 +302,25 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
     if (form_ == Form::InPlace) {
         if (!putInPlace && incomplete_ == IncompleteInPlace::Removed && !formerKept_)
-            ::unlink(target_.c_str());
+            static_cast<void>(HostCalls::unlink(target_.c_str()));
         return written;
     }
     TemporaryFile temporary(temporary_);
     if (!putInPlace)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
     if (targetExists_) {
-        if (::rename(temporary.path().c_str(), target_.c_str()) != 0)
-            return PosixError::lastFailure();
+        VEKO74_TRY(
+            PosixError::translated(HostCalls::rename(temporary.path().c_str(), target_.c_str())));
     } else if (auto named =
                    NoReplaceRename::rename(AT_FDCWD, HostPath(temporary.path()), AT_FDCWD, target_);
                !named) {
-        return std::unexpected(PosixError::fromErrno(named.error()));
+        return PosixError::failure(named.error());
     }
     temporary.keep();
     if (durability_ == Durability::OnDisk)
-        if (UniqueFd folder(
-                ::open(HostFolder::parentOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            folder)
-            ::fsync(folder.get());
+        if (auto folder = HostCalls::open(HostFolder::parentOf(target_).c_str(),
+                                          O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+            static_cast<void>(HostCalls::fsync(folder->get()));
     return {};
 }
 
@@ -336,7 +329,7 @@ void Replacement::abandon(int fd) {
     if (form_ == Form::Unnamed)
         return;
     if (form_ == Form::Hidden)
-        ::unlink(temporary_.c_str());
+        static_cast<void>(HostCalls::unlink(temporary_.c_str()));
     else
         static_cast<void>(finish(Outcome::Discard, settle(fd, Outcome::Discard, {})));
 }

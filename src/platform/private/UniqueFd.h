@@ -1,12 +1,11 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
 
 namespace platform {
 
-// Owns one host file descriptor and closes it when it goes; release() hands it over.
+// Owns one host file descriptor and closes it when it goes; release() hands it over. The close
+// is made in HostCalls.cpp, with every other host call.
 class UniqueFd {
 public:
     UniqueFd() = default;
@@ -24,11 +23,8 @@ public:
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     int release() { return std::exchange(fd_, -1); }
-    void reset(int fd = -1) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
+    // Closes the descriptor held, if any, and holds fd instead.
+    void reset(int fd = -1) noexcept;
 
 private:
     int fd_ = -1;
