@@ -290,8 +290,10 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
             written = PosixError::failure(moded.error());
         } else if (targetExists_ &&
                    (owner_ != HostCalls::geteuid() || group_ != HostCalls::getegid())) {
-            // Keep the owner where the host lets us; a plain user cannot give files away.
-            static_cast<void>(HostCalls::fchown(fd, owner_, group_));
+            // Keep the owner where the host lets us; a plain user cannot give files away, but
+            // may keep a group of its own, so the others of that group can still write it.
+            if (!HostCalls::fchown(fd, owner_, group_) && group_ != HostCalls::getegid())
+                static_cast<void>(HostCalls::fchown(fd, static_cast<uid_t>(-1), group_));
         }
     }
     // Complete: an unnamed file gets its hidden name while its descriptor is still open.
