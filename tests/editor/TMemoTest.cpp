@@ -150,40 +150,44 @@ void holdsNoText() {
     clipboard().setMimeData(data);
 }
 
+// As another program may offer it; a read of the memo's file would end at the zero byte.
+void holdsAZeroByte() {
+    holds(QString::fromUtf16(u"x\0y", 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Operations, TMemoClipboardTest,
-    testing::Values(
-        ClipboardRow{"CopySelection", 2, 5, [] { holds("old"); },
-                     [](TMemo& m) { m.CopyToClipboard(); }, "abc\r\ndef", "c\nd"},
-        ClipboardRow{"CopyWithoutSelection", 2, 2, [] { holds("old"); },
-                     [](TMemo& m) { m.CopyToClipboard(); }, "abc\r\ndef", "old"},
-        ClipboardRow{"CutSelection", 2, 5, [] { holds("old"); },
-                     [](TMemo& m) { m.CutToClipboard(); }, "abef", "c\nd"},
-        ClipboardRow{"CutWithoutSelection", 2, 2, [] { holds("old"); },
-                     [](TMemo& m) { m.CutToClipboard(); }, "abc\r\ndef", "old"},
-        ClipboardRow{"PasteOverSelection", 1, 5, [] { holds("XY"); },
-                     [](TMemo& m) { m.PasteFromClipboard(); }, "aXYef", "XY"},
-        ClipboardRow{"PasteAtCaret", 3, 3, [] { holds("XY"); },
-                     [](TMemo& m) { m.PasteFromClipboard(); }, "abcXY\r\ndef", "XY"},
-        ClipboardRow{"PasteWithoutText", 1, 6, [] { holdsNoText(); },
-                     [](TMemo& m) { m.PasteFromClipboard(); }, "abc\r\ndef", ""},
-        ClipboardRow{"PasteLineBreaksOfEveryKind", 0, 0, [] { holds("x\r\ny\nz\rw"); },
-                     [](TMemo& m) { m.PasteFromClipboard(); }, "x\r\ny\r\nz\r\nwabc\r\ndef",
-                     "x\r\ny\nz\rw"},
-        ClipboardRow{"PasteJapanese", 0, 0, [] { holds(QString::fromUtf8("日本")); },
-                     [](TMemo& m) { m.PasteFromClipboard(); },
-                     "\x93\xFA\x96\x7B"
-                     "abc\r\ndef",
-                     "\x93\xFA\x96\x7B"},
-        ClipboardRow{"PasteWhatCodePageCannotHold", 0, 0,
-                     [] { holds(QString::fromUtf8("\xC3\xA9|\xF0\x9F\x98\x80|")); },
-                     [](TMemo& m) { m.PasteFromClipboard(); }, "?|?|abc\r\ndef", "?|?|"},
-        // Its file would end at a zero byte: what a read gives back is what the
-        // memo showed, up to the "?".
-        ClipboardRow{"PasteZeroByte", 0, 0, [] { holds(QString::fromUtf16(u"x\0y", 3)); },
-                     [](TMemo& m) { m.PasteFromClipboard(); }, "x?yabc\r\ndef", "x\0y"s},
-        ClipboardRow{"ClearWithPartSelected", 1, 2, [] { holds("old"); },
-                     [](TMemo& m) { m.Clear(); }, "", "old"}),
+    testing::Values(ClipboardRow{"CopySelection", 2, 5, [] { holds("old"); },
+                                 [](TMemo& m) { m.CopyToClipboard(); }, "abc\r\ndef", "c\nd"},
+                    ClipboardRow{"CopyWithoutSelection", 2, 2, [] { holds("old"); },
+                                 [](TMemo& m) { m.CopyToClipboard(); }, "abc\r\ndef", "old"},
+                    ClipboardRow{"CutSelection", 2, 5, [] { holds("old"); },
+                                 [](TMemo& m) { m.CutToClipboard(); }, "abef", "c\nd"},
+                    ClipboardRow{"CutWithoutSelection", 2, 2, [] { holds("old"); },
+                                 [](TMemo& m) { m.CutToClipboard(); }, "abc\r\ndef", "old"},
+                    ClipboardRow{"PasteOverSelection", 1, 5, [] { holds("XY"); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "aXYef", "XY"},
+                    ClipboardRow{"PasteAtCaret", 3, 3, [] { holds("XY"); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "abcXY\r\ndef", "XY"},
+                    ClipboardRow{"PasteWithoutText", 1, 6, [] { holdsNoText(); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "abc\r\ndef", ""},
+                    ClipboardRow{"PasteLineBreaksOfEveryKind", 0, 0, [] { holds("x\r\ny\nz\rw"); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); },
+                                 "x\r\ny\r\nz\r\nwabc\r\ndef", "x\r\ny\nz\rw"},
+                    ClipboardRow{"PasteJapanese", 0, 0, [] { holds(QString::fromUtf8("日本")); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); },
+                                 "\x93\xFA\x96\x7B"
+                                 "abc\r\ndef",
+                                 "\x93\xFA\x96\x7B"},
+                    ClipboardRow{"PasteWhatCodePageCannotHold", 0, 0,
+                                 [] { holds(QString::fromUtf8("\xC3\xA9|\xF0\x9F\x98\x80|")); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "?|?|abc\r\ndef",
+                                 "?|?|"},
+                    ClipboardRow{"PasteZeroByte", 0, 0, [] { holdsAZeroByte(); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "x?yabc\r\ndef",
+                                 "x\0y"s},
+                    ClipboardRow{"ClearWithPartSelected", 1, 2, [] { holds("old"); },
+                                 [](TMemo& m) { m.Clear(); }, "", "old"}),
     [](const testing::TestParamInfo<ClipboardRow>& info) { return info.param.name; });
 
 TEST(TMemoClipboard, BytesWithoutACharacterPassBetweenMemosUnchanged) {
