@@ -31,10 +31,11 @@
 namespace {
 
 // A text from outside (the clipboard, a drop) as the memo may hold it: what code page 932
-// cannot hold becomes "?", and CR LF, CR and LF each become one line break (the widget would
-// otherwise take CR LF for two).
+// cannot hold becomes "?", and so does a zero byte, where a read of the memo's file would end;
+// CR LF, CR and LF each become one line break (the widget would otherwise take CR LF for two).
 QString Insertable(const QString& text) {
     QString held = QtText::Representable(text);
+    held.replace(QChar(u'\0'), QChar(u'?'));
     held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     held.replace(QChar('\r'), QChar('\n'));
     return held;

@@ -150,6 +150,11 @@ void holdsNoText() {
     clipboard().setMimeData(data);
 }
 
+// As another program may offer it; a read of the memo's file would end at the zero byte.
+void holdsAZeroByte() {
+    holds(QString::fromUtf16(u"x\0y", 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Operations, TMemoClipboardTest,
     testing::Values(ClipboardRow{"CopySelection", 2, 5, [] { holds("old"); },
@@ -178,6 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] { holds(QString::fromUtf8("\xC3\xA9|\xF0\x9F\x98\x80|")); },
                                  [](TMemo& m) { m.PasteFromClipboard(); }, "?|?|abc\r\ndef",
                                  "?|?|"},
+                    ClipboardRow{"PasteZeroByte", 0, 0, [] { holdsAZeroByte(); },
+                                 [](TMemo& m) { m.PasteFromClipboard(); }, "x?yabc\r\ndef",
+                                 "x\0y"s},
                     ClipboardRow{"ClearWithPartSelected", 1, 2, [] { holds("old"); },
                                  [](TMemo& m) { m.Clear(); }, "", "old"}),
     [](const testing::TestParamInfo<ClipboardRow>& info) { return info.param.name; });

@@ -4,10 +4,12 @@
 #include "support/PlayedMedium.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -345,3 +347,81 @@ TEST_F(Replacement, AMediumThatKeepsNoModesOwnersOrTimesTakesTheBytesWithout) {
 }
 
 } // namespace
+
+// Files of another user, as a user who is not root meets them: a file the host does not let
+// this user write is not replaced although the folder would let a new file take its name, a
+// writable one in a sticky folder, where the host lets no other file take its name, is written
+// where it stands, and one the user may write through a group keeps that group when replaced.
+// Only root can hand files to another user, so a child of the test does the writing as
+// "nobody", a member of one more group.
+TEST_F(Replacement, AnotherUsersFileIsWrittenAsTheHostLetsThisUserWriteIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make the files of another user; root's lane runs this";
+    constexpr uid_t Nobody = 65534;
+    constexpr gid_t Team = 54321;
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    tree.addFile("own/notmine.txt", "old");   // the user's folder, root's file, 0644
+    tree.addFile("sticky/shared.txt", "old"); // root's sticky folder, root's file, 0666
+    tree.addFile("sticky/mine.txt", "old");   // the user's file there, 0644
+    tree.addFile("own/team.txt", "old");      // root's file in the user's group, 0664
+    ASSERT_EQ(::chown(tree.path("own").c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod(tree.path("sticky").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(tree.path("sticky/shared.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::chown(tree.path("sticky/mine.txt").c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chown(tree.path("own/team.txt").c_str(), 0, Team), 0);
+    ASSERT_EQ(::chmod(tree.path("own/team.txt").c_str(), 0664), 0);
+    const struct Row {
+        const char* name;
+        const char* path;
+        bool throughCopy; // the copy's replacement, else the save's
+        int code;
+        const char* file;
+        std::string content;
+        uid_t owner;
+        gid_t group;
+    } rows[] = {
+        {"a file the user may not write is not saved over", "D:\\OWN\\NOTMINE.TXT", false, 5,
+         "own/notmine.txt", "old", 0, 0},
+        {"nor copied over", "D:\\OWN\\NOTMINE.TXT", true, 5, "own/notmine.txt", "old", 0, 0},
+        {"a writable file of another user in a sticky folder is saved", "D:\\STICKY\\SHARED.TXT",
+         false, 0, "sticky/shared.txt", "saved", 0, 0},
+        {"and copied over", "D:\\STICKY\\SHARED.TXT", true, 0, "sticky/shared.txt", "copied", 0, 0},
+        {"the user's own file in a sticky folder is saved", "D:\\STICKY\\MINE.TXT", false, 0,
+         "sticky/mine.txt", "saved", Nobody, Nobody},
+        {"a file the user may write through a group is saved and keeps the group",
+         "D:\\OWN\\TEAM.TXT", false, 0, "own/team.txt", "saved", Nobody, Team},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(1, &Team) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(98);
+            if (::access(tree.root().c_str(), X_OK) != 0)
+                ::_exit(99);
+            if (!row.throughCopy)
+                ::_exit(codeOf(dos.replaceContents(row.path, "saved")));
+            auto handle = dos.createReplacement(row.path, 6);
+            if (!handle)
+                ::_exit(codeOf(handle));
+            if (auto written = dos._hwrite(*handle, "copied", 6); !written)
+                ::_exit(codeOf(written));
+            ::_exit(codeOf(dos._lclose(*handle)));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 99)
+            GTEST_SKIP() << "the temporary folder " << tree.root() << " is out of nobody's reach";
+        ASSERT_NE(WEXITSTATUS(status), 98) << "could not become nobody";
+        EXPECT_EQ(WEXITSTATUS(status), row.code);
+        EXPECT_EQ(tree.read(row.file), row.content);
+        struct stat status_ {};
+        ASSERT_EQ(::stat(tree.path(row.file).c_str(), &status_), 0);
+        EXPECT_EQ(status_.st_uid, row.owner) << "the file keeps its owner where it can";
+        EXPECT_EQ(status_.st_gid, row.group) << "and its group";
+    }
+    EXPECT_EQ(tree.names("own"), (std::vector<std::string>{"notmine.txt", "team.txt"}));
+    EXPECT_EQ(tree.names("sticky"), (std::vector<std::string>{"mine.txt", "shared.txt"}));
+}

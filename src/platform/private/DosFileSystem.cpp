@@ -37,6 +37,11 @@ std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host)
     if (entry.end == HostCalls::LinkEnd::Dangling || !S_ISREG(status.st_mode) ||
         (status.st_mode & S_IWUSR) == 0 || files_.isHeldDenyingWrite(status.st_dev, status.st_ino))
         return failure(DosError::AccessDenied);
+    // The host decides whom else it lets write the file: another user's file that this one may
+    // only read is not replaced either, although the folder would let a new file take its name.
+    if (auto writable = HostCalls::access(host.c_str(), W_OK);
+        !writable && (writable.error() == EACCES || writable.error() == EPERM))
+        return failure(DosError::AccessDenied);
     return {};
 }
 

@@ -163,6 +163,17 @@ std::unexpected<DosError> failureBeside(bool targetExists, int error) {
     return PosixError::failure(error, MissingEntry::Path);
 }
 
+// In a sticky folder (/tmp, a shared folder) the host lets no other file take the name of a
+// file that belongs to neither this user nor the folder's owner, even where the file itself
+// may be written; root is not held to that.
+bool nameIsKeptFromOthers(const HostPath& target, const struct stat& file) {
+    const uid_t user = HostCalls::geteuid();
+    if (user == 0 || file.st_uid == user)
+        return false;
+    const auto folder = HostCalls::stat(HostFolder::parentOf(target).c_str());
+    return folder && (folder->st_mode & S_ISVTX) != 0 && folder->st_uid != user;
+}
+
 } // namespace
 
 std::expected<Replacement::Opened, DosError>
@@ -182,7 +193,8 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
         replacement.owner_ = old.st_uid;
         replacement.group_ = old.st_gid;
         // A new file renamed over one name would leave the other names with the old bytes.
-        if (old.st_nlink > 1 || placement == Placement::InPlace)
+        if (old.st_nlink > 1 || placement == Placement::InPlace ||
+            nameIsKeptFromOthers(replacement.target_, old))
             return openInPlace(std::move(replacement), length);
     } else {
         replacement.mode_ = 0666 & ~HostCalls::currentUmask();
@@ -278,8 +290,10 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
             written = PosixError::failure(moded.error());
         } else if (targetExists_ &&
                    (owner_ != HostCalls::geteuid() || group_ != HostCalls::getegid())) {
-            // Keep the owner where the host lets us; a plain user cannot give files away.
-            static_cast<void>(HostCalls::fchown(fd, owner_, group_));
+            // Keep the owner where the host lets us; a plain user cannot give files away, but
+            // may keep a group of its own, so the others of that group can still write it.
+            if (!HostCalls::fchown(fd, owner_, group_) && group_ != HostCalls::getegid())
+                static_cast<void>(HostCalls::fchown(fd, static_cast<uid_t>(-1), group_));
         }
     }
     // Complete: an unnamed file gets its hidden name while its descriptor is still open.
