@@ -51,9 +51,12 @@ as_owner() {
     VEKO74_MEDIA_KIND="$VEKO74_MEDIA_KIND" VEKO74_MEDIA_ROOT="$VEKO74_MEDIA_ROOT" \
     VEKO74_MEDIA_SKIP="$VEKO74_MEDIA_SKIP" "$@")
 }
+# A FUSE driver that stops answering would hold the lane up for good: each program has a limit,
+# and running out of it fails the medium.
 status=0
-as_owner "$tests/tests/test_platform" --gtest_filter='Media/*:OnTheMedium.*' || status=1
-as_owner "$tests/tests/test_end_to_end" --gtest_filter='Media/*' || status=1
+as_owner timeout -k 10 900 "$tests/tests/test_platform" --gtest_filter='Media/*:OnTheMedium.*' ||
+  status=1
+as_owner timeout -k 10 900 "$tests/tests/test_end_to_end" --gtest_filter='Media/*' || status=1
 rm -rf "$own"
 exit "$status"
 SCRIPT

@@ -121,7 +121,7 @@ need() { # TOOL...: fails with the reason when one is missing
 mount_exfat() {
   need mkfs.exfat mount.exfat-fuse || return 1
   image exfat 16M
-  mkfs.exfat -L STICK "$loop" >/dev/null
+  mkfs.exfat -L STICK "$loop" >/dev/null || return 1
   mkdir "/media/$user/STICK"
   mount.exfat-fuse -o "uid=$uid,gid=$gid,allow_other,nosuid,nodev" "$loop" "/media/$user/STICK" \
     >/dev/null || return 1
@@ -131,7 +131,7 @@ mount_exfat() {
 mount_ntfs() {
   need mkntfs ntfs-3g || return 1
   image ntfs 16M
-  mkntfs -F -f -q -L WINDISK "$loop" >/dev/null 2>&1
+  mkntfs -F -f -q -L WINDISK "$loop" >/dev/null 2>&1 || return 1
   mkdir "/run/media/$user/WINDISK"
   ntfs-3g -o "uid=$uid,gid=$gid,allow_other,nosuid,nodev" "$loop" "/run/media/$user/WINDISK" \
     >/dev/null || return 1
@@ -142,7 +142,7 @@ mount_ntfs() {
 mount_fat() {
   need mkfs.vfat fusefat || return 1
   image fat 34M
-  mkfs.vfat -F 32 -n CARD "$loop" >/dev/null
+  mkfs.vfat -F 32 -n CARD "$loop" >/dev/null || return 1
   mkdir "/media/$user/CARD"
   fusefat -o "rw+,uid=$uid,gid=$gid,allow_other,nosuid,nodev" "$loop" "/media/$user/CARD" \
     >/dev/null 2>&1 || { echo "fusefat could not mount the card read-write" >&2; return 1; }
@@ -163,7 +163,7 @@ mount_fat() {
 mount_noexec() {
   need mkfs.ext4 || return 1
   image noexec 16M
-  mkfs.ext4 -q -N 256 -L NOEXEC -E "root_owner=$uid:$gid" "$loop"
+  mkfs.ext4 -q -N 256 -L NOEXEC -E "root_owner=$uid:$gid" "$loop" || return 1
   mkdir "/media/$user/NOEXEC"
   mount -o noexec,nosuid,nodev "$loop" "/media/$user/NOEXEC" || return 1
   mounted_at="/media/$user/NOEXEC"
@@ -176,9 +176,9 @@ mount_sshfs() {
   need sshd ssh-keygen sshfs || return 1
   local port config
   image share 16M
-  mkfs.ext4 -q -N 256 -L SHARE -E "root_owner=$uid:$gid" "$loop"
+  mkfs.ext4 -q -N 256 -L SHARE -E "root_owner=$uid:$gid" "$loop" || return 1
   mkdir "$lane/served"
-  mount -o nosuid,nodev "$loop" "$lane/served"
+  mount -o nosuid,nodev "$loop" "$lane/served" || return 1
   mkdir -m 0700 "$lane/ssh"
   ssh-keygen -q -t ed25519 -N '' -C lane-host -f "$lane/ssh/host_key"
   ssh-keygen -q -t ed25519 -N '' -C lane-client -f "$lane/ssh/client_key"

@@ -5,6 +5,7 @@
 // room is only counted (every FUSE medium), each also as one that keeps blocks back for root.
 #include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "support/HostDrives.h"
 #include "support/PlayedMedium.h"
 #include "support/ScratchVolume.h"
 
@@ -80,11 +81,7 @@ protected:
 
     // Writes the bytes to T.BIN as a copy (a replacement handle fed in two pieces) or a save.
     int write(Write how, const std::string& bytes) {
-        platform::DosFileSystem dos{
-            platform::DriveTable(std::vector<platform::Drive>{
-                {'c', platform::DriveKind::Fixed, HostPath("/"), {}, {}},
-                {'d', platform::DriveKind::Fixed, HostPath(volume->folder()), {}, {}}}),
-            HostPath(volume->folder())};
+        platform::DosFileSystem dos{twoDrives(volume->folder()), HostPath(volume->folder())};
         if (how == Write::Save) {
             const auto saved = dos.replaceContents("D:\\T.BIN", bytes);
             return saved ? 0 : platform::codeOf(saved.error().error);

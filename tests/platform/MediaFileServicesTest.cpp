@@ -1,6 +1,7 @@
 // The file services on the media users plug in: exFAT, NTFS and FAT sticks through FUSE, a
 // network share, a disk mounted without execution. The test lane mounts each where a desktop
 // does and names it in VEKO74_MEDIA_ROOT and VEKO74_MEDIA_KIND; without one these skip.
+#include "DosFixture.h"
 #include "platform/CodePage932.h"
 #include "platform/DriveTable.h"
 #include "platform/ShellLauncher.h"
@@ -74,13 +75,6 @@ std::string describe(const Files& files) {
         text += name + "=\"" +
                 (bytes.size() > 40 ? std::to_string(bytes.size()) + " bytes" : bytes) + "\" ";
     return text;
-}
-
-using platform::codeOf;
-
-// The DOS code of a failed step, 0 when every step succeeded.
-template <typename T> int codeOf(const std::expected<T, DosError>& result) {
-    return result ? 0 : codeOf(result.error());
 }
 
 // A file written through the services as the copy routine writes one: a replacement of the

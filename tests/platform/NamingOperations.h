@@ -156,12 +156,7 @@ inline void check(const Operation& operation, const std::string& folder = {},
     else
         tree.emplace(folder);
     TemporaryTree& own = *tree;
-    platform::DosFileSystem services{
-        platform::DriveTable(std::vector<platform::Drive>{
-            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
-            {'d', platform::DriveKind::Fixed, platform::HostPath(own.root()), {}, {}},
-        }),
-        platform::HostPath(own.root())};
+    platform::DosFileSystem services{twoDrives(own.root()), platform::HostPath(own.root())};
     operation.prepare(own);
     EXPECT_EQ(operation.act(services, own), operation.code);
     if (stamps == Stamps::Checked && !operation.stamped.empty()) {

@@ -307,6 +307,22 @@ gid_t HostCalls::getegid() {
 }
 
 mode_t HostCalls::currentUmask() {
+    // The mask belongs to the whole process, and a copy runs on a thread of its own: setting it
+    // to nothing for a moment would let another thread's new file go without it.
+    if (const auto status = open("/proc/self/status", O_RDONLY | O_CLOEXEC)) {
+        char text[4096];
+        const auto got = readFully(status->get(), text, sizeof text - 1);
+        const std::string_view lines(text, got.value_or(0));
+        if (const auto at = lines.find("\nUmask:\t"); at != std::string_view::npos) {
+            mode_t mask = 0;
+            std::size_t digit = at + 8;
+            for (; digit < lines.size() && lines[digit] >= '0' && lines[digit] <= '7'; ++digit)
+                mask = static_cast<mode_t>(mask * 8 + (lines[digit] - '0'));
+            if (digit > at + 8)
+                return mask;
+        }
+    }
+    // Kernels before 4.7 do not show it: read by setting it and giving it back at once.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;

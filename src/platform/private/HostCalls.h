@@ -130,7 +130,8 @@ public:
     // The process.
     static uid_t geteuid();
     static gid_t getegid();
-    // The file mode creation mask, read by umask and given back at once.
+    // The file mode creation mask, as /proc/self/status shows it; where it does not, read by
+    // umask and given back at once.
     static mode_t currentUmask();
     static HostResult<rlimit> getrlimit(int resource);
     static HostResult<HostPath> getcwd();

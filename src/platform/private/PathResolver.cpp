@@ -20,27 +20,30 @@ bool tooLong(std::string_view path) {
     return path.size() > MaxPathLength;
 }
 
-// The host name with the case of each ASCII letter turned; none for a name of neither letters
-// nor other characters, which no medium spells in another case. A name of other characters
-// alone (Greek, full-width letters) may have a case the medium folds but this cannot turn: it
-// gives itself, which is found wherever the name is, so the listing decides.
-std::optional<HostPath> caseTurned(const HostPath& name) {
-    std::string turned = name.bytes();
-    bool letters = false;
+// How a name found as spelt can be told to be the entry's own spelling.
+enum class CaseCheck {
+    NoneNeeded,  // no letter at all, which no medium spells in another case
+    TurnedName,  // the name with the case of each ASCII letter turned must be missing
+    ListingOnly, // other characters alone (Greek, full-width letters): a case the medium may
+                 // fold but this cannot turn, so only the listing tells
+};
+
+CaseCheck caseCheckOf(const HostPath& name) {
     bool others = false;
-    for (char& byte : turned) {
-        if (byte >= 'a' && byte <= 'z') {
-            byte = static_cast<char>(byte - 'a' + 'A');
-            letters = true;
-        } else if (byte >= 'A' && byte <= 'Z') {
-            byte = static_cast<char>(byte - 'A' + 'a');
-            letters = true;
-        } else if (static_cast<unsigned char>(byte) >= 0x80) {
-            others = true;
-        }
+    for (const char byte : name.bytes()) {
+        if (CodePage932::upperAscii(byte) != CodePage932::lowerAscii(byte))
+            return CaseCheck::TurnedName;
+        others = others || static_cast<unsigned char>(byte) >= 0x80;
     }
-    if (!letters && !others)
-        return std::nullopt;
+    return others ? CaseCheck::ListingOnly : CaseCheck::NoneNeeded;
+}
+
+// The host name with the case of each ASCII letter turned.
+HostPath caseTurned(const HostPath& name) {
+    std::string turned = name.bytes();
+    for (char& byte : turned)
+        byte = byte == CodePage932::upperAscii(byte) ? CodePage932::lowerAscii(byte)
+                                                     : CodePage932::upperAscii(byte);
     return HostPath(std::move(turned));
 }
 
@@ -215,12 +218,14 @@ std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const Host
         // readers miss what the other one wrote. Only where the name with every letter's case
         // turned is missing is the spelling surely the entry's own; otherwise the listing tells.
         if (exact) {
-            auto otherCase = caseTurned(spelling);
-            if (!otherCase)
+            const CaseCheck check = caseCheckOf(spelling);
+            if (check == CaseCheck::NoneNeeded)
                 return Component{spelling, {}};
-            auto twin = found(*otherCase);
-            if (twin && !*twin)
-                return Component{spelling, {}};
+            if (check == CaseCheck::TurnedName) {
+                auto twin = found(caseTurned(spelling));
+                if (twin && !*twin)
+                    return Component{spelling, {}};
+            }
         }
     }
     auto hostNames = HostFolder::names(directory);
