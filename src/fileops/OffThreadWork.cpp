@@ -25,7 +25,8 @@ void OffThreadWork::Run(const std::function<void()>& work) {
             completion.Finish();
         });
     } catch (const std::system_error&) {
-        // No thread to be had (the process's limit): the work runs here, as it always could.
+        // No thread to be had (the process's limit): the work runs here, whole, with no box and
+        // no events served until it is over, rather than not at all.
         work();
         return;
     }

@@ -10,7 +10,8 @@ namespace fileops {
 class OffThreadWork {
 public:
     // Runs work and returns once it is over; what it threw is thrown again here. Where no
-    // thread can be had, the work runs on the calling thread instead.
+    // thread can be had, the work runs on the calling thread instead, with no progress shown
+    // and no events served until it is over.
     static void Run(const std::function<void()>& work);
 };
 

@@ -12,15 +12,36 @@
 
 namespace {
 
-std::uint32_t atomNamed(xcb_connection_t* connection, std::string_view name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data());
+xcb_intern_atom_cookie_t askForAtom(xcb_connection_t* connection, std::string_view name) {
+    return xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data());
+}
+
+std::uint32_t atomOf(xcb_connection_t* connection, xcb_intern_atom_cookie_t cookie) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (reply == nullptr)
         return 0;
     const std::uint32_t atom = reply->atom;
     std::free(reply);
     return atom;
+}
+
+// The two atoms of a close request on a connection. An atom keeps its id while the server
+// runs, so they are asked for once (both before either answer is awaited), not at every copy.
+struct CloseAtoms {
+    xcb_connection_t* connection = nullptr;
+    std::uint32_t protocols = 0;
+    std::uint32_t deleteWindow = 0;
+};
+
+const CloseAtoms& closeAtomsOf(xcb_connection_t* connection) {
+    static CloseAtoms known;
+    if (known.connection != connection || known.protocols == 0 || known.deleteWindow == 0) {
+        // Only existing atoms: a display where they are unknown sends no such request.
+        const auto protocols = askForAtom(connection, "WM_PROTOCOLS");
+        const auto deleteWindow = askForAtom(connection, "WM_DELETE_WINDOW");
+        known = {connection, atomOf(connection, protocols), atomOf(connection, deleteWindow)};
+    }
+    return known;
 }
 
 } // namespace
@@ -31,9 +52,9 @@ CloseRequests::CloseRequests() {
                           : nullptr;
     if (x11 == nullptr || x11->connection() == nullptr)
         return;
-    // Only existing atoms: a display where they are unknown sends no such request.
-    protocols_ = atomNamed(x11->connection(), "WM_PROTOCOLS");
-    deleteWindow_ = atomNamed(x11->connection(), "WM_DELETE_WINDOW");
+    const CloseAtoms& atoms = closeAtomsOf(x11->connection());
+    protocols_ = atoms.protocols;
+    deleteWindow_ = atoms.deleteWindow;
     if (protocols_ != 0 && deleteWindow_ != 0)
         qGuiApp->installNativeEventFilter(this);
 }

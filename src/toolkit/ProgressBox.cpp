@@ -2,6 +2,7 @@
 
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
+#include "toolkit/EnterKey.h"
 #include "toolkit/QtText.h"
 #include "toolkit/TBitBtn.h"
 
@@ -125,10 +126,7 @@ void ProgressBox::closeEvent(QCloseEvent* event) {
 
 void ProgressBox::keyPressEvent(QKeyEvent* event) {
     // Enter presses the focused button, as everywhere else in the program.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const auto held =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (enter && held == Qt::NoModifier) {
+    if (EnterKey::IsPlain(*event)) {
         if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
             button != nullptr && button->isEnabled()) {
             button->click();

@@ -27,9 +27,6 @@ public:
     // Shows done bytes of the total.
     void SetDone(std::int64_t done);
 
-    // True once the user asked for the copy to stop.
-    bool Cancelled() const { return cancelled_; }
-
     // The texts as shown, for tests and for the clipboard of a report.
     QString FromText() const;
     QString ToText() const;

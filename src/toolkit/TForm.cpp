@@ -1,5 +1,6 @@
 #include "toolkit/TForm.h"
 
+#include "toolkit/EnterKey.h"
 #include "toolkit/LongWork.h"
 #include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"
@@ -55,10 +56,7 @@ void TForm::SetResizeSettleTime(std::chrono::milliseconds settleTime) {
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        return false;
-    if ((key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0)
+    if (!EnterKey::IsPlain(*static_cast<QKeyEvent*>(event)))
         return false;
     // Only the first delivery, to the focused control of this window, counts: a popup list or
     // another window keeps its own Enter.

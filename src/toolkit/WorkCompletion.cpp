@@ -2,7 +2,7 @@
 
 void WorkCompletion::Finish() {
     // The wake runs under the lock, so that a waiter who sees the work over knows that the wake
-    // is done with whatever it was given (an event loop on the waiter's stack).
+    // is done with whatever it was given (the event dispatcher of the waiter's loop).
     const std::lock_guard lock(mutex_);
     finished_ = true;
     if (wake_)
