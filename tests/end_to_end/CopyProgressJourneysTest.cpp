@@ -32,15 +32,6 @@ protected:
         ASSERT_EQ(::truncate(files.path("BIG.BIN").c_str(), SourceSize), 0);
     }
 
-    // Chooses the file, arms copy and sends it to the name typed, as the user does.
-    void startCopy(const std::string& to) {
-        ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
-        ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyButton));
-        ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ToField));
-        ASSERT_NO_FATAL_FAILURE(Type(to));
-        ASSERT_NO_FATAL_FAILURE(Key("Return"));
-    }
-
     // Waits for the progress box to stand with the keyboard focus; gives its window.
     std::string progressBox() {
         std::string box;
@@ -85,7 +76,7 @@ TEST_F(CopyProgressJourneys, CancelEscOrEnterStopsTheCopyAndLeavesTheDiskAsItWas
     // An existing destination, so that the copy button copies the bytes rather than renames.
     files.addFile("DEST.BIN", Former);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    ASSERT_NO_FATAL_FAILURE(startCopy("dest.bin"));
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("dest.bin"));
 
     const std::string box = progressBox();
     ASSERT_FALSE(box.empty());
@@ -130,7 +121,7 @@ TEST_F(CopyProgressJourneys, TheEndingSignalStopsTheCopyFirstAndNothingIsLeft) {
     ASSERT_NO_FATAL_FAILURE(addLargeSource());
     files.addFile("DEST.BIN", Former);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    ASSERT_NO_FATAL_FAILURE(startCopy("dest.bin"));
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("dest.bin"));
     ASSERT_FALSE(progressBox().empty());
 
     ASSERT_EQ(::kill(program_->Pid(), SIGTERM), 0);
@@ -153,7 +144,7 @@ TEST_F(CopyProgressJourneys, ClosingTheMainWindowStopsTheCopyThenEndsTheProgram)
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         auto messages = WindowMessages::Open(display_->Name());
         ASSERT_TRUE(messages) << messages.error();
-        ASSERT_NO_FATAL_FAILURE(startCopy("dest.bin"));
+        ASSERT_NO_FATAL_FAILURE(StartCopyTo("dest.bin"));
         ASSERT_TRUE(copyRuns());
         if (withTheBox) {
             ASSERT_FALSE(progressBox().empty());
@@ -248,7 +239,7 @@ TEST_F(CopyProgressJourneys, AScreenReaderReadsTheBoxItsBarAndCancelDuringTheCop
 
     // From the start of the copy, before its box: a window whose thread were busy with the copy
     // would answer only once the box came.
-    ASSERT_NO_FATAL_FAILURE(startCopy("dest.bin"));
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("dest.bin"));
     ASSERT_TRUE(copyRuns());
     const bool boxBeforeQuestion = !x_->VisibleWindowsTitled(ProgressCaption).empty();
     const auto early =

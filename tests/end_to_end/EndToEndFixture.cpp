@@ -144,6 +144,14 @@ void EndToEndFixture::DoubleClickAt(Spot spot) {
     ASSERT_TRUE(succeeded(x_->DoubleClick(window_, spot.x, spot.y), "double click"));
 }
 
+void EndToEndFixture::StartCopyTo(const std::string& to) {
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyButton));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ToField));
+    ASSERT_NO_FATAL_FAILURE(Type(to));
+    ASSERT_NO_FATAL_FAILURE(Key("Return"));
+}
+
 void EndToEndFixture::Type(const std::string& text) {
     ASSERT_NO_FATAL_FAILURE(waitForTheKeys());
     ASSERT_TRUE(succeeded(x_->Type(text), "typing " + text));

@@ -96,6 +96,9 @@ protected:
     void Type(const std::string& text);
     void Key(const std::string& keys);
     void ResizeWindow(int width, int height);
+    // Chooses the first file of the list, arms copy and sends it to the name typed, as the user
+    // does.
+    void StartCopyTo(const std::string& to);
     // Waits out the pause after which the program takes a new size as final; there is nothing
     // on screen to wait for when the size change shows no notice.
     void LetTheSizeSettle();

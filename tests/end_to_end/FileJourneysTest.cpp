@@ -2,7 +2,7 @@
 // destination, press OK or Enter, and find the files on disk as the operation left them.
 #include "end_to_end/EndToEndFixture.h"
 #include "end_to_end/Eventually.h"
-#include "end_to_end/FileTree.h"
+#include "support/FileTree.h"
 
 #include <ostream>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 // and VEKO74_MEDIA_KIND; without one these skip, saying why.
 #include "end_to_end/EndToEndFixture.h"
 #include "end_to_end/Eventually.h"
-#include "end_to_end/FileTree.h"
+#include "support/FileTree.h"
 #include "support/ScratchVolume.h"
 
 #include <sys/stat.h>
@@ -25,15 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void put(const std::string& folder, const Tree& tree) {
-    for (const auto& [name, bytes] : tree) {
-        if (name.ends_with('/'))
-            fs::create_directories(folder + "/" + name);
-        else
-            std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
-    }
-}
 
 // A fresh folder on the medium; the program is started there, so its drive is the medium's.
 class MediaJourney : public EndToEndFixture, public testing::WithParamInterface<std::string> {

@@ -115,11 +115,7 @@ TEST_F(WindowManagerJourneys, TheProgressBoxStandsWithItsFrameInTheMiddleOfTheSc
     files.addFile("DEST.BIN", "former");
     readLargeFilesSlowly_ = true;
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
-    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::CopyButton));
-    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ToField));
-    ASSERT_NO_FATAL_FAILURE(Type("dest.bin"));
-    ASSERT_NO_FATAL_FAILURE(Key("Return"));
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("dest.bin"));
 
     EXPECT_TRUE(frameInTheMiddle(*x_, "veko74"));
     ASSERT_EQ(x_->Key("Escape").exitCode, 0);

@@ -6,6 +6,7 @@
 #include "platform/DriveTable.h"
 #include "platform/ShellLauncher.h"
 #include "platform/private/DosFileSystem.h"
+#include "support/FileTree.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 
@@ -40,42 +41,7 @@ using platform::HostPath;
 using platform::ShellLauncher;
 
 // Every entry of a folder on the host, hidden ones too, name to bytes; folders as "NAME/".
-using Files = std::map<std::string, std::string>;
-
-Files filesIn(const std::string& folder, const std::string& below = {}) {
-    Files found;
-    for (const auto& entry : fs::directory_iterator(folder + "/" + below)) {
-        const std::string name = below + entry.path().filename().string();
-        if (entry.is_directory()) {
-            found[name + "/"] = "";
-            for (const auto& [inner, bytes] : filesIn(folder, name + "/"))
-                found[inner] = bytes;
-        } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            found[name] = {std::istreambuf_iterator<char>(in), {}};
-        }
-    }
-    return found;
-}
-
-void put(const std::string& folder, const Files& files) {
-    for (const auto& [name, bytes] : files) {
-        if (name.ends_with('/')) {
-            fs::create_directories(folder + "/" + name);
-        } else {
-            std::ofstream out(folder + "/" + name, std::ios::binary);
-            out << bytes;
-        }
-    }
-}
-
-std::string describe(const Files& files) {
-    std::string text;
-    for (const auto& [name, bytes] : files)
-        text += name + "=\"" +
-                (bytes.size() > 40 ? std::to_string(bytes.size()) + " bytes" : bytes) + "\" ";
-    return text;
-}
+using Files = Tree;
 
 // A file written through the services as the copy routine writes one: a replacement of the
 // target, or (Way::Create) the target made or cut at once.
@@ -261,7 +227,7 @@ TEST_P(MediaOperation, EveryOperationLeavesTheFilesAsItSays) {
 
         EXPECT_EQ(row.act(*services, dos), row.code);
 
-        const Files after = filesIn(place);
+        const Files after = treeOf(place);
         EXPECT_EQ(after, row.after) << "they are " << describe(after);
         // What the host shows is what the services read.
         for (const auto& [name, bytes] : row.after) {
@@ -321,7 +287,7 @@ TEST_P(MediaOperation, APathInUpperCaseWritesTheEntryItsFolderLists) {
 
     EXPECT_EQ(volume->read("B.TXT"), Alpha);
     EXPECT_EQ(volume->read("N.TXT"), Alpha);
-    EXPECT_EQ(filesIn(volume->folder()), (Files{{"B.TXT", Alpha}, {"N.TXT", Alpha}}));
+    EXPECT_EQ(treeOf(volume->folder()), (Files{{"B.TXT", Alpha}, {"N.TXT", Alpha}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaOperation, testing::Values(ScratchVolume::mediumKind()),
@@ -386,7 +352,7 @@ TEST_P(MediaNearlyFull, WhatFitsInTheFilesPlaceIsWrittenAndWhatDoesNotKeepsTheFo
         }
         fs::remove(volume->path("~FILLER"));
         // Nothing is left beside it.
-        Files left = filesIn(volume->folder());
+        Files left = treeOf(volume->folder());
         EXPECT_EQ(left.size(), 1u) << describe(left);
         fs::remove(volume->path("T.BIN"));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the journeys compare a folder against: every file below it, name to bytes, folders as
+// What the tests compare a folder against: every file below it, name to bytes, folders as
 // "NAME/". Hidden entries count too, so a file left beside a target shows.
 #include <filesystem>
 #include <fstream>
@@ -41,4 +41,14 @@ inline std::string describe(const Tree& tree) {
         text += name + "=\"" +
                 (bytes.size() > 40 ? std::to_string(bytes.size()) + " bytes" : bytes) + "\" ";
     return text;
+}
+
+// Makes the tree in a host folder: its folders, and its files with their bytes.
+inline void put(const std::string& folder, const Tree& tree) {
+    for (const auto& [name, bytes] : tree) {
+        if (name.ends_with('/'))
+            std::filesystem::create_directories(folder + "/" + name);
+        else
+            std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    }
 }
