@@ -19,6 +19,10 @@ public:
         long long freeShownBeyond = 0; // bytes the free room counted shows beyond what there is
         long long heldBackForRoot = 0; // bytes counted free (f_bfree) that only root may take,
                                        // which this process cannot (f_bavail stays)
+        // The medium goes away once this many bytes of regular files were read (-1: never):
+        // every read after that fails with goneReadError or, where it is 0, finds the file's end.
+        long long goneAfterBytes = -1;
+        int goneReadError = 0;
     };
     explicit PlayedMedium(Refusals refusals);
     ~PlayedMedium();
