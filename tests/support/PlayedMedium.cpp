@@ -66,10 +66,13 @@ std::string withCaseIgnored(std::string_view path) {
 const platform::HostCalls::MediumCalls Played{
     .lstat =
         [](const char* path, struct stat* status) {
-            if (refused.ignoresCase)
-                return platform::HostCalls::hostMedium().lstat(withCaseIgnored(path).c_str(),
-                                                               status);
-            return platform::HostCalls::hostMedium().lstat(path, status);
+            const int found =
+                refused.ignoresCase
+                    ? platform::HostCalls::hostMedium().lstat(withCaseIgnored(path).c_str(), status)
+                    : platform::HostCalls::hostMedium().lstat(path, status);
+            if (found == 0 && refused.linksOwnedBy >= 0 && S_ISLNK(status->st_mode))
+                status->st_uid = static_cast<uid_t>(refused.linksOwnedBy);
+            return found;
         },
     .renameat2 =
         [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {

@@ -8,6 +8,7 @@
 #include "platform/private/HostFolder.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PathResolver.h"
+#include "platform/private/PlantedLink.h"
 #include "platform/private/PosixError.h"
 #include "platform/private/RegularFile.h"
 
@@ -30,8 +31,11 @@ DosFileSystem::DosFileSystem(DriveTable drives, HostPath startDirectory)
     : resolver_(std::move(drives), std::move(startDirectory)) {}
 
 // The refusals of every write to an existing entry: directories, anything but a regular file
-// (dangling links included), read-only files and files held with writing denied.
+// (dangling links included), read-only files, files held with writing denied, and links planted
+// in a shared sticky folder, which the open refuses as the kernel's own rule would.
 std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
+    if (PlantedLink::refusesWritingAt(host))
+        return failure(DosError::AccessDenied);
     const auto entry =
         VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, host.c_str())));
     const struct stat& status = entry.status;
