@@ -23,6 +23,12 @@ enum class ShareMode {
     DenyNone,  // no lock (the editors' read)
 };
 
+// Why the source of a move stays after its bytes were copied.
+enum class SourceStays {
+    NotAsCopied, // its name leads to another file now, or the file changed while it was copied
+    Refused,     // it is the file copied, unchanged, but it cannot be removed
+};
+
 // One entry of a directory listing, under its DOS name.
 struct DirectoryEntry {
     Text name; // the DOS name: the host name when it is a valid 8.3 name, else its alias
@@ -107,6 +113,15 @@ public:
     // files, directories and files held with DenyWrite stay. For what lives on elsewhere (the
     // source of a move whose bytes were copied).
     virtual std::expected<void, DosError> removeFile(std::string_view path) = 0;
+
+    // Removes for good, with removeFile's refusals, the source of a move whose bytes were copied
+    // through `source`, its handle still open: only when the name still leads to the very file
+    // open on that handle (same device and inode), and that file still has the length and the
+    // modification and change times it had when the handle was opened. Otherwise the file stays
+    // (NotAsCopied), as it does when it cannot be removed (Refused). The handle itself does not
+    // count as holding the file with writing denied.
+    virtual std::expected<void, SourceStays> removeCopiedSource(std::string_view path,
+                                                                FileHandle source) = 0;
 
     // Writes a whole file so that an existing one keeps its former content unless every byte
     // was written: the bytes go to a file beside it, which then replaces it with its

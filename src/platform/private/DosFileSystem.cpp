@@ -5,8 +5,10 @@
 #include "platform/Try.h"
 #include "platform/private/DirectoryListing.h"
 #include "platform/private/HostCalls.h"
+#include "platform/private/HostFolder.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PathResolver.h"
+#include "platform/private/PlantedLink.h"
 #include "platform/private/PosixError.h"
 #include "platform/private/RegularFile.h"
 
@@ -29,8 +31,11 @@ DosFileSystem::DosFileSystem(DriveTable drives, HostPath startDirectory)
     : resolver_(std::move(drives), std::move(startDirectory)) {}
 
 // The refusals of every write to an existing entry: directories, anything but a regular file
-// (dangling links included), read-only files and files held with writing denied.
+// (dangling links included), read-only files, files held with writing denied, and links planted
+// in a shared sticky folder, which the open refuses as the kernel's own rule would.
 std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
+    if (PlantedLink::refusesWritingAt(host))
+        return failure(DosError::AccessDenied);
     const auto entry =
         VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, host.c_str())));
     const struct stat& status = entry.status;
@@ -219,6 +224,53 @@ std::expected<void, DosError> DosFileSystem::deleteFile(std::string_view path) {
 std::expected<void, DosError> DosFileSystem::removeFile(std::string_view path) {
     const auto host = VEKO74_TRY(deletable(path));
     return PosixError::translated(HostCalls::unlink(host.c_str()));
+}
+
+namespace {
+
+// The same file, with the same length and modification and change times: nothing was written to
+// it, cut from it or done to its entry in between.
+bool unchanged(const struct stat& before, const struct stat& now) {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return before.st_dev == now.st_dev && before.st_ino == now.st_ino &&
+           before.st_size == now.st_size && same(before.st_mtim, now.st_mtim) &&
+           same(before.st_ctim, now.st_ctim);
+}
+
+} // namespace
+
+std::expected<void, SourceStays> DosFileSystem::removeCopiedSource(std::string_view path,
+                                                                   FileHandle source) {
+    const auto notAsCopied = std::unexpected(SourceStays::NotAsCopied);
+    // The handle keeps the file, and so its inode number, from being reused meanwhile.
+    const OpenFiles::OpenFile* file = files_.find(source);
+    if (!file || path.empty())
+        return notAsCopied;
+    const auto now = HostCalls::fstat(file->buffered.fd());
+    if (!now || !unchanged(file->asOpened, *now))
+        return notAsCopied;
+    auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
+    if (!resolved || resolved->components.empty())
+        return notAsCopied;
+    // The name is looked at and removed in one folder, held open, so that no folder renamed
+    // in between can put another file under it.
+    const auto folder = HostCalls::open(HostFolder::parentOf(resolved->host).c_str(),
+                                        O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (!folder)
+        return notAsCopied;
+    const char* name = resolved->components.back().host.c_str();
+    // A link is removed as a file is, when it leads to the file copied.
+    const auto entry = HostCalls::entryStatus(folder->get(), name);
+    if (!entry || entry->end == HostCalls::LinkEnd::Dangling || !unchanged(*now, entry->status))
+        return notAsCopied;
+    if ((entry->status.st_mode & S_IWUSR) == 0 ||
+        files_.isHeldDenyingWrite(now->st_dev, now->st_ino, source))
+        return std::unexpected(SourceStays::Refused);
+    if (!HostCalls::unlinkat(folder->get(), name, 0))
+        return std::unexpected(SourceStays::Refused);
+    return {};
 }
 
 std::expected<void, SaveFailure> DosFileSystem::replaceContents(std::string_view path,

@@ -21,6 +21,7 @@ const HostCalls::MediumCalls Host{
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .utimensat = ::utimensat,
+    .read = ::read,
 };
 
 const HostCalls::MediumCalls& medium() {
@@ -98,7 +99,7 @@ HostResult<> HostCalls::close(int fd) {
 
 HostResult<std::size_t> HostCalls::read(int fd, void* bytes, std::size_t count) {
     for (;;) {
-        const ssize_t got = ::read(fd, bytes, count);
+        const ssize_t got = medium().read(fd, bytes, count);
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)

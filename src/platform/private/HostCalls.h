@@ -40,7 +40,8 @@ class HostCalls {
 public:
     // The calls whose outcome depends on what the file system below supports: looking a name
     // up (with case ignored on some media), the rename that never replaces, hard links,
-    // reserving blocks, counting free room, and carrying modes, owners and times. They go
+    // reserving blocks, counting free room, carrying modes, owners and times, and reading (which
+    // fails, or ends early, on a medium that went away). They go
     // through the table in MediumSeam, so that a test can play, on any disk, a medium that
     // refuses one of them. Each entry behaves as the host call of its name (result and errno).
     struct MediumCalls {
@@ -53,6 +54,7 @@ public:
         int (*fchmod)(int fd, mode_t mode);
         int (*fchown)(int fd, uid_t owner, gid_t group);
         int (*utimensat)(int folder, const char* path, const timespec times[2], int flags);
+        ssize_t (*read)(int fd, void* bytes, size_t count);
     };
     // The host's own medium calls.
     static const MediumCalls& hostMedium();
@@ -70,7 +72,7 @@ public:
     static HostResult<UniqueFd> mkostemp(std::string& pattern, int flags);
     // The descriptor is gone whatever close says; EINTR is no failure of the data.
     static HostResult<> close(int fd);
-    static HostResult<std::size_t> read(int fd, void* bytes, std::size_t count);
+    static HostResult<std::size_t> read(int fd, void* bytes, std::size_t count); // medium's
     // Reads until count bytes are in or the file ends: fewer only at its end.
     static HostResult<std::size_t> readFully(int fd, void* bytes, std::size_t count);
     // Writes until every byte is out; a write that takes none counts as a full disk (ENOSPC).
