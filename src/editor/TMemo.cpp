@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -18,9 +19,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -150,15 +153,124 @@ bool TMemo::event(QEvent* event) {
 }
 
 void TMemo::mousePressEvent(QMouseEvent* event) {
+    const QTextCursor before = textCursor();
     QPlainTextEdit::mousePressEvent(event);
     MouseClick::Press(*event);
+    pointerSelection_ = PointerSelection::None;
+    if (event->button() != Qt::LeftButton || isTripleClick(*event))
+        return;
+    const QTextCursor after = textCursor();
+    const bool extends = (event->modifiers() & Qt::ShiftModifier) != 0;
+    if (!extends && before.hasSelection() && after.anchor() == before.anchor() &&
+        after.position() == before.position()) {
+        // Qt keeps a selection pressed in, for a drag; a release without one places the caret.
+        pointerSelection_ = PointerSelection::MayDrag;
+        return;
+    }
+    const int at = boundaryAt(event->position());
+    pointerAnchor_ = extends ? after.anchor() : at;
+    pointerSelection_ = PointerSelection::Selecting;
+    selectFromPointerAnchor(at);
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (pointerSelection_ == PointerSelection::Selecting &&
+        (event->buttons() & Qt::LeftButton) != 0)
+        selectFromPointerAnchor(boundaryAt(event->position()));
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+    const PointerSelection selection = pointerSelection_;
+    if (event->button() == Qt::LeftButton)
+        pointerSelection_ = PointerSelection::None;
     QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (selection == PointerSelection::Selecting) {
+            selectFromPointerAnchor(boundaryAt(event->position()));
+        } else if (selection == PointerSelection::MayDrag && !textCursor().hasSelection()) {
+            pointerAnchor_ = boundaryAt(event->position());
+            selectFromPointerAnchor(pointerAnchor_);
+        }
+    }
     // The text area gets the mouse; a selection dragged out of it ends no click.
     if (MouseClick::Release(*viewport(), *event))
         emit Click();
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click selects words and a drag after it goes by words: Qt's own, whose word
+    // boundaries lie between characters.
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    pointerSelection_ = PointerSelection::None;
+    if (event->button() == Qt::LeftButton)
+        lastDoubleClick_ = DoubleClick{event->timestamp(), event->position()};
+}
+
+bool TMemo::isTripleClick(const QMouseEvent& event) const {
+    // A press soon after a double click, where it was, selects the line (Qt's own).
+    return lastDoubleClick_ &&
+           event.timestamp() - lastDoubleClick_->timestamp <
+               static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+           (event.position() - lastDoubleClick_->at).manhattanLength() <
+               QGuiApplication::styleHints()->startDragDistance();
+}
+
+void TMemo::selectFromPointerAnchor(int position) {
+    QTextCursor cursor = textCursor();
+    if (cursor.anchor() == pointerAnchor_ && cursor.position() == position)
+        return;
+    cursor.setPosition(pointerAnchor_);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+int TMemo::boundaryAt(QPointF point) const {
+    // Qt finds the line under the point well; across it, its own answer can land beside the
+    // character under the pointer or even at the line's end. The place of each boundary is
+    // measured instead: where Qt can put its caret, its caret's place; between a character and
+    // a half-width voiced mark, which Qt keeps together, that place plus the character's width.
+    const QTextBlock block = cursorForPosition(point.toPoint()).block();
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0)
+        return block.position();
+    const QPointF inBlock =
+        point - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    QTextLine line = layout->lineAt(0);
+    for (int i = 1; i < layout->lineCount() && layout->lineAt(i).y() <= inBlock.y(); ++i)
+        line = layout->lineAt(i);
+    const QString text = block.text();
+    const QFontMetricsF metrics(document()->defaultFont());
+    const auto xOf = [&](qsizetype at) {
+        qsizetype from = at;
+        while (from > line.textStart() && !layout->isValidCursorPosition(static_cast<int>(from)))
+            --from;
+        return line.cursorToX(static_cast<int>(from)) +
+               (from == at ? 0.0 : metrics.horizontalAdvance(text.mid(from, at - from)));
+    };
+    // The boundary at or before a position.
+    const auto boundaryFrom = [&](qsizetype at) {
+        return QtText::PreviousCharacter(text, QtText::NextCharacter(text, at));
+    };
+    const qreal x = inBlock.x();
+    qsizetype before = line.textStart();
+    qsizetype after = line.textStart() + line.textLength();
+    if (x <= xOf(before))
+        return block.position() + static_cast<int>(before);
+    if (x >= xOf(after))
+        return block.position() + static_cast<int>(after);
+    // Boundaries lie left to right: halve the span until they are neighbours.
+    while (QtText::NextCharacter(text, before) < after) {
+        qsizetype middle = boundaryFrom(before + (after - before) / 2);
+        if (middle <= before)
+            middle = QtText::NextCharacter(text, before);
+        if (xOf(middle) <= x)
+            before = middle;
+        else
+            after = middle;
+    }
+    const qsizetype nearest = x - xOf(before) <= xOf(after) - x ? before : after;
+    return block.position() + static_cast<int>(nearest);
 }
 
 QMimeData* TMemo::createMimeDataFromSelection() const {
