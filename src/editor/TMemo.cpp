@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
@@ -46,6 +47,14 @@ QString Insertable(const QString& text) {
 
 // The selection as plain text for other programs: the widget marks its line breaks with the
 // paragraph separator, and a character goes without the selector that names its byte form.
+// A line as the memo holds it: what code page 932 cannot hold, a glued lone lead byte and a
+// zero byte each shown as "?".
+QString HeldLine(const QString& line) {
+    QString held = QtText::Representable(line);
+    held.replace(QChar(u'\0'), QChar(u'?'));
+    return held;
+}
+
 QString SelectedPlainText(const QTextCursor& cursor) {
     QString text = QtText::ForClipboard(cursor.selectedText());
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
@@ -63,6 +72,12 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
         changedFrom_ = changedFrom_ < 0 ? position : std::min(changedFrom_, position);
         changedTo_ = std::max(changedTo_, position + added);
     });
+    // What changes the text from outside the memo's own handling (the accessibility bus's
+    // setText, insertText or replaceText) is held as soon as it is in, as the memo's own edits.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!ownEdit_)
+            keepHeldText();
+    });
 }
 
 platform::Text TMemo::Text() const {
@@ -78,10 +93,13 @@ platform::Text TMemo::Text() const {
 }
 
 void TMemo::SetText(std::string_view cp932) {
+    const QScopedValueRollback own(ownEdit_, true);
     QString text = QtText::ToQt(cp932);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
     setPlainText(text);
+    // Read text is held as it is: nothing of it is to be made "?".
+    changedFrom_ = changedTo_ = -1;
 }
 
 void TMemo::SetVisible(bool visible) {
@@ -93,6 +111,7 @@ bool TMemo::Visible() const {
 }
 
 void TMemo::CutToClipboard() {
+    const QScopedValueRollback own(ownEdit_, true);
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
@@ -110,6 +129,7 @@ void TMemo::CopyToClipboard() {
 }
 
 void TMemo::PasteFromClipboard() {
+    const QScopedValueRollback own(ownEdit_, true);
     // Each reading of the text is a transfer from the program that holds it; a large text comes
     // over in parts, and an owner still busy handing it to another program, or a transfer
     // that stalls, gives nothing at all. A text offered but not received is asked for again,
@@ -135,10 +155,12 @@ void TMemo::PasteFromClipboard() {
 }
 
 void TMemo::Clear() {
+    const QScopedValueRollback own(ownEdit_, true);
     clear();
 }
 
 bool TMemo::event(QEvent* event) {
+    const QScopedValueRollback own(ownEdit_, true);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -150,6 +172,11 @@ bool TMemo::event(QEvent* event) {
     default:
         return QPlainTextEdit::event(event);
     }
+}
+
+bool TMemo::viewportEvent(QEvent* event) {
+    const QScopedValueRollback own(ownEdit_, true);
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 void TMemo::mousePressEvent(QMouseEvent* event) {
@@ -337,6 +364,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TMemo::stepThroughHistory(const std::function<void()>& step) {
+    const QScopedValueRollback own(ownEdit_, true);
     // A "?" put in for a glued lone lead byte is a step of its own for the widget: undo and redo
     // take it along with the edit it belongs to.
     changedFrom_ = changedTo_ = -1;
@@ -347,6 +375,7 @@ void TMemo::stepThroughHistory(const std::function<void()>& step) {
 }
 
 void TMemo::deleteSelection() {
+    const QScopedValueRollback own(ownEdit_, true);
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
@@ -419,7 +448,7 @@ bool TMemo::changedLinesAreHeld() const {
     const QTextDocument& text = *document();
     const QTextBlock last = text.findBlock(std::min(changedTo_, text.characterCount() - 1));
     for (QTextBlock block = text.findBlock(changedFrom_); block.isValid(); block = block.next()) {
-        if (QtText::Representable(block.text()) != block.text())
+        if (HeldLine(block.text()) != block.text())
             return false;
         if (block == last)
             break;
@@ -428,13 +457,14 @@ bool TMemo::changedLinesAreHeld() const {
 }
 
 void TMemo::keepHeldText() {
+    const QScopedValueRollback own(ownEdit_, true);
     if (changedFrom_ < 0)
         return;
     const QTextDocument& text = *document();
     const QTextBlock last = text.findBlock(std::min(changedTo_, text.characterCount() - 1));
     for (QTextBlock block = text.findBlock(changedFrom_); block.isValid(); block = block.next()) {
         const QString line = block.text();
-        const QString held = QtText::Representable(line);
+        const QString held = HeldLine(line);
         if (held != line) {
             // Only the part that differs is replaced, so the caret and the rest keep their place.
             qsizetype start = 0;

@@ -16,7 +16,8 @@
 // Backspace or Delete and one unit of a selection; a click, a drag or a Shift+click puts the
 // caret on the character boundary nearest the pointer, where the keys can put it too. A lone
 // lead byte that an edit puts before more text on its line becomes "?", since its byte would
-// join that text.
+// join that text. Text that comes in by other ways (a screen reader sets or inserts it through
+// the accessibility bus) is held by the same rules as soon as it is in.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -95,6 +97,9 @@ private:
         QPointF at;
     };
     std::optional<DoubleClick> lastDoubleClick_;
+    // True while the memo itself handles an event or a call: its own edits keep their text held
+    // themselves, and anything else that changes the text is made to hold it at once.
+    bool ownEdit_ = false;
     int changedFrom_ = -1;
     int changedTo_ = -1;
 };
