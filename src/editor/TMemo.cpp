@@ -45,8 +45,6 @@ QString Insertable(const QString& text) {
     return held;
 }
 
-// The selection as plain text for other programs: the widget marks its line breaks with the
-// paragraph separator, and a character goes without the selector that names its byte form.
 // A line as the memo holds it: what code page 932 cannot hold, a glued lone lead byte and a
 // zero byte each shown as "?".
 QString HeldLine(const QString& line) {
@@ -55,6 +53,8 @@ QString HeldLine(const QString& line) {
     return held;
 }
 
+// The selection as plain text for other programs: the widget marks its line breaks with the
+// paragraph separator, and a character goes without the selector that names its byte form.
 QString SelectedPlainText(const QTextCursor& cursor) {
     QString text = QtText::ForClipboard(cursor.selectedText());
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
