@@ -7,6 +7,7 @@
 #include "toolkit/TGroupBox.h"
 
 #include <QFontMetricsF>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -151,6 +152,34 @@ TEST_P(MemoMouseTest, AShiftClickExtendsTheSelectionToTheNearerSide) {
         QTest::keyClick(memo, Qt::Key_Delete);
 
         EXPECT_EQ(memo->Text(), without(1, last + 1));
+    }
+}
+
+// A line wider than the memo, scrolled to its end: the click lands on the character under the
+// pointer, not on the one that stood there before the line was scrolled.
+TEST_F(MemoMouseTest, AClickInAScrolledLineLandsOnTheCharacterUnderThePointer) {
+    std::vector<std::string> characters;
+    for (int pair = 0; pair < 120; ++pair) {
+        characters.push_back("\xB6");
+        characters.push_back("\xDE");
+    }
+    const std::size_t lastMark = characters.size() - 1;
+    for (TMemo* memo : memos(*window)) {
+        SCOPED_TRACE(memo->objectName().toStdString());
+        memo->SetText(joined(characters, 0, characters.size()));
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End);
+        const int scrolled = memo->horizontalScrollBar()->value();
+        ASSERT_GT(scrolled, 0);
+
+        const qreal left = boundaryX(*memo, characters, lastMark) - scrolled;
+        const qreal right = boundaryX(*memo, characters, lastMark + 1) - scrolled;
+        const int y = memo->cursorRect(QTextCursor(memo->document())).center().y();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {},
+                          QPoint(static_cast<int>(left + (right - left) * LeftHalf + 0.5), y));
+        QTest::keyClicks(memo, "Z");
+
+        EXPECT_EQ(memo->Text(), joined(characters, 0, lastMark) + "Z\xDE");
     }
 }
 
