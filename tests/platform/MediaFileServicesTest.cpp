@@ -7,6 +7,7 @@
 #include "platform/ShellLauncher.h"
 #include "platform/private/DosFileSystem.h"
 #include "support/FileTree.h"
+#include "support/FillingWhileWritten.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 
@@ -367,6 +368,35 @@ TEST_P(MediaNearlyFull, ASaveOverAFileWithNoInodeLeftSucceeds) {
 
     EXPECT_TRUE(saved);
     EXPECT_EQ(volume->read("NOTE.TXT"), Alpha);
+}
+
+// A file that fits only in its own place, while another program fills the medium: the copy or
+// save either writes all of its bytes or fails with the file still holding its former ones (the
+// room is claimed before the old bytes are touched); the name always stays, nothing beside it.
+TEST_P(MediaNearlyFull, AFileWrittenInPlaceWhileTheMediumFillsUpKeepsItsName) {
+    using Writer = FillingWhileWritten::Writer;
+    using Moment = FillingWhileWritten::Moment;
+    const struct {
+        Writer writer;
+        Moment moment;
+    } writes[] = {
+        {Writer::Copy, Moment::AtTheStart},         {Writer::Copy, Moment::AfterTheFirstBytes},
+        {Writer::Copy, Moment::MidWay},             {Writer::Copy, Moment::BeforeTheLastWrite},
+        {Writer::Save, Moment::AtTheStart},
+    };
+    for (const auto& [writer, moment] : writes) {
+        SCOPED_TRACE(writer == Writer::Copy ? "a copy" : "a save");
+        SCOPED_TRACE(FillingWhileWritten::nameOf(moment));
+
+        const auto outcome = FillingWhileWritten::run(*volume, *services, folder, writer, moment);
+
+        if (moment == Moment::AtTheStart) {
+            EXPECT_NE(outcome.code, 0);
+        }
+        EXPECT_TRUE(outcome.code == 0 ? outcome.holdsNew : outcome.holdsFormer)
+            << "T.BIN holds other bytes after code " << outcome.code;
+        EXPECT_EQ(outcome.names, std::vector<std::string>{"T.BIN"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaNearlyFull, testing::Values(ScratchVolume::mediumKind()),

@@ -8,6 +8,7 @@
 #include "platform/private/RegularFile.h"
 #include "platform/private/UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -102,11 +103,44 @@ bool exceedsFileSizeLimit(std::int64_t length) {
            static_cast<rlim_t>(length) > limit->rlim_cur;
 }
 
-// Makes sure that the volume takes length bytes of an open file before the first of them is
-// written over its old ones: the blocks are reserved where the file system can (those the file
-// holds count), elsewhere the free room any process may take (f_bavail, as for a second copy)
-// must cover what the file lacks; the process's file size limit must let it grow so far too.
-std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const struct stat& before) {
+// Gives the open file the length and the time stamps it had before, giving back blocks a claim
+// took beyond its end; for a claim that failed or a write in place dropped before its first byte.
+void giveBackClaim(int fd, const HostPath& target, const struct stat& before) {
+    const auto after = HostCalls::fstat(fd);
+    if (!after || (after->st_size == before.st_size && after->st_blocks <= before.st_blocks))
+        return;
+    if (cutTo(fd, target, before.st_size)) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        static_cast<void>(HostCalls::futimens(fd, times));
+    }
+}
+
+// Takes the blocks from the file's old end to length by writing zeros there, and waits until
+// the medium has them (a share reports a full disk only when its writes are flushed).
+HostResult<> writeTail(int fd, off_t from, off_t length) {
+    VEKO74_TRY(HostCalls::lseek(fd, from, SEEK_SET));
+    static constexpr std::size_t Piece = 64 * 1024;
+    static const std::string zeros(Piece, '\0');
+    for (off_t at = from; at < length;) {
+        const auto count = static_cast<std::size_t>(std::min<off_t>(length - at, Piece));
+        VEKO74_TRY(HostCalls::writeFully(fd, zeros.data(), count));
+        at += static_cast<off_t>(count);
+    }
+    VEKO74_TRY(HostCalls::fsync(fd));
+    VEKO74_TRY(HostCalls::lseek(fd, 0, SEEK_SET));
+    return {};
+}
+
+// Makes sure that the volume has given the open file written in place its length bytes before
+// the first of them goes over its old ones, so that a volume that fills up meanwhile fails the
+// write while the old bytes are all still there. The blocks are reserved where the file system
+// can (those the file holds count); elsewhere, where the new content is longer, the file is
+// first given its new length by writing past its old end, which the later writes cover. The
+// free room any process may take (f_bavail, as for a second copy) is counted first, so a
+// volume that plainly lacks it is refused at once; the process's file size limit must let the
+// file grow so far too. A claim that fails gives back what it took.
+std::expected<void, DosError> claimRoom(int fd, const HostPath& target, std::int64_t length,
+                                        const struct stat& before) {
     if (length <= 0)
         return {};
     if (exceedsFileSizeLimit(length))
@@ -117,14 +151,7 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
         return {};
     const int error = reserved.error();
     if (error != EOPNOTSUPP && error != ENOSYS) {
-        // A refusal may leave part of the blocks taken beyond the end; they go back, and with
-        // them the time stamp the cut would change.
-        const auto after = HostCalls::fstat(fd);
-        if (after && after->st_blocks > before.st_blocks &&
-            HostCalls::ftruncate(fd, before.st_size)) {
-            const timespec times[2] = {before.st_atim, before.st_mtim};
-            static_cast<void>(HostCalls::futimens(fd, times));
-        }
+        giveBackClaim(fd, target, before);
         return PosixError::failure(error);
     }
     const auto volume = VEKO74_TRY(PosixError::translated(HostCalls::fstatvfs(fd)));
@@ -133,6 +160,13 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
     const auto held = static_cast<std::int64_t>(before.st_blocks) * 512;
     if (length > held && length - held > room)
         return std::unexpected(DosError::DiskFull);
+    if (length <= before.st_size)
+        return {};
+    if (auto claimed = writeTail(fd, before.st_size, static_cast<off_t>(length)); !claimed) {
+        giveBackClaim(fd, target, before);
+        static_cast<void>(HostCalls::lseek(fd, 0, SEEK_SET));
+        return PosixError::failure(claimed.error());
+    }
     return {};
 }
 
@@ -178,12 +212,11 @@ bool nameIsKeptFromOthers(const HostPath& target, const struct stat& file) {
 
 std::expected<Replacement::Opened, DosError>
 Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
-                  Durability durability, IncompleteInPlace incomplete, Placement placement) {
+                  Durability durability, Placement placement) {
     Replacement replacement;
     replacement.target_ = host;
     replacement.targetExists_ = targetExists;
     replacement.durability_ = durability;
-    replacement.incomplete_ = incomplete;
     if (targetExists) {
         // Replace the file a link leads to, not the link.
         replacement.target_ = VEKO74_TRY(PosixError::translated(HostCalls::realpath(host.c_str())));
@@ -231,16 +264,17 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
 }
 
 // Nothing is cut before the bytes are in: they go over the old ones from the start, and only
-// once the volume is known to take all of them, so a refusal leaves the former content whole.
+// once the volume has given the file the room for all of them, so a refusal leaves the former
+// content whole and a volume filled meanwhile by another program can no longer fail a write.
 std::expected<Replacement::Opened, DosError> Replacement::openInPlace(Replacement replacement,
                                                                       std::int64_t length) {
     const char* host = replacement.target_.c_str();
     struct stat before {};
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
-    VEKO74_TRY(reserveRoom(fd.get(), length, before));
+    VEKO74_TRY(claimRoom(fd.get(), replacement.target_, length, before));
     replacement.form_ = Form::InPlace;
     replacement.temporary_.clear();
-    replacement.formerLength_ = before.st_size;
+    replacement.former_ = before;
     return Opened{std::move(fd), std::move(replacement)};
 }
 
@@ -256,8 +290,9 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
                                                   std::expected<void, DosError> written) {
     if (inPlace()) {
         // Put in place, the file is cut to the bytes written. Dropped before any byte reached
-        // it, it keeps its former content and gives back the room reserved beyond its end;
-        // dropped later, it holds the bytes that reached it.
+        // it, it keeps its former content and gives back the room claimed beyond its end;
+        // dropped later, it holds the bytes that reached it and the rest of its old ones, never
+        // less: its name and what it holds stay, whatever failed.
         const auto position = HostCalls::lseek(fd, 0, SEEK_CUR);
         if (!position)
             return written ? PosixError::failure(position.error()) : written;
@@ -267,12 +302,10 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
                 return PosixError::failure(cut.error());
             return written;
         }
-        if (reached == 0) {
-            formerKept_ = true;
-            static_cast<void>(cutTo(fd, target_, formerLength_));
-        } else {
-            static_cast<void>(cutTo(fd, target_, reached));
-        }
+        if (reached == 0)
+            giveBackClaim(fd, target_, former_);
+        else
+            static_cast<void>(cutTo(fd, target_, std::max(reached, former_.st_size)));
         return written;
     }
     if (outcome == Outcome::PutInPlace && written) {
@@ -314,11 +347,9 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
     // An unnamed file that never got a name went with its descriptor.
     if (form_ == Form::Unnamed)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
-    if (form_ == Form::InPlace) {
-        if (!putInPlace && incomplete_ == IncompleteInPlace::Removed && !formerKept_)
-            static_cast<void>(HostCalls::unlink(target_.c_str()));
+    // Written in place, the file keeps its name whatever happened to its bytes.
+    if (form_ == Form::InPlace)
         return written;
-    }
     TemporaryFile temporary(temporary_);
     if (!putInPlace)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
