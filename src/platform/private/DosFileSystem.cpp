@@ -5,6 +5,7 @@
 #include "platform/Try.h"
 #include "platform/private/DirectoryListing.h"
 #include "platform/private/HostCalls.h"
+#include "platform/private/LeftoverSweep.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PathResolver.h"
 #include "platform/private/PosixError.h"
@@ -269,6 +270,8 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
         return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                                   : resolved.error());
     }
+    // What killed copies and saves left in the folder goes, behind the listing's back.
+    LeftoverSweep::sweepSoon(resolved->host);
     return DirectoryListing::of(resolved->host, pattern);
 }
 

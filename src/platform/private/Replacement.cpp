@@ -5,7 +5,9 @@
 #include "platform/private/HostFolder.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PosixError.h"
+#include "platform/private/LeftoverSweep.h"
 #include "platform/private/RegularFile.h"
+#include "platform/private/TemporaryName.h"
 #include "platform/private/UniqueFd.h"
 
 #include <algorithm>
@@ -48,22 +50,22 @@ UniqueFd openUnnamed(const HostPath& folder) {
     static const bool canName = HostCalls::access("/proc/self/fd", X_OK).has_value();
     if (!canName)
         return UniqueFd(-1);
-    return HostCalls::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+    return HostCalls::openUnnamed(folder.c_str(), O_WRONLY | O_CLOEXEC, 0600)
         .value_or(UniqueFd(-1));
 }
 
-// Gives a complete unnamed file a hidden name beside its target (".v7" and six random
-// characters, as mkstemp makes them), so that it takes the target's place as a named
-// replacement does.
+// Gives a complete unnamed file a hidden name of the program's temporaries beside its target,
+// so that it takes the target's place as a named replacement does; killed before that, the
+// process leaves a name that the next look at the folder knows to remove.
 std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder) {
     static constexpr std::string_view Characters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
+    const std::string pattern = TemporaryName::patternIn(folder).bytes();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".v7";
-        for (int i = 0; i < 6; ++i)
-            name += Characters[random() % Characters.size()];
-        std::string path = HostFolder::join(folder, HostPath(std::move(name))).bytes();
+        std::string path = pattern;
+        for (std::size_t i = path.size() - 6; i < path.size(); ++i)
+            path[i] = Characters[random() % Characters.size()];
         const auto named = HostCalls::linkOpenFile(fd, path.c_str());
         if (named)
             return path;
@@ -234,10 +236,12 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
     }
 
     const HostPath folder = HostFolder::parentOf(replacement.target_);
+    // What killed copies and saves left here goes, behind this one's back.
+    LeftoverSweep::sweepSoon(folder);
     std::string pattern;
     UniqueFd fd = openUnnamed(folder);
     if (!fd) {
-        pattern = HostFolder::join(folder, HostPath(".v7XXXXXX")).bytes();
+        pattern = TemporaryName::patternIn(folder).bytes();
         auto made = HostCalls::mkostemp(pattern, O_CLOEXEC);
         if (!made) {
             // A folder that refuses new entries, or a volume without an inode or a block for
@@ -329,14 +333,21 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
                 static_cast<void>(HostCalls::fchown(fd, static_cast<uid_t>(-1), group_));
         }
     }
-    // Complete: an unnamed file gets its hidden name while its descriptor is still open.
+    // Complete, an unnamed file is named while its descriptor is still open: straight with the
+    // new file's own name, which a link never takes from another entry, so that nothing is
+    // ever left beside it; over an existing file, with a temporary's name, renamed at once.
     if (form_ == Form::Unnamed && outcome == Outcome::PutInPlace && written) {
-        auto named = nameUnnamed(fd, HostFolder::parentOf(target_));
-        if (named) {
+        if (!targetExists_) {
+            if (auto named = HostCalls::linkOpenFile(fd, target_.c_str()); named)
+                form_ = Form::Named;
+            else
+                written = PosixError::failure(named.error());
+        } else if (auto named = nameUnnamed(fd, HostFolder::parentOf(target_)); named) {
             temporary_ = std::move(*named);
             form_ = Form::Hidden;
-        } else
+        } else {
             written = std::unexpected(named.error());
+        }
     }
     return written;
 }
@@ -347,6 +358,10 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
     // An unnamed file that never got a name went with its descriptor.
     if (form_ == Form::Unnamed)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
+    if (form_ == Form::Named) {
+        syncFolder();
+        return {};
+    }
     // Written in place, the file keeps its name whatever happened to its bytes.
     if (form_ == Form::InPlace)
         return written;
@@ -362,16 +377,20 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
         return PosixError::failure(named.error());
     }
     temporary.keep();
+    syncFolder();
+    return {};
+}
+
+void Replacement::syncFolder() const {
     if (durability_ == Durability::OnDisk)
         if (auto folder = HostCalls::open(HostFolder::parentOf(target_).c_str(),
                                           O_RDONLY | O_DIRECTORY | O_CLOEXEC))
             static_cast<void>(HostCalls::fsync(folder->get()));
-    return {};
 }
 
 void Replacement::abandon(int fd) {
-    // An unnamed one goes by itself.
-    if (form_ == Form::Unnamed)
+    // An unnamed one goes by itself; one named already took its place.
+    if (form_ == Form::Unnamed || form_ == Form::Named)
         return;
     if (form_ == Form::Hidden)
         static_cast<void>(HostCalls::unlink(temporary_.c_str()));

@@ -52,7 +52,7 @@ public:
     // The end, with fd, the replacement's open descriptor, which it closes. Written in place,
     // the file is cut to the bytes written (put in place) or keeps what reached it (dropped); a
     // complete file beside the target is flushed as asked, given the target's mode and owner
-    // and, if unnamed, a hidden name. Then the bytes take the file's place when every one was
+    // and, if unnamed, the new file's name or (over an existing file) a temporary's hidden one. Then the bytes take the file's place when every one was
     // written and they were to; otherwise the file stays as it was (or, written in place and so
     // incomplete, keeps its name and what it holds). written is how the bytes fared so far; the
     // result is how the end did.
@@ -63,15 +63,18 @@ public:
     void abandon(int fd);
 
 private:
-    // Where the bytes go: an unnamed file beside the target (named once complete, it is a
-    // hidden one), a hidden file beside it, or the target itself.
-    enum class Form { Unnamed, Hidden, InPlace };
+    // Where the bytes go: an unnamed file beside the target (named once complete: with a new
+    // file's own name, Named, or else with a hidden one), a hidden file beside it, or the
+    // target itself.
+    enum class Form { Unnamed, Named, Hidden, InPlace };
 
     Replacement() = default;
 
     std::expected<void, DosError> settle(int fd, Outcome outcome,
                                          std::expected<void, DosError> written);
     std::expected<void, DosError> finish(Outcome outcome, std::expected<void, DosError> written);
+    // A save's folder is flushed once its new name is in.
+    void syncFolder() const;
 
     Form form_ = Form::Hidden;
     std::string temporary_; // the hidden file written; empty for the in-place and unnamed forms
