@@ -81,8 +81,8 @@ public:
     virtual std::expected<void, DosError> _lclose(FileHandle handle) = 0;
 
     // Closes a handle without putting what was written in place: a handle from
-    // createReplacement leaves its file as it was (the in-place form keeps what reached it); any other
-    // handle is closed as _lclose closes it.
+    // createReplacement leaves its file as it was (the in-place form keeps its name and what
+    // reached it); any other handle is closed as _lclose closes it.
     virtual std::expected<void, DosError> discardReplacement(FileHandle handle) = 0;
 
     // True once a handle from createReplacement that writes in place has put bytes over the

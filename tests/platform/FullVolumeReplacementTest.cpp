@@ -229,8 +229,8 @@ TEST_F(FullVolumeReplacement, AFileWrittenInPlaceWhileTheVolumeFillsUpKeepsItsNa
         Writer writer;
         Moment moment;
     } writes[] = {
-        {Writer::Copy, Moment::AtTheStart},         {Writer::Copy, Moment::AfterTheFirstBytes},
-        {Writer::Copy, Moment::MidWay},             {Writer::Copy, Moment::BeforeTheLastWrite},
+        {Writer::Copy, Moment::AtTheStart}, {Writer::Copy, Moment::AfterTheFirstBytes},
+        {Writer::Copy, Moment::MidWay},     {Writer::Copy, Moment::BeforeTheLastWrite},
         {Writer::Save, Moment::AtTheStart},
     };
     for (const auto& [medium, countOutOfDate] : media) {

@@ -380,8 +380,8 @@ TEST_P(MediaNearlyFull, AFileWrittenInPlaceWhileTheMediumFillsUpKeepsItsName) {
         Writer writer;
         Moment moment;
     } writes[] = {
-        {Writer::Copy, Moment::AtTheStart},         {Writer::Copy, Moment::AfterTheFirstBytes},
-        {Writer::Copy, Moment::MidWay},             {Writer::Copy, Moment::BeforeTheLastWrite},
+        {Writer::Copy, Moment::AtTheStart}, {Writer::Copy, Moment::AfterTheFirstBytes},
+        {Writer::Copy, Moment::MidWay},     {Writer::Copy, Moment::BeforeTheLastWrite},
         {Writer::Save, Moment::AtTheStart},
     };
     for (const auto& [writer, moment] : writes) {

@@ -64,9 +64,8 @@ TEST_F(NoReplaceRenameOnMedia, EveryOperationThatNamesAnEntryWorksOnEveryMedium)
         // other way at once. Where the host makes unnamed files, the copy and the save of a new
         // file are linked under their names straight away, with no rename.
         const int linkedStraight = folderTakesUnnamedFiles(tree.root()) ? 2 : 0;
-        EXPECT_EQ(played.noReplaceRenames(), medium.refusals.noReplaceFlag
-                                                 ? 1
-                                                 : naming::RenamingOperations - linkedStraight);
+        EXPECT_EQ(played.noReplaceRenames(),
+                  medium.refusals.noReplaceFlag ? 1 : naming::RenamingOperations - linkedStraight);
         if (!medium.keepsHardLinks) {
             EXPECT_EQ(played.hardLinks(), 1);
         }

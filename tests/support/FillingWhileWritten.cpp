@@ -25,15 +25,15 @@ int copy(ScratchVolume& volume, platform::FileServices& files, const std::string
         return platform::codeOf(handle.error());
     constexpr std::size_t Pieces = 4;
     const std::size_t piece = bytes.size() / Pieces;
-    const std::size_t fillBefore = moment == Moment::AfterTheFirstBytes ? 1
-                                   : moment == Moment::MidWay           ? 2
+    const std::size_t fillBefore = moment == Moment::AfterTheFirstBytes   ? 1
+                                   : moment == Moment::MidWay             ? 2
                                    : moment == Moment::BeforeTheLastWrite ? Pieces - 1
-                                                                         : Pieces;
+                                                                          : Pieces;
     for (std::size_t i = 0; i < Pieces; ++i) {
         if (i == fillBefore)
             volume.fill();
-        const auto written = files._hwrite(*handle, bytes.data() + i * piece,
-                                           static_cast<std::int32_t>(piece));
+        const auto written =
+            files._hwrite(*handle, bytes.data() + i * piece, static_cast<std::int32_t>(piece));
         if (!written) {
             static_cast<void>(files.discardReplacement(*handle));
             return platform::codeOf(written.error());

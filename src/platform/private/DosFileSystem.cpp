@@ -116,14 +116,15 @@ std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string
                            Replacement::Placement::BesideWherePossible);
 }
 
-std::expected<FileHandle, DosError> DosFileSystem::openReplacement(
-    std::string_view path, std::int64_t length, Replacement::Durability durability,
-    Replacement::Placement placement) {
+std::expected<FileHandle, DosError>
+DosFileSystem::openReplacement(std::string_view path, std::int64_t length,
+                               Replacement::Durability durability,
+                               Replacement::Placement placement) {
     auto resolved = VEKO74_TRY(resolveForWriting(path));
     if (resolved.exists)
         VEKO74_TRY(refuseWriting(resolved.host));
-    return files_.remember(VEKO74_TRY(Replacement::open(resolved.host, resolved.exists, length,
-                                                        durability, placement)));
+    return files_.remember(VEKO74_TRY(
+        Replacement::open(resolved.host, resolved.exists, length, durability, placement)));
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,

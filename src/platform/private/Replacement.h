@@ -52,10 +52,10 @@ public:
     // The end, with fd, the replacement's open descriptor, which it closes. Written in place,
     // the file is cut to the bytes written (put in place) or keeps what reached it (dropped); a
     // complete file beside the target is flushed as asked, given the target's mode and owner
-    // and, if unnamed, the new file's name or (over an existing file) a temporary's hidden one. Then the bytes take the file's place when every one was
-    // written and they were to; otherwise the file stays as it was (or, written in place and so
-    // incomplete, keeps its name and what it holds). written is how the bytes fared so far; the
-    // result is how the end did.
+    // and, if unnamed, the new file's name or (over an existing file) a temporary's hidden one.
+    // Then the bytes take the file's place when every one was written and they were to; otherwise
+    // the file stays as it was (or, written in place and so incomplete, keeps its name and what it
+    // holds). written is how the bytes fared so far; the result is how the end did.
     std::expected<void, DosError> close(int fd, Outcome outcome,
                                         std::expected<void, DosError> written);
 

@@ -110,9 +110,8 @@ std::optional<Maker> makerOf(std::string_view name) {
         name.remove_prefix(dash + 1);
     }
     parts[3] = name;
-    const bool lowerHex = std::ranges::all_of(parts[0], [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    const bool lowerHex = std::ranges::all_of(
+        parts[0], [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     if (parts[0].size() != BootDigits || !lowerHex || parts[3].size() != UniqueCharacters ||
         !allOf(parts[3], [](int c) { return isalnum(c); }))
         return std::nullopt;
