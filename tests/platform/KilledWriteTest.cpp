@@ -7,6 +7,7 @@
 #include "platform/private/DosFileSystem.h"
 #include "platform/private/LeftoverSweep.h"
 #include "platform/private/TemporaryName.h"
+#include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 
 #include <fcntl.h>
@@ -191,14 +192,48 @@ protected:
         if (tree.read(Foreign) != "another program's" ||
             tree.read(LooksOwn) != "another program's too")
             return "another program's file was changed";
+        return saveAndCopyAgain(tree);
+    }
+
+    // The next save and copy of the name work, and leave nothing beside it.
+    std::string saveAndCopyAgain(TemporaryTree& tree) {
+        platform::DosFileSystem dos{
+            platform::DriveTable(std::vector<platform::Drive>{
+                {'d', platform::DriveKind::Fixed, HostPath(tree.root()), {}, {}}}),
+            HostPath(tree.root())};
+        if (const auto saved = dos.replaceContents("D:\\T.BIN", "saved again"); !saved)
+            return "the next save failed with " +
+                   std::to_string(platform::codeOf(saved.error().error));
+        if (tree.read("T.BIN") != "saved again")
+            return "the next save wrote other bytes";
+        auto handle = dos.createReplacement("D:\\T.BIN", 12);
+        if (!handle)
+            return "the next copy could not start: " +
+                   std::to_string(platform::codeOf(handle.error()));
+        if (!dos._hwrite(*handle, "copied again", 12) || !dos._lclose(*handle))
+            return "the next copy failed";
+        if (tree.read("T.BIN") != "copied again")
+            return "the next copy wrote other bytes";
+        std::vector<std::string> expected = {Foreign, inUse, LooksOwn, "T.BIN"};
+        std::sort(expected.begin(), expected.end());
+        if (tree.names() != expected)
+            return "the next save and copy left other files";
         return "";
     }
+
+    // Kills each case at each of its moments, in trees made in the parent folder.
+    void killAtEveryMoment(const std::string& parent);
 
     std::string inUse; // the name of this process's temporary
 };
 
 TEST_F(KilledWrite, NothingOfTheProgramsOwnIsLeftAndNothingElseIsTouched) {
-    const bool unnamedFiles = folderTakesUnnamedFiles(TemporaryTree().root());
+    killAtEveryMoment("/tmp");
+}
+
+void KilledWrite::killAtEveryMoment(const std::string& parent) {
+    const bool unnamedFiles = folderTakesUnnamedFiles(TemporaryTree(parent).root());
+    const TemporaryTree records;
     for (const Case& row : Cases) {
         SCOPED_TRACE(row.name);
         if (std::string(row.form) == "unnamed" && !unnamedFiles) {
@@ -208,27 +243,22 @@ TEST_F(KilledWrite, NothingOfTheProgramsOwnIsLeftAndNothingElseIsTouched) {
         }
         std::vector<Moment> moments;
         {
-            TemporaryTree tree;
+            TemporaryTree tree(parent);
             ASSERT_NO_FATAL_FAILURE(prepare(tree, row));
-            std::vector<std::string> traced = {"strace",
-                                               "-f",
-                                               "-qq",
-                                               "-o",
-                                               tree.root() + ".trace",
-                                               "-e",
-                                               "trace=" + tracedCalls()};
+            const std::string record = records.path("trace");
+            std::vector<std::string> traced = {
+                "strace", "-f", "-qq", "-o", record, "-e", "trace=" + tracedCalls()};
             for (const auto& argument : helper(row, tree))
                 traced.push_back(argument);
             ASSERT_EQ(run(traced), 0) << "the write failed when nothing killed it";
-            moments = momentsOf(tree.root() + ".trace");
-            ::unlink((tree.root() + ".trace").c_str());
+            moments = momentsOf(record);
             EXPECT_EQ(check(tree, row), "");
         }
         ASSERT_FALSE(moments.empty());
         std::cout << row.name << ": killed at each of " << moments.size() << " calls\n";
         for (const Moment& moment : moments) {
             SCOPED_TRACE(describe(moment));
-            TemporaryTree tree;
+            TemporaryTree tree(parent);
             ASSERT_NO_FATAL_FAILURE(prepare(tree, row));
             std::vector<std::string> killed = {
                 "strace",
@@ -249,5 +279,21 @@ TEST_F(KilledWrite, NothingOfTheProgramsOwnIsLeftAndNothingElseIsTouched) {
         }
     }
 }
+
+// The same on the media users plug in, where the bytes go to a hidden file (every FUSE medium)
+// or to one without a name (a disk mounted without execution).
+class MediaKilledWrite : public KilledWrite, public testing::WithParamInterface<std::string> {};
+
+TEST_P(MediaKilledWrite, NothingOfTheProgramsOwnIsLeftAndTheNextSaveAndCopyWork) {
+    auto volume = ScratchVolume::open(ScratchVolume::Kind::Medium);
+    if (!volume)
+        GTEST_SKIP() << volume.error();
+    killAtEveryMoment(volume->folder());
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, MediaKilledWrite, testing::Values(ScratchVolume::mediumKind()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 } // namespace

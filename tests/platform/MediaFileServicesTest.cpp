@@ -6,6 +6,7 @@
 #include "platform/DriveTable.h"
 #include "platform/ShellLauncher.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/LeftoverSweep.h"
 #include "support/FileTree.h"
 #include "support/FillingWhileWritten.h"
 #include "support/ScratchVolume.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -289,6 +291,39 @@ TEST_P(MediaOperation, APathInUpperCaseWritesTheEntryItsFolderLists) {
     EXPECT_EQ(volume->read("B.TXT"), Alpha);
     EXPECT_EQ(volume->read("N.TXT"), Alpha);
     EXPECT_EQ(treeOf(volume->folder()), (Files{{"B.TXT", Alpha}, {"N.TXT", Alpha}}));
+}
+
+// A copy killed outright (SIGKILL) half-way over a file on the medium leaves the file as it was;
+// the next save and copy of that name work, and the program's next look at the folder removes
+// what the killed copy left.
+TEST_P(MediaOperation, AfterAKilledCopyTheNextSaveAndCopyOfTheNameWork) {
+    volume->write("B.BIN", Former);
+    const std::string next(3 << 19, 'k');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto handle =
+            services->createReplacement(dos("B.BIN"), static_cast<std::int64_t>(next.size()));
+        if (handle)
+            static_cast<void>(services->_hwrite(*handle, next.data(), 1 << 19));
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(volume->read("B.BIN"), Former);
+
+    const auto saved = services->replaceContents(dos("B.BIN"), Alpha);
+    EXPECT_TRUE(saved) << "the save failed with " << (saved ? 0 : codeOf(saved.error().error));
+    EXPECT_EQ(volume->read("B.BIN"), Alpha);
+    EXPECT_EQ(write(*services, dos("B.BIN"), next, Way::Replacement), 0);
+    EXPECT_TRUE(volume->read("B.BIN") == next);
+
+    ASSERT_TRUE(services->listDirectory(folder, "*.*"));
+    platform::LeftoverSweep::waitUntilSwept();
+    const Files left = treeOf(volume->folder());
+    EXPECT_EQ(left.size(), 1u) << describe(left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaOperation, testing::Values(ScratchVolume::mediumKind()),

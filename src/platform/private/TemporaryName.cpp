@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <mutex>
 #include <optional>
 
 namespace platform {
@@ -64,15 +65,22 @@ std::optional<unsigned long long> startOf(const std::string& statPath) {
 }
 
 // ".v7-BBBBBBBB-PID-START-" of this process; empty where the host does not tell its boot or
-// its start, and then the name says only that it is the program's.
-const std::string& ownPrefix() {
-    static const std::string prefix = [] {
+// its start, and then the name says only that it is the program's. Read again in a child made
+// by fork, which is another process with a start of its own.
+std::string ownPrefix() {
+    static std::mutex lock;
+    static pid_t readFor = 0;
+    static std::string prefix;
+    const std::lock_guard held(lock);
+    const pid_t process = HostCalls::getpid();
+    if (readFor != process) {
+        readFor = process;
         const auto start = startOf("/proc/self/stat");
-        if (bootId().empty() || !start)
-            return std::string();
-        return std::string(Prefix) + bootId() + "-" + std::to_string(HostCalls::getpid()) + "-" +
-               std::to_string(*start) + "-";
-    }();
+        prefix = bootId().empty() || !start
+                     ? std::string()
+                     : std::string(Prefix) + bootId() + "-" + std::to_string(process) + "-" +
+                           std::to_string(*start) + "-";
+    }
     return prefix;
 }
 
@@ -125,7 +133,7 @@ std::optional<Maker> makerOf(std::string_view name) {
 } // namespace
 
 HostPath TemporaryName::patternIn(const HostPath& folder) {
-    const std::string& prefix = ownPrefix();
+    const std::string prefix = ownPrefix();
     // Without the host's word on whose it is, the name cannot be told from another process's:
     // no cleanup will ever take it.
     const std::string name = (prefix.empty() ? std::string(".v7") : prefix) + "XXXXXX";
