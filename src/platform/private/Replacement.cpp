@@ -359,6 +359,11 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
     if (form_ == Form::Unnamed)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
     if (form_ == Form::Named) {
+        // Named, but its close failed: bytes may be missing, and the new file goes again.
+        if (!written) {
+            static_cast<void>(HostCalls::unlink(target_.c_str()));
+            return written;
+        }
         syncFolder();
         return {};
     }
