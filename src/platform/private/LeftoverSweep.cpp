@@ -4,16 +4,20 @@
 #include "platform/private/HostFolder.h"
 #include "platform/private/TemporaryName.h"
 
-#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
 namespace platform {
 
 namespace {
+
+// How soon a folder is looked at again.
+constexpr auto Again = std::chrono::seconds(10);
 
 // The queue and its worker, one per process: a child made by fork finds the parent's, whose
 // worker it does not have and whose lock may have been held at the fork, and makes its own.
@@ -23,7 +27,9 @@ struct Queue {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<HostPath> waiting;
-    bool sweeping = false;
+    // When each folder was last queued: the file list is read again after every operation, and
+    // a leftover appears only where another run was killed, so one look in a while is enough.
+    std::map<std::string, std::chrono::steady_clock::time_point> queuedAt;
     bool workerStarted = false;
 };
 
@@ -50,12 +56,10 @@ void work(Queue* q) {
     for (;;) {
         q->changed.wait(held, [q] { return !q->waiting.empty(); });
         const HostPath folder = q->waiting.front();
-        q->sweeping = true;
         held.unlock();
         LeftoverSweep::sweep(folder);
         held.lock();
         q->waiting.pop_front();
-        q->sweeping = false;
         q->changed.notify_all();
     }
 }
@@ -67,10 +71,11 @@ void LeftoverSweep::sweepSoon(const HostPath& folder) {
         return;
     Queue& q = queue();
     const std::lock_guard held(q.lock);
-    // The folder at the front may be under way already: queued again, it is read again.
-    const auto begin = q.waiting.begin() + (q.sweeping ? 1 : 0);
-    if (std::find(begin, q.waiting.end(), folder) != q.waiting.end())
+    const auto now = std::chrono::steady_clock::now();
+    auto [last, first] = q.queuedAt.try_emplace(folder.bytes(), now);
+    if (!first && now - last->second < Again)
         return;
+    last->second = now;
     q.waiting.push_back(folder);
     if (!q.workerStarted) {
         std::thread(work, &q).detach();

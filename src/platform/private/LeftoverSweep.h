@@ -11,8 +11,8 @@ namespace platform {
 // on a thread of its own, so no medium that answers slowly holds up the caller.
 class LeftoverSweep {
 public:
-    // Sweeps the folder soon, behind the caller's back; a folder already waiting is not queued
-    // twice.
+    // Sweeps the folder soon, behind the caller's back; a folder queued in the last ten seconds
+    // is not queued again.
     static void sweepSoon(const HostPath& folder);
 
     // Sweeps the folder now, on the caller's thread.
