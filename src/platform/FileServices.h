@@ -63,9 +63,10 @@ public:
     // part. A failed write, a failed _lclose or discardReplacement leaves the file as it was.
     // Where a file beside it cannot work (as for replaceContents, and where the volume has no
     // room for a second copy of length bytes or no inode for it), the file is written in place:
-    // only when its volume has room for length bytes (DiskFull before anything is touched
-    // otherwise), over its old bytes, and cut to the new length at a successful _lclose; a
-    // discard before any byte reached it leaves it as it was, a failure after that removes it.
+    // only once its volume has given it room for length bytes (DiskFull before anything is
+    // touched otherwise), over its old bytes, and cut to the new length at a successful _lclose;
+    // a discard before any byte reached it leaves it as it was, a failure after that leaves it
+    // under its name with the bytes that reached it and the rest of its old ones.
     // Like create(), it is not flushed to the disk.
     virtual std::expected<FileHandle, DosError> createReplacement(std::string_view path,
                                                                   std::int64_t length) = 0;
@@ -86,8 +87,8 @@ public:
     virtual std::expected<void, DosError> _lclose(FileHandle handle) = 0;
 
     // Closes a handle without putting what was written in place: a handle from
-    // createReplacement leaves its file as it was (the in-place form removes it); any other
-    // handle is closed as _lclose closes it.
+    // createReplacement leaves its file as it was (the in-place form keeps its name and what
+    // reached it); any other handle is closed as _lclose closes it.
     virtual std::expected<void, DosError> discardReplacement(FileHandle handle) = 0;
 
     // True once a handle from createReplacement that writes in place has put bytes over the

@@ -145,6 +145,12 @@ const platform::HostCalls::MediumCalls Played{
             bytesRead += got;
         return got;
     },
+    .openUnnamed =
+        [](const char* folder, int flags, mode_t mode) {
+            if (refused.unnamedFiles)
+                return refuse(refused.unnamedFiles);
+            return platform::HostCalls::hostMedium().openUnnamed(folder, flags, mode);
+        },
 };
 
 // Claims the one place for a played medium and sets it up; the calls to put in force.

@@ -17,6 +17,7 @@ public:
         int modes = 0;               // fchmod (ENOSYS on FAT)
         int owners = 0;              // fchown
         int times = 0;               // utimensat
+        int unnamedFiles = 0;        // open with O_TMPFILE (EOPNOTSUPP on every FUSE medium)
         long long freeShownBeyond = 0; // bytes the free room counted shows beyond what there is
         long long heldBackForRoot = 0; // bytes counted free (f_bfree) that only root may take,
                                        // which this process cannot (f_bavail stays)

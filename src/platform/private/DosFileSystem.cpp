@@ -6,6 +6,7 @@
 #include "platform/private/DirectoryListing.h"
 #include "platform/private/HostCalls.h"
 #include "platform/private/HostFolder.h"
+#include "platform/private/LeftoverSweep.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PathResolver.h"
 #include "platform/private/PlantedLink.h"
@@ -117,18 +118,18 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path,
                                                                      std::int64_t length) {
     return openReplacement(path, length, Replacement::Durability::AsWritten,
-                           Replacement::IncompleteInPlace::Removed,
                            Replacement::Placement::BesideWherePossible);
 }
 
-std::expected<FileHandle, DosError> DosFileSystem::openReplacement(
-    std::string_view path, std::int64_t length, Replacement::Durability durability,
-    Replacement::IncompleteInPlace incomplete, Replacement::Placement placement) {
+std::expected<FileHandle, DosError>
+DosFileSystem::openReplacement(std::string_view path, std::int64_t length,
+                               Replacement::Durability durability,
+                               Replacement::Placement placement) {
     auto resolved = VEKO74_TRY(resolveForWriting(path));
     if (resolved.exists)
         VEKO74_TRY(refuseWriting(resolved.host));
-    return files_.remember(VEKO74_TRY(Replacement::open(resolved.host, resolved.exists, length,
-                                                        durability, incomplete, placement)));
+    return files_.remember(VEKO74_TRY(
+        Replacement::open(resolved.host, resolved.exists, length, durability, placement)));
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
@@ -290,8 +291,7 @@ std::expected<void, SaveFailure> DosFileSystem::writeWhole(std::string_view path
                                                            Replacement::Placement placement,
                                                            bool& besideExistingFile) {
     auto handle = openReplacement(path, static_cast<std::int64_t>(bytes.size()),
-                                  Replacement::Durability::OnDisk,
-                                  Replacement::IncompleteInPlace::Kept, placement);
+                                  Replacement::Durability::OnDisk, placement);
     if (!handle) {
         // The room is checked before the first byte: lacking it, the bytes could not be written,
         // whatever was made for them.
@@ -323,6 +323,8 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
         return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                                   : resolved.error());
     }
+    // What killed copies and saves left in the folder goes, behind the listing's back.
+    LeftoverSweep::sweepSoon(resolved->host);
     return DirectoryListing::of(resolved->host, pattern);
 }
 

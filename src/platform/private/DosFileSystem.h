@@ -77,7 +77,6 @@ private:
     std::expected<HostPath, DosError> deletable(std::string_view path);
     std::expected<FileHandle, DosError> openReplacement(std::string_view path, std::int64_t length,
                                                         Replacement::Durability durability,
-                                                        Replacement::IncompleteInPlace incomplete,
                                                         Replacement::Placement placement);
     // One try of a save, placed as asked; besideExistingFile tells whether the bytes went
     // beside a file that exists.

@@ -22,6 +22,8 @@ const HostCalls::MediumCalls Host{
     .fchown = ::fchown,
     .utimensat = ::utimensat,
     .read = ::read,
+    .openUnnamed = [](const char* folder, int flags,
+                      mode_t mode) { return ::open(folder, flags | O_TMPFILE, mode); },
 };
 
 const HostCalls::MediumCalls& medium() {
@@ -85,6 +87,10 @@ HostResult<UniqueFd> HostCalls::open(const char* path, int flags, mode_t mode) {
 
 HostResult<UniqueFd> HostCalls::openat(int folder, const char* path, int flags, mode_t mode) {
     return descriptor(::openat(folder, path, flags, mode));
+}
+
+HostResult<UniqueFd> HostCalls::openUnnamed(const char* folder, int flags, mode_t mode) {
+    return descriptor(medium().openUnnamed(folder, flags, mode));
 }
 
 HostResult<UniqueFd> HostCalls::mkostemp(std::string& pattern, int flags) {
@@ -297,6 +303,10 @@ HostResult<> HostCalls::mkdirat(int folder, const char* path, mode_t mode) {
 HostResult<> HostCalls::utimensat(int folder, const char* path, const timespec times[2],
                                   int flags) {
     return outcome(medium().utimensat(folder, path, times, flags));
+}
+
+pid_t HostCalls::getpid() {
+    return ::getpid();
 }
 
 uid_t HostCalls::geteuid() {

@@ -43,7 +43,8 @@ public:
     // reserving blocks, counting free room, carrying modes, owners and times, and reading (which
     // fails, or ends early, on a medium that went away). They go
     // through the table in MediumSeam, so that a test can play, on any disk, a medium that
-    // refuses one of them. Each entry behaves as the host call of its name (result and errno).
+    // refuses one of them. Each entry behaves as the host call of its name (result and errno);
+    // openUnnamed is open with O_TMPFILE, which FUSE media refuse.
     struct MediumCalls {
         int (*lstat)(const char* path, struct stat* status);
         int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
@@ -55,6 +56,7 @@ public:
         int (*fchown)(int fd, uid_t owner, gid_t group);
         int (*utimensat)(int folder, const char* path, const timespec times[2], int flags);
         ssize_t (*read)(int fd, void* bytes, size_t count);
+        int (*openUnnamed)(const char* folder, int flags, mode_t mode);
     };
     // The host's own medium calls.
     static const MediumCalls& hostMedium();
@@ -68,6 +70,8 @@ public:
     // Descriptors.
     static HostResult<UniqueFd> open(const char* path, int flags, mode_t mode = 0);
     static HostResult<UniqueFd> openat(int folder, const char* path, int flags, mode_t mode = 0);
+    // A file without a name in the folder (open with O_TMPFILE and these flags). Medium's.
+    static HostResult<UniqueFd> openUnnamed(const char* folder, int flags, mode_t mode);
     // mkostemp: a new file of a unique name made from pattern ("…XXXXXX"), which it fills in.
     static HostResult<UniqueFd> mkostemp(std::string& pattern, int flags);
     // The descriptor is gone whatever close says; EINTR is no failure of the data.
@@ -130,6 +134,7 @@ public:
                                   int flags); // medium's
 
     // The process.
+    static pid_t getpid();
     static uid_t geteuid();
     static gid_t getegid();
     // The file mode creation mask, as /proc/self/status shows it; where it does not, read by
