@@ -89,7 +89,16 @@ std::expected<std::string, std::string> HeldVolume::laneMountPoint() {
     const passwd* user = getpwuid(geteuid());
     if (user == nullptr)
         return std::unexpected(std::string("this user has no name"));
-    return std::string("/media/") + user->pw_name + "/HELD";
+    const std::string place = std::string("/media/") + user->pw_name + "/HELD";
+    struct stat status {};
+    if (::stat(place.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        const char* why = std::getenv("VEKO74_MEDIA_SKIP");
+        return std::unexpected("held medium: " +
+                               std::string(why != nullptr && *why != '\0'
+                                               ? why
+                                               : "the lane made no mount point " + place));
+    }
+    return place;
 #endif
 }
 
