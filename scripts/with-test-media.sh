@@ -247,6 +247,24 @@ for kind in $kinds; do
   fi
 done
 
+# The held medium's own namespace. A desktop's /dev/fuse lets every user mount (mode 0666, set by
+# udev); where the host's lets only root, a node that does is put over it in this namespace
+# alone, so that the owner's tests mount as a user's programs do.
+cat >"$lane/held-namespace.sh" <<'SCRIPT'
+#!/usr/bin/env bash
+set -euo pipefail
+lane=$1
+shift
+if [ -c /dev/fuse ] && [ "$(stat -c %a /dev/fuse)" != 666 ]; then
+  mkdir "$lane/held-dev"
+  mount -t tmpfs -o mode=0755,size=64k held-dev "$lane/held-dev"
+  mknod -m 0666 "$lane/held-dev/fuse" c "$((0x$(stat -c %t /dev/fuse)))" "$((0x$(stat -c %T /dev/fuse)))"
+  mount --bind "$lane/held-dev/fuse" /dev/fuse
+fi
+exec "$@"
+SCRIPT
+chmod 0755 "$lane/held-namespace.sh"
+
 # Side by side: each medium is a drive of its own.
 declare -A run_pid
 for kind in $kinds; do
@@ -254,7 +272,7 @@ for kind in $kinds; do
   if [ "$kind" = held ]; then
     medium_root=
     medium_skip=${medium_skip:-"the held volume is mounted by the tests that hold it"}
-    separate=(unshare --mount --propagation private --)
+    separate=(unshare --mount --propagation private -- "$lane/held-namespace.sh" "$lane")
   fi
   VEKO74_MEDIA_KIND=$kind VEKO74_MEDIA_ROOT=$medium_root VEKO74_MEDIA_SKIP=$medium_skip \
     "${separate[@]}" "$@" >"$lane/$kind.log" 2>&1 </dev/null &
