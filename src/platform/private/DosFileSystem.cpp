@@ -76,7 +76,9 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
     if (share == ShareMode::DenyWrite && files_.isWritten(before.st_dev, before.st_ino))
         return failure(DosError::AccessDenied);
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
-    return files_.remember(std::move(fd), share, OpenFiles::Access::Reading);
+    // openExamined has seen through the descriptor that it is this very file.
+    return files_.remember(std::move(fd), {before.st_dev, before.st_ino}, share,
+                           OpenFiles::Access::Reading);
 }
 
 // The entry a whole new content would be written to; the last name may be missing. The root
@@ -106,7 +108,8 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
     VEKO74_TRY(PosixError::translated(HostCalls::ftruncate(fd.get(), 0)));
-    return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
+    return files_.remember(std::move(fd), {before.st_dev, before.st_ino}, ShareMode::DenyNone,
+                           OpenFiles::Access::Writing);
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path,
@@ -287,9 +290,13 @@ char DosFileSystem::currentDrive() {
 }
 
 bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
-    auto first = resolver_.resolve(a, LastName::MustExist, Names::HostOnly);
+    // The second name first: it is the one most often missing (a backup not made yet), and
+    // then the first need not be looked up on the medium at all.
     auto second = resolver_.resolve(b, LastName::MustExist, Names::HostOnly);
-    if (!first || !second)
+    if (!second)
+        return false;
+    auto first = resolver_.resolve(a, LastName::MustExist, Names::HostOnly);
+    if (!first)
         return false;
     const auto one = HostCalls::stat(first->host.c_str());
     const auto two = HostCalls::stat(second->host.c_str());
