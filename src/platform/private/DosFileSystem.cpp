@@ -76,9 +76,7 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
     if (share == ShareMode::DenyWrite && files_.isWritten(before.st_dev, before.st_ino))
         return failure(DosError::AccessDenied);
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
-    // openExamined has seen through the descriptor that it is this very file.
-    return files_.remember(std::move(fd), {before.st_dev, before.st_ino}, share,
-                           OpenFiles::Access::Reading);
+    return files_.remember(std::move(fd), share, OpenFiles::Access::Reading);
 }
 
 // The entry a whole new content would be written to; the last name may be missing. The root
@@ -108,8 +106,7 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
     VEKO74_TRY(PosixError::translated(HostCalls::ftruncate(fd.get(), 0)));
-    return files_.remember(std::move(fd), {before.st_dev, before.st_ino}, ShareMode::DenyNone,
-                           OpenFiles::Access::Writing);
+    return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
 }
 
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path,

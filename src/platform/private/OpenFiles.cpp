@@ -22,14 +22,10 @@ OpenFiles::~OpenFiles() {
 std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode share,
                                                         Access access) {
     const auto status = VEKO74_TRY(PosixError::translated(HostCalls::fstat(fd.get())));
-    return remember(std::move(fd), Identity{status.st_dev, status.st_ino}, share, access);
-}
-
-FileHandle OpenFiles::remember(UniqueFd fd, Identity identity, ShareMode share, Access access) {
     FileHandle handle = fd.get();
     open_.insert_or_assign(handle, OpenFile{.buffered = BufferedHandle(std::move(fd)),
-                                            .device = identity.device,
-                                            .inode = identity.inode,
+                                            .device = status.st_dev,
+                                            .inode = status.st_ino,
                                             .share = share,
                                             .access = access,
                                             .replacement = std::nullopt});

@@ -39,13 +39,6 @@ public:
 
     // Gives an open descriptor its handle (the descriptor's number).
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
-    // The same for a descriptor whose file the caller has just examined through it (device and
-    // inode), which saves the medium being asked again.
-    struct Identity {
-        dev_t device;
-        ino_t inode;
-    };
-    FileHandle remember(UniqueFd fd, Identity identity, ShareMode share, Access access);
     // Gives a replacement's descriptor its handle, for writing, with the plan for its close; a
     // failure abandons the plan. Other handles writing the same file write out first.
     std::expected<FileHandle, DosError> remember(Replacement::Opened opened);
