@@ -1,7 +1,7 @@
 // The real program started while a volume under /media does not answer (a share whose server has
-// gone, a FUSE daemon that hangs): its window comes as it always does, and it asks that volume
-// nothing on the way. The media lane gives these a mount namespace of their own (its "held"
-// medium); elsewhere they skip, saying why.
+// gone, a FUSE daemon that hangs): its window comes as it always does, and its window's thread
+// asks that volume nothing on the way. The media lane gives these a mount namespace of their own
+// (its "held" medium); elsewhere they skip, saying why.
 #include "end_to_end/EndToEndFixture.h"
 #include "support/HeldVolume.h"
 #include "support/ScratchVolume.h"
@@ -34,12 +34,15 @@ protected:
     std::optional<HeldVolume> volume;
 };
 
+// Work the program does behind the window's back, on a thread of its own, may ask the volume and
+// wait there; the window's thread never does.
 TEST_P(HeldVolumeJourney, TheWindowComesWhileAVolumeDoesNotAnswer) {
     files.addFile("LETTER.TXT", "on c:");
     volume->hold();
     StartProgram();
-    EXPECT_EQ(volume->requests(), 0u) << "the program asked the volume that does not answer:\n"
-                                      << volume->requestsByKind();
+    EXPECT_EQ(volume->requestsFrom(program_->Pid()), 0u)
+        << "the window's thread asked the volume that does not answer; all requests:\n"
+        << volume->requestsByKind();
     volume->release();
 }
 

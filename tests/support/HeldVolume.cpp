@@ -228,6 +228,13 @@ unsigned long HeldVolume::requests() {
     return std::stoul(answer);
 }
 
+unsigned long HeldVolume::requestsFrom(pid_t thread) {
+    const std::string answer = command("from " + std::to_string(thread));
+    if (answer.empty())
+        throw std::runtime_error("the test file system gave no count");
+    return std::stoul(answer);
+}
+
 std::string HeldVolume::requestsByKind() {
     std::string answer = command("counts");
     if (const auto end = answer.rfind("end\n"); end != std::string::npos)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <expected>
 #include <string>
@@ -35,6 +37,9 @@ public:
     void delayEachRequest(std::chrono::microseconds pause);
     // The requests the volume got since it was mounted or the counts were reset.
     unsigned long requests();
+    // Those of them that one thread sent; a process's first thread (its window's, in the
+    // program) has the process's own number.
+    unsigned long requestsFrom(pid_t thread);
     // The same by kind, a "NAME COUNT" line for each kind it got.
     std::string requestsByKind();
     void resetCounts();

@@ -6,6 +6,8 @@
 //   delay MICROS    each request waits this long before it is answered (a slow link)
 //   count           the number of requests since the start or the last reset
 //   counts          the same per kind of request, "NAME COUNT" a line
+//   from TID        the number of those that the thread TID sent (a process's first thread has
+//                   the process's number: a program's window thread)
 //   reset           the counts start again from 0
 // Every command is answered with one line: "ok", a number, or the per-kind lines, then "end".
 //   veko74_held_volume SERVED-FOLDER CONTROL-SOCKET MOUNT-POINT [FUSE OPTIONS...]
@@ -71,10 +73,34 @@ static int held;
 static long delayMicros;
 static unsigned long counts[REQUEST_KINDS];
 
+// The requests of each thread that sent any, as far as there is room.
+enum { THREADS_KEPT = 1024 };
+static struct {
+    pid_t thread;
+    unsigned long count;
+} byThread[THREADS_KEPT];
+static int threadsKept;
+
+static void countThread(pid_t thread) {
+    for (int i = 0; i < threadsKept; ++i)
+        if (byThread[i].thread == thread) {
+            ++byThread[i].count;
+            return;
+        }
+    if (threadsKept < THREADS_KEPT) {
+        byThread[threadsKept].thread = thread;
+        byThread[threadsKept].count = 1;
+        ++threadsKept;
+    }
+}
+
 // Every request passes here first: it is counted even when it is then held.
 static void enter(enum Request request) {
+    const struct fuse_context* context = fuse_get_context();
     pthread_mutex_lock(&lock);
     ++counts[request];
+    if (context)
+        countThread(context->pid);
     while (held)
         pthread_cond_wait(&released, &lock);
     const long delay = delayMicros;
@@ -355,6 +381,14 @@ static void serve(int connection) {
         delayMicros = atol(command + 6);
     } else if (strcmp(command, "reset") == 0) {
         memset(counts, 0, sizeof counts);
+        threadsKept = 0;
+    } else if (strncmp(command, "from ", 5) == 0) {
+        const pid_t thread = (pid_t)atol(command + 5);
+        unsigned long count = 0;
+        for (int i = 0; i < threadsKept; ++i)
+            if (byThread[i].thread == thread)
+                count = byThread[i].count;
+        snprintf(answer, sizeof answer, "%lu\n", count);
     } else if (strcmp(command, "count") == 0) {
         unsigned long total = 0;
         for (int kind = 0; kind < REQUEST_KINDS; ++kind)
