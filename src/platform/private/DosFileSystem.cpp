@@ -341,9 +341,13 @@ char DosFileSystem::currentDrive() {
 }
 
 bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
-    auto first = resolver_.resolve(a, LastName::MustExist, Names::HostOnly);
+    // The second name first: it is the one most often missing (a backup not made yet), and
+    // then the first need not be looked up on the medium at all.
     auto second = resolver_.resolve(b, LastName::MustExist, Names::HostOnly);
-    if (!first || !second)
+    if (!second)
+        return false;
+    auto first = resolver_.resolve(a, LastName::MustExist, Names::HostOnly);
+    if (!first)
         return false;
     const auto one = HostCalls::stat(first->host.c_str());
     const auto two = HostCalls::stat(second->host.c_str());
