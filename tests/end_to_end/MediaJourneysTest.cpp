@@ -170,6 +170,54 @@ TEST_P(MediaEditorJourney, ReadKeepsABackupAndSaveWritesOverTheFileAndANewOne) {
                                          {"NOTE.TXT", "one\r\ntwo\r\nthree"}}));
 }
 
+// A copy over a file killed outright (SIGKILL) once its hidden file beside the target has taken
+// its first bytes; the program started again saves to that file from the editor and copies
+// over it, and the killed copy's hidden file goes.
+TEST_P(MediaEditorJourney, AfterAKilledCopyASaveAndACopyOfTheFileWork) {
+    std::string fresh(6 << 20, 'n');
+    for (std::size_t i = 0; i < fresh.size(); i += 4099)
+        fresh[i] = static_cast<char>('0' + i % 10);
+    volume->write("A.BIN", fresh);
+    volume->write("B.BIN", "next");
+    holdAtAWrite_ = true;
+    // Held at the first write to the program's temporary, named or (where the medium makes
+    // one) unnamed, as /proc shows it.
+    programEnvironment_ = {"VEKO74_HOLD_AT_WRITE_TO=.v7-*:#*"};
+    ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->folder()));
+    const pid_t killed = program_->Pid();
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("B.BIN"));
+    ASSERT_TRUE(Eventually(
+        [&] {
+            std::ifstream stat("/proc/" + std::to_string(killed) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+        },
+        "the copy held at its first write"));
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    program_.reset();
+    EXPECT_EQ(volume->read("B.BIN"), "next");
+
+    holdAtAWrite_ = false;
+    programEnvironment_.clear();
+    ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->folder()));
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(MiddleOf("Edit1")));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+a"));
+    ASSERT_NO_FATAL_FAILURE(Type("B.BIN"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Type("saved"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(volume->read("B.BIN"), "saved");
+
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("B.BIN"));
+    EXPECT_TRUE(Eventually([&] { return volume->read("B.BIN") == fresh; }, "B.BIN copied"));
+    EXPECT_TRUE(Holds(volume->folder(), {{"A.BIN", fresh}, {"B.BIN", fresh}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Media, MediaEditorJourney, testing::Values(ScratchVolume::mediumKind()),
                          mediumName);
 

@@ -1,5 +1,7 @@
 // Preloaded into the program by the journeys that hold it at a moment of a write, as a tester
-// does with SIGSTOP: the first write to a file named VEKO74_HOLD_AT_WRITE_TO (the first after
+// does with SIGSTOP: the first write to a file named VEKO74_HOLD_AT_WRITE_TO (names parted by
+// ":"; one that ends in "*" is a start of names, such as the program's temporaries'; the first
+// after
 // that file's first fsync when VEKO74_HOLD_AFTER_SYNC is set) stops the whole program once the
 // write is done, and the journey continues it with SIGCONT. Every call is the host's own.
 #include <dlfcn.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,7 +34,17 @@ bool isHeldFile(int fd) {
         return false;
     path[length] = '\0';
     const char* slash = std::strrchr(path, '/');
-    return std::strcmp(slash ? slash + 1 : path, wanted) == 0;
+    const std::string name = slash ? slash + 1 : path;
+    std::string_view patterns = wanted;
+    while (!patterns.empty()) {
+        const auto colon = patterns.find(':');
+        const std::string_view pattern = patterns.substr(0, colon);
+        patterns.remove_prefix(colon == std::string_view::npos ? patterns.size() : colon + 1);
+        if (pattern.ends_with('*') ? name.starts_with(pattern.substr(0, pattern.size() - 1))
+                                   : name == pattern)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
