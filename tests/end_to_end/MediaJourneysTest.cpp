@@ -182,7 +182,7 @@ TEST_P(MediaEditorJourney, AfterAKilledCopyASaveAndACopyOfTheFileWork) {
     holdAtAWrite_ = true;
     // Held at the first write to the program's temporary, named or (where the medium makes
     // one) unnamed, as /proc shows it.
-    programEnvironment_ = {"VEKO74_HOLD_AT_WRITE_TO=.v7-*:#*"};
+    programEnvironment_ = {"VEKO74_HOLD_AT_WRITE_TO=.v7*:#*"};
     ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->folder()));
     const pid_t killed = program_->Pid();
     ASSERT_NO_FATAL_FAILURE(StartCopyTo("B.BIN"));
