@@ -10,9 +10,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +218,48 @@ TEST_P(MediaEditorJourney, AfterAKilledCopyASaveAndACopyOfTheFileWork) {
     ASSERT_NO_FATAL_FAILURE(StartCopyTo("B.BIN"));
     EXPECT_TRUE(Eventually([&] { return volume->read("B.BIN") == fresh; }, "B.BIN copied"));
     EXPECT_TRUE(Holds(volume->folder(), {{"A.BIN", fresh}, {"B.BIN", fresh}}));
+}
+
+// What a copy killed near its end left took the medium's last free room; a save to the file
+// it was copied over, in a folder the program has not listed yet, works all the same.
+TEST_P(MediaEditorJourney, ASaveWorksWhereAKilledCopysLeftoverTookTheLastRoom) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    std::ifstream stat("/proc/" + std::to_string(ended) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    ::kill(ended, SIGKILL);
+    ::waitpid(ended, nullptr, 0);
+    std::size_t at = text.rfind(')') + 2;
+    for (int field = 3; field < 22; ++field)
+        at = text.find(' ', at) + 1;
+    std::ifstream bootFile("/proc/sys/kernel/random/boot_id");
+    std::string boot;
+    for (char c; boot.size() < 8 && bootFile.get(c);)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            boot += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string leftover = ".v7-" + boot + "-" + std::to_string(ended) + "-" +
+                                 text.substr(at, text.find(' ', at) - at) + "-Ab12Cd";
+    fs::create_directory(volume->path("KILL"));
+    volume->write("KILL/B.BIN", "next");
+    volume->fill();
+    fs::rename(volume->path("~FILLER"), volume->path("KILL/" + leftover));
+
+    ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->folder()));
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(MiddleOf("Edit1")));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+a"));
+    ASSERT_NO_FATAL_FAILURE(Type("KILL\\B.BIN"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Type("saved, and longer than before"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    EXPECT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(volume->read("KILL/B.BIN"), "saved, and longer than before");
+    EXPECT_TRUE(Holds(volume->path("KILL"), {{"B.BIN", "saved, and longer than before"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaEditorJourney, testing::Values(ScratchVolume::mediumKind()),
