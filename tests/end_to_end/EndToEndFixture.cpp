@@ -100,9 +100,12 @@ void EndToEndFixture::StartProgram(std::string_view below) {
 
 void EndToEndFixture::StartProgramIn(const std::string& hostFolder,
                                      const std::string& programsFirst) {
-    auto started = RunningProgram::Start(
-        {display_->Name(), hostFolder, home_.root(), home_.path("program.log"), programEnvironment_,
-         readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS) : std::string(), programsFirst});
+    auto started = RunningProgram::Start({display_->Name(), hostFolder, home_.root(),
+                                          home_.path("program.log"), programEnvironment_,
+                                          readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS)
+                                          : holdAtAWrite_       ? std::string(VEKO74_HELD_WRITE)
+                                                                : std::string(),
+                                          programsFirst});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
     ASSERT_TRUE(Eventually(

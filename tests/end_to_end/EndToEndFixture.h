@@ -130,6 +130,9 @@ protected:
     // without filling the disk).
     std::vector<std::string> programEnvironment_;
     bool readLargeFilesSlowly_ = false;
+    // Set before StartProgram: the program stops itself (SIGSTOP) at a write to a file, as the
+    // environment's VEKO74_HOLD_AT_WRITE_TO and VEKO74_HOLD_AFTER_SYNC say (held_write/).
+    bool holdAtAWrite_ = false;
 
     std::optional<XvfbDisplay> display_;
     TemporaryTree home_;

@@ -90,13 +90,14 @@ void LeftoverSweep::sweep(const HostPath& folder) {
         return;
     const uid_t user = HostCalls::geteuid();
     for (const HostPath& name : *names) {
-        if (!TemporaryName::isLeftover(name.bytes()))
+        if (!TemporaryName::isTemporary(name.bytes()))
             continue;
         const HostPath path = HostFolder::join(folder, name);
         // Never through a link, never a folder or a file of another user.
-        const auto status =
-            HostCalls::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_UID);
-        if (!status || !S_ISREG(status->stx_mode) || status->stx_uid != user)
+        const auto status = HostCalls::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+                                             STATX_TYPE | STATX_UID | STATX_MTIME);
+        if (!status || !S_ISREG(status->stx_mode) || status->stx_uid != user ||
+            !TemporaryName::isLeftover(name.bytes(), status->stx_mtime.tv_sec))
             continue;
         static_cast<void>(HostCalls::unlink(path.c_str()));
     }

@@ -133,6 +133,18 @@ HostResult<> writeTail(int fd, off_t from, off_t length) {
     return {};
 }
 
+// Whether the volume now has less free room than the open file still needs to reach length
+// bytes.
+bool lacksRoomFor(int fd, std::int64_t length) {
+    const auto file = HostCalls::fstat(fd);
+    const auto volume = HostCalls::fstatvfs(fd);
+    if (!file || !volume)
+        return false;
+    const auto room =
+        static_cast<std::int64_t>(volume->f_bavail) * static_cast<std::int64_t>(volume->f_frsize);
+    return length - static_cast<std::int64_t>(file->st_size) > room;
+}
+
 // Makes sure that the volume has given the open file written in place its length bytes before
 // the first of them goes over its old ones, so that a volume that fills up meanwhile fails the
 // write while the old bytes are all still there. The blocks are reserved where the file system
@@ -165,9 +177,13 @@ std::expected<void, DosError> claimRoom(int fd, const HostPath& target, std::int
     if (length <= before.st_size)
         return {};
     if (auto claimed = writeTail(fd, before.st_size, static_cast<off_t>(length)); !claimed) {
+        // A share reports its full disk in its own words (sshfs: EIO): a claim that failed
+        // where the volume no longer has the room still wanted failed for want of room.
+        const bool full =
+            claimed.error() == ENOSPC || claimed.error() == EDQUOT || lacksRoomFor(fd, length);
         giveBackClaim(fd, target, before);
         static_cast<void>(HostCalls::lseek(fd, 0, SEEK_SET));
-        return PosixError::failure(claimed.error());
+        return full ? std::unexpected(DosError::DiskFull) : PosixError::failure(claimed.error());
     }
     return {};
 }
