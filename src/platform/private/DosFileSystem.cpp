@@ -31,6 +31,21 @@ using Names = PathResolver::Names;
 DosFileSystem::DosFileSystem(DriveTable drives, HostPath startDirectory)
     : resolver_(std::move(drives), std::move(startDirectory)) {}
 
+namespace {
+
+// The same file, with the same length and modification and change times: nothing was written to
+// it, cut from it or done to its entry in between.
+bool unchanged(const struct stat& before, const struct stat& now) {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return before.st_dev == now.st_dev && before.st_ino == now.st_ino &&
+           before.st_size == now.st_size && same(before.st_mtim, now.st_mtim) &&
+           same(before.st_ctim, now.st_ctim);
+}
+
+} // namespace
+
 // The refusals of every write to an existing entry: directories, anything but a regular file
 // (dangling links included), read-only files, files held with writing denied, and links planted
 // in a shared sticky folder, which the open refuses as the kernel's own rule would.
@@ -146,6 +161,16 @@ std::expected<std::int64_t, DosError> DosFileSystem::length(FileHandle handle) {
     return files_.length(handle);
 }
 
+bool DosFileSystem::bytesUnchangedSinceOpened(FileHandle handle) {
+    const OpenFiles::OpenFile* file = files_.find(handle);
+    if (!file)
+        return false;
+    const auto now = HostCalls::fstat(file->buffered.fd());
+    return now && now->st_size == file->asOpened.st_size &&
+           now->st_mtim.tv_sec == file->asOpened.st_mtim.tv_sec &&
+           now->st_mtim.tv_nsec == file->asOpened.st_mtim.tv_nsec;
+}
+
 std::expected<void, DosError> DosFileSystem::_lclose(FileHandle handle) {
     return files_.close(handle, Replacement::Outcome::PutInPlace);
 }
@@ -226,21 +251,6 @@ std::expected<void, DosError> DosFileSystem::removeFile(std::string_view path) {
     const auto host = VEKO74_TRY(deletable(path));
     return PosixError::translated(HostCalls::unlink(host.c_str()));
 }
-
-namespace {
-
-// The same file, with the same length and modification and change times: nothing was written to
-// it, cut from it or done to its entry in between.
-bool unchanged(const struct stat& before, const struct stat& now) {
-    const auto same = [](const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return before.st_dev == now.st_dev && before.st_ino == now.st_ino &&
-           before.st_size == now.st_size && same(before.st_mtim, now.st_mtim) &&
-           same(before.st_ctim, now.st_ctim);
-}
-
-} // namespace
 
 std::expected<void, SourceStays> DosFileSystem::removeCopiedSource(std::string_view path,
                                                                    FileHandle source) {

@@ -36,6 +36,7 @@ public:
     std::expected<std::int32_t, DosError> _hwrite(FileHandle handle, const void* buffer,
                                                   std::int32_t count) override;
     std::expected<std::int64_t, DosError> length(FileHandle handle) override;
+    bool bytesUnchangedSinceOpened(FileHandle handle) override;
     std::expected<void, DosError> _lclose(FileHandle handle) override;
     std::expected<void, DosError> discardReplacement(FileHandle handle) override;
     bool formerContentOverwritten(FileHandle handle) override;
