@@ -48,9 +48,11 @@ bool unchanged(const struct stat& before, const struct stat& now) {
 
 // The refusals of every write to an existing entry: directories, anything but a regular file
 // (dangling links included), read-only files, files held with writing denied, and links planted
-// in a shared sticky folder, which the open refuses as the kernel's own rule would.
-std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
-    if (PlantedLink::refusesWritingAt(host))
+// in a shared sticky folder, which the open refuses as the kernel's own rule would. What passes
+// says which file the write must reach there.
+std::expected<PlantedLink::Verdict, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
+    const PlantedLink::Verdict verdict = PlantedLink::judge(host);
+    if (verdict.refused)
         return failure(DosError::AccessDenied);
     const auto entry =
         VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, host.c_str())));
@@ -63,7 +65,7 @@ std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host)
     if (auto writable = HostCalls::access(host.c_str(), W_OK);
         !writable && (writable.error() == EACCES || writable.error() == EPERM))
         return failure(DosError::AccessDenied);
-    return {};
+    return verdict;
 }
 
 DosFileSystem::~DosFileSystem() = default;
@@ -122,9 +124,12 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
             MissingEntry::Path));
         return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     }
-    VEKO74_TRY(refuseWriting(resolved.host));
+    const PlantedLink::Verdict verdict = VEKO74_TRY(refuseWriting(resolved.host));
     struct stat before {};
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
+    // Another's entry swapped for a link since it was judged leads elsewhere.
+    if (!PlantedLink::reaches(before, verdict))
+        return failure(DosError::AccessDenied);
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
     VEKO74_TRY(PosixError::translated(HostCalls::ftruncate(fd.get(), 0)));
     return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
@@ -141,10 +146,11 @@ DosFileSystem::openReplacement(std::string_view path, std::int64_t length,
                                Replacement::Durability durability,
                                Replacement::Placement placement) {
     auto resolved = VEKO74_TRY(resolveForWriting(path));
+    PlantedLink::Verdict verdict;
     if (resolved.exists)
-        VEKO74_TRY(refuseWriting(resolved.host));
+        verdict = VEKO74_TRY(refuseWriting(resolved.host));
     return files_.remember(VEKO74_TRY(
-        Replacement::open(resolved.host, resolved.exists, length, durability, placement)));
+        Replacement::open(resolved.host, resolved.exists, length, durability, placement, verdict)));
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
