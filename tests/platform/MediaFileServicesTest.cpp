@@ -47,8 +47,8 @@ using platform::ShellLauncher;
 using Files = Tree;
 
 // What a move that had to copy does with its source: opened with writing denied, read to its
-// end, then removed through the copy's handle. 0 when it went, -1 when it stayed as changed or
-// no longer under its name, else the refusal's code.
+// end, found unwritten meanwhile, then removed through the copy's handle. 0 when it went, -1 when
+// it stayed as changed or no longer under its name, else the refusal's code.
 int moveOutByCopy(platform::FileServices& files, const std::string& path) {
     auto handle = files.openForReading(path, platform::ShareMode::DenyWrite);
     if (!handle)
@@ -59,6 +59,8 @@ int moveOutByCopy(platform::FileServices& files, const std::string& path) {
         read = files._hread(*handle, buffer, sizeof buffer);
     while (read && *read > 0);
     int code = read ? 0 : codeOf(read.error());
+    if (code == 0 && !files.bytesUnchangedSinceOpened(*handle))
+        code = -1;
     if (code == 0) {
         const auto removed = files.removeCopiedSource(path, *handle);
         if (!removed)
