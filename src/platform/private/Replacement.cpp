@@ -230,8 +230,9 @@ bool nameIsKeptFromOthers(const HostPath& target, const struct stat& file) {
 
 std::expected<Replacement::Opened, DosError>
 Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
-                  Durability durability, Placement placement) {
+                  Durability durability, Placement placement, PlantedLink::Verdict verdict) {
     Replacement replacement;
+    replacement.verdict_ = verdict;
     replacement.target_ = host;
     replacement.targetExists_ = targetExists;
     replacement.durability_ = durability;
@@ -240,6 +241,8 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
         replacement.target_ = VEKO74_TRY(PosixError::translated(HostCalls::realpath(host.c_str())));
         const auto old =
             VEKO74_TRY(PosixError::translated(HostCalls::stat(replacement.target_.c_str())));
+        if (!PlantedLink::reaches(old, verdict))
+            return std::unexpected(DosError::AccessDenied);
         replacement.mode_ = old.st_mode & 07777;
         replacement.owner_ = old.st_uid;
         replacement.group_ = old.st_gid;
@@ -291,6 +294,9 @@ std::expected<Replacement::Opened, DosError> Replacement::openInPlace(Replacemen
     const char* host = replacement.target_.c_str();
     struct stat before {};
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
+    // The name is followed once more here: it must still lead to the file judged.
+    if (!PlantedLink::reaches(before, replacement.verdict_))
+        return std::unexpected(DosError::AccessDenied);
     VEKO74_TRY(claimRoom(fd.get(), replacement.target_, length, before));
     replacement.form_ = Form::InPlace;
     replacement.temporary_.clear();
