@@ -74,8 +74,7 @@ for owner in root "$user"; do
     echo "test-media.sh: $owner cannot reach $build; building a copy of the sources as $owner"
     sources="$lane/sources-$owner"
     install -d -m 0700 -o "$(id -u "$owner")" -g "$(id -g "$owner")" "$sources"
-    git -C "$top" ls-files -z --cached --others --exclude-standard |
-      tar -C "$top" --null -T - -cf - | tar -C "$sources" -xf -
+    "$top/scripts/copy-sources.sh" "$sources"
     chown -R "$(id -u "$owner"):$(id -g "$owner")" "$sources"
     setpriv --reuid="$(id -u "$owner")" --regid="$(id -g "$owner")" --clear-groups -- \
       env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$sources" "$sources/scripts/build.sh" \

@@ -10,6 +10,12 @@
 # "root user", "media", …; default "root user media"); they run in that order, each to its end
 # whatever the one before gave. As an ordinary user it runs that user's lane, without the scratch
 # volumes or the media (mounting them needs root).
+#
+# Each lane's whole output goes to a log in BUILD/test-logs; what is shown leaves out the lines of
+# the tests that passed or skipped (a failing test's output is shown in full). The run ends with
+# one summary: passed, failed and skipped per lane (root, the ordinary user, each medium as root
+# and as the user), the reasons of the skips, and a last line "N passed, N failed, N skipped"
+# over every lane. It fails when any test failed or a lane could not run to its end.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VEKO74_BUILD_DIR:-"$top/build"}
@@ -29,47 +35,169 @@ fi
 "$top/scripts/build.sh" "$build" "$@"
 export QT_QPA_PLATFORM=offscreen
 jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
-
-if [ "$(id -u)" -ne 0 ]; then
-  cd "$build"
-  exec ctest --output-on-failure -j "$jobs"
-fi
+logs="$build/test-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+[ "$(id -u)" -eq 0 ] || lanes=user
+# The test user reads the build folder; its logs stay root's.
+chmod 0755 "$logs"
 
 records=$(mktemp -d /tmp/veko74-lanes.XXXXXX)
 trap 'rm -rf "$records"' EXIT
 
-root_status=0
-if wants root; then
-  echo "== tests as root =="
-  "$top/scripts/with-test-volumes.sh" root bash -c 'cd "$0" && ctest --output-on-failure -j "$1"' \
-    "$build" "$jobs" | tee "$records/root.log" || root_status=$?
+# What is shown of CTest's output: neither the start nor the result line of a test that passed
+# or skipped. The output of a failing test, which CTest prints after its result, stays whole.
+shown_of_ctest() {
+  awk '/^ *Start +[0-9]+: / { next }
+    /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* (Passed|\*\*\*Skipped) +[0-9.]+ sec$/ { next }
+    { print; fflush() }'
+}
+# What is shown of GoogleTest's own output (the media lane runs the test programs directly): a
+# test that passed or skipped leaves no line; a failing one keeps its whole output from its
+# "[ RUN ]" line on.
+shown_of_gtest() {
+  awk 'function drop() { pending = "" }
+    /^\[ RUN      \] / { if (pending != "") print pending; pending = $0; next }
+    /^\[       OK \] / { drop(); next }
+    /: Skipped$/ && pending != "" { skipping = 1; next }
+    skipping { if (/^\[  SKIPPED \] /) { skipping = 0; drop() } ; next }
+    /^(Running main\(\) from |Note: Google Test filter = |\[----------\] )/ { next }
+    { if (pending != "") { print pending; drop() } ; print; fflush() }'
+}
+
+# One line per lane for the summary, kept in $records/summary: "LANE|PASSED|FAILED|SKIPPED"; the
+# skips' reasons in $records/reasons-N, one "COUNT REASON" a line.
+rows=0
+add_row() { # LANE PASSED FAILED SKIPPED [REASONS_FILE]
+  rows=$((rows + 1))
+  echo "$1|$2|$3|$4" >>"$records/summary"
+  if [ -n "${5:-}" ] && [ -s "$5" ]; then cp "$5" "$records/reasons-$rows"; fi
+}
+# The first line of each skipped test's reason, from GoogleTest's output, counted.
+skip_reasons() { # LOG...
+  awk '/: Skipped$/ { if ((getline reason) > 0) print reason }' "$@" 2>/dev/null |
+    sort | uniq -c | sort -rn
+}
+# A CTest lane's counts, from its output, and its skips' reasons, from CTest's record of every
+# test's output. A lane that ended without running its tests counts one failure.
+ctest_row() { # LANE OUTPUT RECORD STATUS
+  local passed failed skipped
+  passed=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$2" || true)
+  skipped=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* \*\*\*Skipped +[0-9.]+ sec$' "$2" || true)
+  failed=$(grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$2" |
+    grep -cvE ' (Passed|\*\*\*Skipped) +[0-9.]+ sec$' || true)
+  if [ "$4" -ne 0 ] && [ "$failed" -eq 0 ]; then
+    failed=1
+    echo "did not run to its end (exit $4)" >"$records/ended"
+  else
+    : >"$records/ended"
+  fi
+  skip_reasons "$3" >"$records/reasons"
+  add_row "$1" "$passed" "$failed" "$skipped" "$records/reasons"
+  [ -s "$records/ended" ] && sed "s/^/      /" "$records/ended" >>"$records/reasons-$rows"
+  return 0
+}
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "== tests as $(id -un) =="
+  status=0
+  (cd "$build" && ctest --output-on-failure -j "$jobs") >"$logs/user.log" 2>&1 || status=$?
+  shown_of_ctest <"$logs/user.log"
+  ctest_row "$(id -un)" "$logs/user.log" "$build/Testing/Temporary/LastTest.log" "$status"
+  root_status=0 user_status=$status media_status=0
+else
+  root_status=0
+  if wants root; then
+    echo "== tests as root =="
+    "$top/scripts/with-test-volumes.sh" root bash -c 'cd "$0" && ctest --output-on-failure -j "$1"' \
+      "$build" "$jobs" >"$logs/root.log" 2>&1 </dev/null || root_status=$?
+    shown_of_ctest <"$logs/root.log"
+    cp "$build/Testing/Temporary/LastTest.log" "$logs/root-tests.log" 2>/dev/null || true
+    ctest_row root "$logs/root.log" "$logs/root-tests.log" "$root_status"
+  fi
+
+  user_status=0
+  if wants user; then
+    VEKO74_LANE_RECORD="$logs/user-tests.log" "$top/scripts/test-as-user.sh" "$build" \
+      >"$logs/user.log" 2>&1 </dev/null || user_status=$?
+    shown_of_ctest <"$logs/user.log"
+    ctest_row "ordinary user (veko74-tester)" "$logs/user.log" "$logs/user-tests.log" "$user_status"
+  fi
+
+  # The tests root skipped (those of what the host's permissions refuse, which no mode refuses
+  # root), and which of them passed in the user's lane. The medium tests skip in both for want of
+  # a medium; the media lane runs them.
+  if wants root && wants user; then
+    sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$logs/root.log" |
+      grep -v -e '^Media/' -e '^OnTheMedium\.' | sort -u >"$records/skipped" || true
+    sed -n 's/^[[:space:]]*[0-9]*\/[0-9]*[[:space:]]*Test *#[0-9]*: \(.*[^ .]\) \.* *Passed .*/\1/p' "$logs/user.log" |
+      sort -u >"$records/passed"
+    count=$(wc -l <"$records/skipped")
+    ran=$(comm -12 "$records/skipped" "$records/passed" | wc -l)
+    echo "== permission tests: $count skipped as root, $ran of them run and passed as the ordinary user =="
+    comm -23 "$records/skipped" "$records/passed" | sed 's/^/   not passed as the ordinary user either: /'
+  fi
+
+  media_status=0
+  if wants media; then
+    echo "== the media lane: exFAT, NTFS, FAT, an sshfs share and a noexec disk, as root and as the user =="
+    "$top/scripts/test-media.sh" "$build" >"$logs/media.log" 2>&1 </dev/null || media_status=$?
+    shown_of_gtest <"$logs/media.log"
+    # One row per medium and owner: the section that follows "== KIND medium, as OWNER: exit N ==".
+    awk -v records="$records" '
+      function flush() {
+        if (name == "") return
+        if (code != 0 && failed == 0) { failed = 1; ended = "did not run to its end (exit " code ")" }
+        print name "|" passed "|" failed "|" skipped "|" ended >(records "/media-rows")
+        name = ""
+      }
+      /^== [a-z]+ medium, as .*: exit [0-9]+ ==$/ {
+        flush()
+        line = $0; sub(/^== /, "", line); sub(/ ==$/, "", line)
+        code = line; sub(/.*: exit /, "", code)
+        name = line; sub(/: exit [0-9]+$/, "", name)
+        passed = failed = skipped = 0; ended = ""; sections++
+        next
+      }
+      /^\[  PASSED  \] [0-9]+ tests?\.$/ { passed += $4 }
+      /^\[  SKIPPED \] [0-9]+ tests?, listed below:$/ { skipped += $4 }
+      /^\[  FAILED  \] [0-9]+ tests?, listed below:$/ { failed += $4 }
+      /: Skipped$/ && name != "" { if ((getline reason) > 0) print name "|" reason >(records "/media-reasons") }
+      END { flush() }' "$logs/media.log"
+    media_failed=0
+    if [ -s "$records/media-rows" ]; then
+      while IFS='|' read -r name passed failed skipped ended; do
+        media_failed=$((media_failed + failed))
+        grep -F "$name|" "$records/media-reasons" 2>/dev/null | cut -d'|' -f2- | sort | uniq -c |
+          sort -rn >"$records/reasons" || true
+        [ -z "$ended" ] || echo "      $ended" >>"$records/reasons"
+        add_row "$name" "$passed" "$failed" "$skipped" "$records/reasons"
+      done <"$records/media-rows"
+    fi
+    if [ "$media_status" -ne 0 ] && [ "$media_failed" -eq 0 ]; then
+      # Ended before or between its media, such as on a tool it lacked: its last words say why.
+      add_row "media lane" 0 1 0
+      tail -n 3 "$logs/media.log" | sed 's/^/      /' >"$records/reasons-$rows"
+    fi
+  fi
 fi
 
-user_status=0
-if wants user; then
-  "$top/scripts/test-as-user.sh" "$build" | tee "$records/user.log" || user_status=$?
-fi
+echo
+echo "== summary (every lane's whole output: $logs) =="
+total_passed=0 total_failed=0 total_skipped=0 row=0
+while IFS='|' read -r name passed failed skipped; do
+  row=$((row + 1))
+  printf '%-34s %5d passed, %d failed, %d skipped\n' "$name" "$passed" "$failed" "$skipped"
+  [ -f "$records/reasons-$row" ] && sed -E 's/^ *([0-9]+) (.*)$/      \1 skipped: \2/' "$records/reasons-$row"
+  total_passed=$((total_passed + passed))
+  total_failed=$((total_failed + failed))
+  total_skipped=$((total_skipped + skipped))
+done <"$records/summary"
 
-# The tests root skipped (those of what the host's permissions refuse, which no mode refuses
-# root), and which of them passed in the user's lane. The medium tests skip in both for want of a
-# medium; the media lane runs them.
-if wants root && wants user; then
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$records/root.log" |
-    grep -v -e '^Media/' -e '^OnTheMedium\.' | sort -u >"$records/skipped" || true
-  sed -n 's/^[[:space:]]*[0-9]*\/[0-9]*[[:space:]]*Test *#[0-9]*: \(.*[^ .]\) \.* *Passed .*/\1/p' "$records/user.log" |
-    sort -u >"$records/passed"
-  count=$(wc -l <"$records/skipped")
-  ran=$(comm -12 "$records/skipped" "$records/passed" | wc -l)
-  echo "== permission tests: $count skipped as root, $ran of them run and passed as the ordinary user =="
-  comm -23 "$records/skipped" "$records/passed" | sed 's/^/   not passed as the ordinary user either: /'
-fi
-
-media_status=0
-if wants media; then
-  echo "== the media lane: exFAT, NTFS, FAT, an sshfs share and a noexec disk, as root and as the user =="
-  "$top/scripts/test-media.sh" "$build" || media_status=$?
-fi
-
-[ "$root_status" -eq 0 ] || { echo "test.sh: tests failed as root" >&2; exit "$root_status"; }
-[ "$user_status" -eq 0 ] || { echo "test.sh: tests failed as the ordinary user" >&2; exit "$user_status"; }
-[ "$media_status" -eq 0 ] || { echo "test.sh: tests failed in the media lane" >&2; exit "$media_status"; }
+status=0
+[ "$root_status" -eq 0 ] || { echo "test.sh: tests failed as root" >&2; status=$root_status; }
+[ "$user_status" -eq 0 ] || { echo "test.sh: tests failed as the ordinary user" >&2; status=$user_status; }
+[ "$media_status" -eq 0 ] || { echo "test.sh: tests failed in the media lane" >&2; status=$media_status; }
+[ "$total_failed" -eq 0 ] || [ "$status" -ne 0 ] || status=1
+echo "$total_passed passed, $total_failed failed, $total_skipped skipped"
+exit "$status"
