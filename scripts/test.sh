@@ -49,7 +49,7 @@ trap 'rm -rf "$records"' EXIT
 # or skipped. The output of a failing test, which CTest prints after its result, stays whole.
 shown_of_ctest() {
   awk '/^ *Start +[0-9]+: / { next }
-    /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* (Passed|\*\*\*Skipped) +[0-9.]+ sec$/ { next }
+    /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .*[ .](Passed|\*\*\*Skipped) +[0-9.]+ sec$/ { next }
     { print; fflush() }'
 }
 # What is shown of GoogleTest's own output (the media lane runs the test programs directly): a
@@ -83,9 +83,9 @@ skip_reasons() { # LOG...
 ctest_row() { # LANE OUTPUT RECORD STATUS
   local passed failed skipped
   passed=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$2" || true)
-  skipped=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* \*\*\*Skipped +[0-9.]+ sec$' "$2" || true)
+  skipped=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .*\*\*\*Skipped +[0-9.]+ sec$' "$2" || true)
   failed=$(grep -E '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: ' "$2" |
-    grep -cvE ' (Passed|\*\*\*Skipped) +[0-9.]+ sec$' || true)
+    grep -cvE '[ .](Passed|\*\*\*Skipped) +[0-9.]+ sec$' || true)
   if [ "$4" -ne 0 ] && [ "$failed" -eq 0 ]; then
     failed=1
     echo "did not run to its end (exit $4)" >"$records/ended"
