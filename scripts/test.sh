@@ -31,16 +31,23 @@ if [ -z "${lanes// /}" ]; then
   echo "test.sh: VEKO74_TEST_LANES names no lane; give some of 'root user media'" >&2
   exit 2
 fi
-"$top/scripts/setup.sh"
-"$top/scripts/build.sh" "$build" "$@"
-export QT_QPA_PLATFORM=offscreen
-jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 logs="$build/test-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
-[ "$(id -u)" -eq 0 ] || lanes=user
-# The test user reads the build folder; its logs stay root's.
-chmod 0755 "$logs"
+# What only tells of progress (apt's downloads and unpacking, the build's steps done) is left out
+# where a step's output is shown; errors stay whole.
+progress='^(\[[0-9]+/[0-9]+\] |Get:[0-9]+ |Hit:[0-9]+ |Ign:[0-9]+ |Fetched |Selecting previously unselected |\(Reading database |Preparing to unpack |Unpacking |Setting up |Processing triggers )'
+missing=$("$top/scripts/setup.sh" --missing | wc -l)
+if [ "$missing" -gt 0 ]; then
+  echo "== installing $missing packages (output in $logs/setup.log) =="
+  "$top/scripts/setup.sh" >"$logs/setup.log" 2>&1 </dev/null ||
+    { grep -vE "$progress" "$logs/setup.log" >&2; echo "test.sh: installing failed" >&2; exit 1; }
+fi
+echo "== building (output in $logs/build.log) =="
+"$top/scripts/build.sh" "$build" "$@" >"$logs/build.log" 2>&1 </dev/null ||
+  { grep -vE "$progress" "$logs/build.log" >&2; echo "test.sh: the build failed" >&2; exit 1; }
+export QT_QPA_PLATFORM=offscreen
+jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 records=$(mktemp -d /tmp/veko74-lanes.XXXXXX)
 trap 'rm -rf "$records"' EXIT
@@ -48,7 +55,7 @@ trap 'rm -rf "$records"' EXIT
 # What is shown of CTest's output: neither the start nor the result line of a test that passed
 # or skipped. The output of a failing test, which CTest prints after its result, stays whole.
 shown_of_ctest() {
-  awk '/^ *Start +[0-9]+: / { next }
+  awk '/^ *Start +[0-9]+: / || /^\[[0-9]+\/[0-9]+\] / { next }
     /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .*[ .](Passed|\*\*\*Skipped) +[0-9.]+ sec$/ { next }
     { print; fflush() }'
 }
@@ -61,7 +68,7 @@ shown_of_gtest() {
     /^\[       OK \] / { drop(); next }
     /: Skipped$/ && pending != "" { skipping = 1; next }
     skipping { if (/^\[  SKIPPED \] /) { skipping = 0; drop() } ; next }
-    /^(Running main\(\) from |Note: Google Test filter = |\[----------\] )/ { next }
+    /^(Running main\(\) from |Note: Google Test filter = |\[----------\] |\[[0-9]+\/[0-9]+\] )/ { next }
     { if (pending != "") { print pending; drop() } ; print; fflush() }'
 }
 
