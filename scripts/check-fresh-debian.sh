@@ -8,8 +8,9 @@
 # devices and FUSE). Fails when either command fails. Needs root and the Debian mirror.
 #   check-fresh-debian.sh
 # Everything is mounted in a mount namespace of its own, and unmounted before the system is
-# removed. The host's /tmp is the system's /tmp too, so that the virtual displays of both see
-# each other's lock files (their sockets meet in one network) and take different numbers.
+# removed. The system keeps a /tmp of its own: a virtual display that xvfb-run starts there finds
+# no lock files of the host's displays, whose sockets it meets in the one network, so a run
+# beside other X servers on display :99 and up may fail to start its own.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ "$(id -u)" -ne 0 ]; then
@@ -33,32 +34,41 @@ in_system() {
   done
   return 0
 }
+# The mount points at or below the system, deepest first. Fails when the mount table cannot be
+# read, so that nothing is removed then.
+mounts_in_system() {
+  local source point rest
+  while read -r source point rest; do
+    case "$point/" in "$system"/*) echo "$point" ;; esac
+  done </proc/self/mounts | sort -r
+}
 finish() {
-  local pids point
+  local pids point left
   pids=$(in_system)
   [ -z "$pids" ] || kill -TERM $pids 2>/dev/null || true
   sleep 1
   pids=$(in_system)
   [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
-  # Innermost first; the host's /tmp and /dev are only detached, never entered.
-  for point in $(awk -v under="$system/" 'index($2, under) == 1 { print $2 }' /proc/self/mounts |
-    sort -r); do
+  for point in $(mounts_in_system); do
     umount "$point" 2>/dev/null || umount --lazy "$point" 2>/dev/null || true
   done
-  if awk -v under="$system/" 'index($2, under) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
-    echo "check-fresh-debian: something is still mounted in $system; left in place" >&2
-  else
+  # The system's files go only once nothing of the host is mounted in it any more; even then
+  # never across into another file system.
+  if left=$(mounts_in_system) && [ -z "$left" ]; then
     rm -rf --one-file-system "$work"
+  else
+    echo "check-fresh-debian: still mounted in $system, so it is left in place: ${left:-?}" >&2
   fi
 }
 trap finish EXIT
 
 "$top/scripts/fresh-debian-root.sh" "$system"
+# A mount of its own, as a system's root is: the media lane's own namespace makes it private.
+mount --bind "$system" "$system"
 mount -t proc proc "$system/proc"
 mount --bind /sys "$system/sys"
 mount --bind /dev "$system/dev"
 mount --bind /dev/pts "$system/dev/pts"
-mount --bind /tmp "$system/tmp"
 cp /etc/resolv.conf "$system/etc/resolv.conf"
 mkdir "$system/root/veko74"
 "$top/scripts/copy-sources.sh" "$system/root/veko74"

@@ -18,10 +18,19 @@ fresh=${2:-}
 work=$(mktemp -d /tmp/veko74-package-check.XXXXXX)
 system="$work/system"
 cleanup() {
+    local mount left=
     for mount in "$system/dev/pts" "$system/dev" "$system/proc"; do
-        mountpoint -q "$mount" && umount -l "$mount"
+        if mountpoint -q "$mount"; then
+            umount -l "$mount" || left="$left $mount"
+        fi
     done
-    rm -rf "$work"
+    # The host's /dev is bound into the system: its files go only once it is unbound, and never
+    # across into another file system.
+    if [ -z "$left" ]; then
+        rm -rf --one-file-system "$work"
+    else
+        echo "check-package: still mounted:$left; $work is left in place" >&2
+    fi
 }
 trap cleanup EXIT
 

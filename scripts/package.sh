@@ -43,7 +43,8 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DVEKO74_TESTS=OFF 
 cmake --build "$build" -j "$(nproc)" >"$build/package-build.log" 2>&1 ||
   { grep -v '^\[[0-9]*/[0-9]*\] ' "$build/package-build.log" >&2; exit 1; }
 rm -f "$build"/veko74_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB) >>"$build/package-build.log" 2>&1 ||
+  { grep -v '^\[[0-9]*/[0-9]*\] ' "$build/package-build.log" >&2; exit 1; }
 package=$(ls "$build"/veko74_*.deb)
 
 # Unpacked and packed again: stripped as dh_strip strips, every time stamp the sources' own, the

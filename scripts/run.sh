@@ -13,10 +13,11 @@ log="$build/run.log"
 echo "veko74: the whole output of each step goes to $log"
 
 # The output of the step that failed, from the line it began at, without the lines that only
-# tell of progress: apt's downloads and unpacking, the build's steps done. Errors stay whole.
+# tell of progress: apt's downloads and unpacking, CMake's reports, the build's steps done.
+# Errors stay whole.
 failed() { # WHAT FIRST_LINE
   echo "veko74: $1 failed:" >&2
-  tail -n "+$2" "$log" | grep -vE '^(\[[0-9]+/[0-9]+\] |Get:[0-9]+ |Hit:[0-9]+ |Ign:[0-9]+ |Fetched |Selecting previously unselected |\(Reading database |Preparing to unpack |Unpacking |Setting up |Processing triggers )' >&2 || true
+  tail -n "+$2" "$log" | grep -vE '^(-- |\[[0-9]+/[0-9]+\] |Get:[0-9]+ |Hit:[0-9]+ |Ign:[0-9]+ |Fetched |Selecting previously unselected |\(Reading database |Preparing to unpack |Unpacking |Setting up |Processing triggers )' >&2 || true
   echo "veko74: the whole output is in $log" >&2
   exit 1
 }

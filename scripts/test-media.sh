@@ -76,9 +76,11 @@ for owner in root "$user"; do
     install -d -m 0700 -o "$(id -u "$owner")" -g "$(id -g "$owner")" "$sources"
     "$top/scripts/copy-sources.sh" "$sources"
     chown -R "$(id -u "$owner"):$(id -g "$owner")" "$sources"
+    # Its output only when it fails: the lane's own output is the media tests'.
     setpriv --reuid="$(id -u "$owner")" --regid="$(id -g "$owner")" --clear-groups -- \
       env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$sources" "$sources/scripts/build.sh" \
-      "$sources/build"
+      "$sources/build" >"$lane/build-$owner.log" 2>&1 ||
+      { cat "$lane/build-$owner.log"; echo "test-media.sh: the build as $owner failed" >&2; exit 1; }
     tests="$sources/build"
   fi
   echo "== media tests as $owner =="

@@ -34,9 +34,9 @@ fi
 logs="$build/test-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
-# What only tells of progress (apt's downloads and unpacking, the build's steps done) is left out
-# where a step's output is shown; errors stay whole.
-progress='^(\[[0-9]+/[0-9]+\] |Get:[0-9]+ |Hit:[0-9]+ |Ign:[0-9]+ |Fetched |Selecting previously unselected |\(Reading database |Preparing to unpack |Unpacking |Setting up |Processing triggers )'
+# What only tells of progress (apt's downloads and unpacking, CMake's reports, the build's steps
+# done) is left out where a step's output is shown; errors stay whole.
+progress='^(-- |\[[0-9]+/[0-9]+\] |Get:[0-9]+ |Hit:[0-9]+ |Ign:[0-9]+ |Fetched |Selecting previously unselected |\(Reading database |Preparing to unpack |Unpacking |Setting up |Processing triggers )'
 missing=$("$top/scripts/setup.sh" --missing | wc -l)
 if [ "$missing" -gt 0 ]; then
   echo "== installing $missing packages (output in $logs/setup.log) =="
