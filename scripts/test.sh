@@ -60,16 +60,17 @@ shown_of_ctest() {
     { print; fflush() }'
 }
 # What is shown of GoogleTest's own output (the media lane runs the test programs directly): a
-# test that passed or skipped leaves no line; a failing one keeps its whole output from its
-# "[ RUN ]" line on.
+# test that passed or skipped leaves no line; a failing one keeps its whole output, from its
+# "[ RUN ]" line to its "[  FAILED  ]" line. A test that never ends (a crash) shows all it wrote.
 shown_of_gtest() {
-  awk 'function drop() { pending = "" }
-    /^\[ RUN      \] / { if (pending != "") print pending; pending = $0; next }
-    /^\[       OK \] / { drop(); next }
-    /: Skipped$/ && pending != "" { skipping = 1; next }
-    skipping { if (/^\[  SKIPPED \] /) { skipping = 0; drop() } ; next }
+  awk '/^\[ RUN      \] / { held = $0 "\n"; inside = 1; next }
+    inside && /^\[       OK \] |^\[  SKIPPED \] / { inside = 0; held = ""; next }
+    inside && /^\[  FAILED  \] / { printf "%s%s\n", held, $0; inside = 0; held = ""; fflush(); next }
+    inside { held = held $0 "\n"; next }
     /^(Running main\(\) from |Note: Google Test filter = |\[----------\] |\[[0-9]+\/[0-9]+\] )/ { next }
-    { if (pending != "") { print pending; drop() } ; print; fflush() }'
+    /^\[  SKIPPED \] / || /^$/ { next }
+    { print; fflush() }
+    END { printf "%s", held }'
 }
 
 # One line per lane for the summary, kept in $records/summary: "LANE|PASSED|FAILED|SKIPPED"; the
@@ -175,8 +176,8 @@ else
     if [ -s "$records/media-rows" ]; then
       while IFS='|' read -r name passed failed skipped ended; do
         media_failed=$((media_failed + failed))
-        grep -F "$name|" "$records/media-reasons" 2>/dev/null | cut -d'|' -f2- | sort | uniq -c |
-          sort -rn >"$records/reasons" || true
+        awk -F'|' -v name="$name" '$1 == name { sub(/^[^|]*\|/, ""); print }' \
+          "$records/media-reasons" 2>/dev/null | sort | uniq -c | sort -rn >"$records/reasons" || true
         [ -z "$ended" ] || echo "      $ended" >>"$records/reasons"
         add_row "$name" "$passed" "$failed" "$skipped" "$records/reasons"
       done <"$records/media-rows"
