@@ -52,14 +52,17 @@ dpkg-deb -x "$package" "$work/contents"
 
 echo "check-package: the program is built with Debian's hardening and stripped of .comment"
 program="$work/contents/usr/bin/veko74"
+# Each table read whole, then searched: grep -q leaving early would break readelf's pipe.
+header=$(readelf -h "$program") segments=$(readelf -lW "$program")
+dynamic=$(readelf -dW "$program") symbols=$(readelf -sW --dyn-syms "$program")
+sections=$(readelf -SW "$program")
 hardening=$(
-  readelf -h "$program" | grep -q 'Type:[[:space:]]*DYN' || echo "not a position-independent executable"
-  readelf -lW "$program" | grep -q GNU_RELRO || echo "no RELRO segment"
-  readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' || echo "no immediate binding (BIND_NOW)"
-  readelf -sW --dyn-syms "$program" | grep -q '__stack_chk_fail' || echo "no stack protector"
-  readelf -sW --dyn-syms "$program" | grep -qE '__[a-z_]+_chk(@|$)' ||
-    echo "no checked calls of _FORTIFY_SOURCE"
-  readelf -SW "$program" | grep -qF ' .comment ' && echo "a .comment section"
+  grep -q 'Type:[[:space:]]*DYN' <<<"$header" || echo "not a position-independent executable"
+  grep -q GNU_RELRO <<<"$segments" || echo "no RELRO segment"
+  grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || echo "no immediate binding (BIND_NOW)"
+  grep -q '__stack_chk_fail' <<<"$symbols" || echo "no stack protector"
+  grep -qE '__[a-z_]+_chk(@|$)' <<<"$symbols" || echo "no checked calls of _FORTIFY_SOURCE"
+  grep -qF ' .comment ' <<<"$sections" && echo "a .comment section"
   true
 )
 [ -z "$hardening" ] || { echo "check-package: usr/bin/veko74: $hardening" | paste -sd';' >&2; exit 1; }
@@ -67,8 +70,8 @@ echo "check-package: full RELRO, BIND_NOW, PIE, stack protector, fortified calls
 
 echo "check-package: building the package again from a copy of the sources elsewhere"
 # The same time stamp as the package's: the one its files carry.
-stamp=$(dpkg-deb --fsys-tarfile "$package" | TZ=UTC tar -tv --full-time | head -n 1 |
-  awk '{ print $4 " " $5 }')
+listing=$(dpkg-deb --fsys-tarfile "$package" | TZ=UTC tar -tv --full-time)
+stamp=$(awk 'NR == 1 { print $4 " " $5 }' <<<"$listing")
 epoch=$(TZ=UTC date -d "$stamp" +%s)
 mkdir "$work/again"
 "$top/scripts/copy-sources.sh" "$work/again"
