@@ -73,6 +73,17 @@ shown_of_gtest() {
     END { printf "%s", held }'
 }
 
+# Runs a lane: its whole output goes to LOG, and what FILTER shows of it as it comes. The lane's
+# exit status is left in lane_status.
+run_lane() { # LOG FILTER COMMAND [ARGUMENT...]
+  local log=$1 filter=$2
+  shift 2
+  set +e
+  "$@" </dev/null 2>&1 | tee "$log" | "$filter"
+  lane_status=${PIPESTATUS[0]}
+  set -e
+}
+
 # One line per lane for the summary, kept in $records/summary: "LANE|PASSED|FAILED|SKIPPED"; the
 # skips' reasons in $records/reasons-N, one "COUNT REASON" a line.
 rows=0
@@ -109,26 +120,27 @@ ctest_row() { # LANE OUTPUT RECORD STATUS
 if [ "$(id -u)" -ne 0 ]; then
   echo "== tests as $(id -un) =="
   status=0
-  (cd "$build" && ctest --output-on-failure -j "$jobs") >"$logs/user.log" 2>&1 || status=$?
-  shown_of_ctest <"$logs/user.log"
+  run_lane "$logs/user.log" shown_of_ctest \
+    bash -c 'cd "$0" && exec ctest --output-on-failure -j "$1"' "$build" "$jobs"
+  status=$lane_status
   ctest_row "$(id -un)" "$logs/user.log" "$build/Testing/Temporary/LastTest.log" "$status"
   root_status=0 user_status=$status media_status=0
 else
   root_status=0
   if wants root; then
     echo "== tests as root =="
-    "$top/scripts/with-test-volumes.sh" root bash -c 'cd "$0" && ctest --output-on-failure -j "$1"' \
-      "$build" "$jobs" >"$logs/root.log" 2>&1 </dev/null || root_status=$?
-    shown_of_ctest <"$logs/root.log"
+    run_lane "$logs/root.log" shown_of_ctest "$top/scripts/with-test-volumes.sh" root \
+      bash -c 'cd "$0" && ctest --output-on-failure -j "$1"' "$build" "$jobs"
+    root_status=$lane_status
     cp "$build/Testing/Temporary/LastTest.log" "$logs/root-tests.log" 2>/dev/null || true
     ctest_row root "$logs/root.log" "$logs/root-tests.log" "$root_status"
   fi
 
   user_status=0
   if wants user; then
-    VEKO74_LANE_RECORD="$logs/user-tests.log" "$top/scripts/test-as-user.sh" "$build" \
-      >"$logs/user.log" 2>&1 </dev/null || user_status=$?
-    shown_of_ctest <"$logs/user.log"
+    run_lane "$logs/user.log" shown_of_ctest \
+      env VEKO74_LANE_RECORD="$logs/user-tests.log" "$top/scripts/test-as-user.sh" "$build"
+    user_status=$lane_status
     ctest_row "ordinary user (veko74-tester)" "$logs/user.log" "$logs/user-tests.log" "$user_status"
   fi
 
@@ -149,8 +161,8 @@ else
   media_status=0
   if wants media; then
     echo "== the media lane: exFAT, NTFS, FAT, an sshfs share and a noexec disk, as root and as the user =="
-    "$top/scripts/test-media.sh" "$build" >"$logs/media.log" 2>&1 </dev/null || media_status=$?
-    shown_of_gtest <"$logs/media.log"
+    run_lane "$logs/media.log" shown_of_gtest "$top/scripts/test-media.sh" "$build"
+    media_status=$lane_status
     # One row per medium and owner: the section that follows "== KIND medium, as OWNER: exit N ==".
     awk -v records="$records" '
       function flush() {
