@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# Shows that the Debian package passes the distribution's checks, installs and starts on a fresh
-# Debian 12: lintian reports no error and no warning, the menu entry and the AppStream metadata in
-# it validate; then it makes a minimal Debian 12 system with debootstrap (or uses the one given,
-# unchanged), installs the package into a copy of it with apt, asks the installed program for its
-# version, starts it on a virtual display, waits for its window and closes it with its close
-# button. Needs root and a Debian mirror.
+# Shows that the Debian package passes the distribution's checks, is built as Debian builds and
+# installs and starts on a fresh Debian 12: lintian reports no error and no warning (its info
+# tags are listed, and pass); the program in it is hardened (full RELRO with immediate binding,
+# a position-independent executable, the stack protector and _FORTIFY_SOURCE's checked calls)
+# and stripped of its .comment section; the menu entry and the AppStream metadata in it
+# validate; a second build of the same sources, from a copy of them in another folder, gives the
+# same bytes; then it takes a minimal Debian 12 system (scripts/fresh-debian-root.sh, or the one
+# given, unchanged), installs the package into a copy of it with apt, asks the installed program
+# for its version, starts it on a virtual display, waits for its window and closes it with its
+# close button. Needs root and a Debian mirror.
 #   check-package.sh PACKAGE.deb [FRESH_DEBIAN_12_FOLDER]
+# PACKAGE.deb is one that scripts/package.sh of these sources built.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
 package=$(realpath "$1")
 fresh=${2:-}
 work=$(mktemp -d /tmp/veko74-package-check.XXXXXX)
 system="$work/system"
 cleanup() {
+    local mount left=
     for mount in "$system/dev/pts" "$system/dev" "$system/proc"; do
-        mountpoint -q "$mount" && umount -l "$mount"
+        if mountpoint -q "$mount"; then
+            umount -l "$mount" || left="$left $mount"
+        fi
     done
-    rm -rf "$work"
+    # The host's /dev is bound into the system: its files go only once it is unbound, and never
+    # across into another file system.
+    if [ -z "$left" ]; then
+        rm -rf --one-file-system "$work"
+    else
+        echo "check-package: still mounted:$left; $work is left in place" >&2
+    fi
 }
 trap cleanup EXIT
 
@@ -27,10 +42,49 @@ echo "check-package: lintian"
 # Info and pedantic remarks are shown but pass; an error or a warning fails.
 status=0
 report=$(lintian --display-info --fail-on error,warning "$package" 2>&1) || status=$?
-echo "$report" | grep -v '^running with root privileges' || true
+report=$(echo "$report" | grep -v '^running with root privileges' || true)
+[ -z "$report" ] || echo "$report"
 [ "$status" -eq 0 ] || { echo "check-package: lintian reports errors or warnings" >&2; exit 1; }
+infos=$(echo "$report" | grep -c '^I: ' || true)
+echo "check-package: lintian: no error, no warning, $infos info tags (listed above, if any)"
 mkdir "$work/contents"
 dpkg-deb -x "$package" "$work/contents"
+
+echo "check-package: the program is built with Debian's hardening and stripped of .comment"
+program="$work/contents/usr/bin/veko74"
+# Each table read whole, then searched: grep -q leaving early would break readelf's pipe.
+header=$(readelf -h "$program") segments=$(readelf -lW "$program")
+dynamic=$(readelf -dW "$program") symbols=$(readelf -sW --dyn-syms "$program")
+sections=$(readelf -SW "$program")
+hardening=$(
+  grep -q 'Type:[[:space:]]*DYN' <<<"$header" || echo "not a position-independent executable"
+  grep -q GNU_RELRO <<<"$segments" || echo "no RELRO segment"
+  grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || echo "no immediate binding (BIND_NOW)"
+  grep -q '__stack_chk_fail' <<<"$symbols" || echo "no stack protector"
+  grep -qE '__[a-z_]+_chk(@|$)' <<<"$symbols" || echo "no checked calls of _FORTIFY_SOURCE"
+  grep -qF ' .comment ' <<<"$sections" && echo "a .comment section"
+  true
+)
+[ -z "$hardening" ] || { echo "check-package: usr/bin/veko74: $hardening" | paste -sd';' >&2; exit 1; }
+echo "check-package: full RELRO, BIND_NOW, PIE, stack protector, fortified calls, no .comment"
+
+echo "check-package: building the package again from a copy of the sources elsewhere"
+# The same time stamp as the package's: the one its files carry.
+listing=$(dpkg-deb --fsys-tarfile "$package" | TZ=UTC tar -tv --full-time)
+stamp=$(awk 'NR == 1 { print $4 " " $5 }' <<<"$listing")
+epoch=$(TZ=UTC date -d "$stamp" +%s)
+mkdir "$work/again"
+"$top/scripts/copy-sources.sh" "$work/again"
+again=$(SOURCE_DATE_EPOCH=$epoch VEKO74_PACKAGE_BUILD_DIR="$work/again/build-package" \
+  "$work/again/scripts/package.sh" 2>"$work/again.log" | tail -n 1) ||
+  { cat "$work/again.log" >&2; echo "check-package: the second build failed" >&2; exit 1; }
+if ! cmp -s "$package" "$again"; then
+  echo "check-package: a second build of the same sources differs from $(basename "$package"):" >&2
+  diff <(dpkg-deb -c "$package") <(dpkg-deb -c "$again") >&2 || true
+  exit 1
+fi
+echo "check-package: the second build is byte for byte the same ($(sha256sum <"$package" | cut -c1-16)…)"
+rm -rf "$work/again"
 for entry in "$work"/contents/usr/share/applications/*.desktop; do
     report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] ||
         { echo "check-package: $(basename "$entry"): $report" >&2; exit 1; }
@@ -39,9 +93,7 @@ appstreamcli validate --no-net --pedantic "$work"/contents/usr/share/metainfo/*.
     { echo "check-package: the AppStream metadata does not validate" >&2; exit 1; }
 
 if [ -z "$fresh" ]; then
-    command -v debootstrap >/dev/null || { apt-get update -q && apt-get install -y -q debootstrap; }
-    echo "check-package: making a fresh Debian 12 (debootstrap, minbase)"
-    debootstrap --variant=minbase bookworm "$system" http://deb.debian.org/debian >"$work/debootstrap.log"
+    "$top/scripts/fresh-debian-root.sh" "$system"
 else
     cp -a "$fresh" "$system"
 fi
@@ -62,7 +114,8 @@ inside env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-rec
 
 for file in /usr/bin/veko74 /usr/share/applications/veko74.desktop \
     /usr/share/metainfo/org.example.veko74.metainfo.xml \
-    /usr/share/icons/hicolor/32x32/apps/veko74.png /usr/share/man/man1/veko74.1.gz \
+    /usr/share/icons/hicolor/32x32/apps/veko74.png /usr/share/icons/hicolor/48x48/apps/veko74.png \
+    /usr/share/icons/hicolor/scalable/apps/veko74.svg /usr/share/man/man1/veko74.1.gz \
     /usr/share/doc/veko74/copyright /usr/share/doc/veko74/changelog.gz; do
     [ -e "$system$file" ] || { echo "check-package: $file is missing" >&2; exit 1; }
 done

@@ -4,6 +4,7 @@
 # TMPDIR and runtime folder, and the two test volumes owned by it. Needs root, to make the user
 # and switch to it.
 #   sudo ./scripts/test-as-user.sh [BUILD_FOLDER]   (default: build, as ./scripts/test.sh made it)
+#   VEKO74_LANE_RECORD=FILE  CTest's record of every test's output is copied there at the end.
 # The tests of the given build are run where the user can reach them; CTest's own records go to
 # a folder of the user's, so the build stays as root left it. A build the user cannot reach
 # (below a folder such as /root) is built again, as the user, from a copy of the sources.
@@ -51,12 +52,7 @@ if ! as_user test -r "$build/CTestTestfile.cmake" -a -x "$build/veko74" \
   -a -r "$top/tests/app/install_layout.sh"; then
   echo "test-as-user.sh: $user cannot reach $build; building a copy of the sources as $user"
   install -d -m 0700 -o "$uid" -g "$gid" "$lane/sources"
-  if git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
-    git -C "$top" ls-files -z --cached --others --exclude-standard |
-      tar -C "$top" --null -T - -cf - | tar -C "$lane/sources" -xf -
-  else
-    tar -C "$top" --exclude='./build*' -cf - . | tar -C "$lane/sources" -xf -
-  fi
+  "$top/scripts/copy-sources.sh" "$lane/sources"
   chown -R "$uid:$gid" "$lane/sources"
   as_user "$lane/sources/scripts/build.sh" "$lane/sources/build"
   build="$lane/sources/build"
@@ -68,8 +64,14 @@ echo "subdirs(\"$build\")" >"$lane/records/CTestTestfile.cmake"
 chown "$uid:$gid" "$lane/records/CTestTestfile.cmake"
 
 echo "== tests as $user (uid $uid), HOME=$lane/home =="
+status=0
 "$top/scripts/with-test-volumes.sh" "$user" bash -c '
   cd "$0" && exec setpriv --reuid="$1" --regid="$2" --clear-groups -- env -i "${@:3}" \
     VEKO74_SMALL_VOLUME="$VEKO74_SMALL_VOLUME" VEKO74_OTHER_VOLUME="$VEKO74_OTHER_VOLUME" \
     ctest --test-dir . --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}"' \
-  "$lane/records" "$uid" "$gid" "${user_environment[@]}"
+  "$lane/records" "$uid" "$gid" "${user_environment[@]}" || status=$?
+# Every test's output, the skipped ones' reasons among them, for whoever asked for it.
+if [ -n "${VEKO74_LANE_RECORD:-}" ] && [ -f "$lane/records/Testing/Temporary/LastTest.log" ]; then
+  cp "$lane/records/Testing/Temporary/LastTest.log" "$VEKO74_LANE_RECORD"
+fi
+exit "$status"

@@ -74,12 +74,13 @@ for owner in root "$user"; do
     echo "test-media.sh: $owner cannot reach $build; building a copy of the sources as $owner"
     sources="$lane/sources-$owner"
     install -d -m 0700 -o "$(id -u "$owner")" -g "$(id -g "$owner")" "$sources"
-    git -C "$top" ls-files -z --cached --others --exclude-standard |
-      tar -C "$top" --null -T - -cf - | tar -C "$sources" -xf -
+    "$top/scripts/copy-sources.sh" "$sources"
     chown -R "$(id -u "$owner"):$(id -g "$owner")" "$sources"
+    # Its output only when it fails: the lane's own output is the media tests'.
     setpriv --reuid="$(id -u "$owner")" --regid="$(id -g "$owner")" --clear-groups -- \
       env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$sources" "$sources/scripts/build.sh" \
-      "$sources/build"
+      "$sources/build" >"$lane/build-$owner.log" 2>&1 ||
+      { cat "$lane/build-$owner.log"; echo "test-media.sh: the build as $owner failed" >&2; exit 1; }
     tests="$sources/build"
   fi
   echo "== media tests as $owner =="

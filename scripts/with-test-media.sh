@@ -69,7 +69,6 @@ gid=$(id -g "$owner")
 
 lane=$(mktemp -d /tmp/v7mXXXXX)
 chmod 0755 "$lane"
-made_on_host=() # folders of the host's tree made for mount points, removed again
 sshd_pid=
 loops=()
 finish() {
@@ -83,20 +82,15 @@ finish() {
   for loop in "${loops[@]}"; do
     losetup -d "$loop" 2>/dev/null || true
   done
-  for point in "${made_on_host[@]}"; do
-    rmdir "$point" 2>/dev/null || true
-  done
   rm -rf "$lane"
 }
 trap finish EXIT
 
 # The desktop's mount places, empty and private to the lane: a tmpfs over each, so nothing of
-# the lane lands in the host's folders.
+# the lane lands in the host's folders. A place the host lacks is made there and left: removing
+# it would detach whatever another lane beside this one has mounted on it in its own namespace.
 place_folder() { # FOLDER
-  if [ ! -d "$1" ]; then
-    mkdir "$1"
-    made_on_host+=("$1")
-  fi
+  mkdir -p "$1"
 }
 place_folder /media
 place_folder /run/media

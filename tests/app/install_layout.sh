@@ -79,7 +79,7 @@ else
 fi
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
-for size in 32 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
     icon="$root/share/icons/hicolor/${size}x${size}/apps/veko74.png"
     if [ ! -f "$icon" ]; then
         fail "no icon at ${size}x${size}"
@@ -92,6 +92,18 @@ for size in 32 64 128 256; do
     [ "$width" = "$size" ] && [ "$height" = "$size" ] ||
         fail "${size}x${size} icon is ${width}x${height}"
 done
+
+scalable="$root/share/icons/hicolor/scalable/apps/veko74.svg"
+if [ -f "$scalable" ]; then
+    grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32"' \
+        "$scalable" || fail "the scalable icon is not an SVG of the 32 x 32 picture"
+    # The picture is opaque: its squares cover all of its 32 rows of 32 pixels.
+    covered=$(sed -n 's|.*<rect x="[0-9]*" y="[0-9]*" width="\([0-9]*\)" height="1".*|\1|p' \
+        "$scalable" | awk '{ sum += $1 } END { print sum }')
+    [ "$covered" = 1024 ] || fail "the scalable icon's squares cover ${covered:-no} pixels, not 1024"
+else
+    fail "no scalable icon at usr/share/icons/hicolor/scalable/apps/veko74.svg"
+fi
 
 if [ "$failures" -ne 0 ]; then
     exit 1

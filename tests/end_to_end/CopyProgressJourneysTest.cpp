@@ -19,31 +19,26 @@
 namespace {
 
 const std::string ProgressCaption = "veko74";
-// Far more than a copy gets through in the few seconds the journey takes; sparse, so that the
-// source costs no room on the disk. Each journey stops its copy as soon as the box stands, so
-// the copy's own bytes (given back when it stops) stay around a second's worth.
-constexpr off_t SourceSize = off_t{64} << 30;
+// Read slowly (the preloaded slow medium), a copy of it lasts most of a minute, far longer than
+// a journey takes to stop it. Sparse, so that the source costs no room; the destination's
+// volume needs room for one copy of it, which any test machine has. Each journey stops its copy
+// as soon as the box stands, so the copy's own bytes (given back when it stops) stay few.
+constexpr off_t SourceSize = off_t{512} << 20;
 const std::string Former = "former content";
 
 class CopyProgressJourneys : public EndToEndFixture {
 protected:
+    // The large source, and the program started to read it as from a slow medium.
     void addLargeSource() {
         files.addFile("BIG.BIN");
         ASSERT_EQ(::truncate(files.path("BIG.BIN").c_str(), SourceSize), 0);
+        readLargeFilesSlowly_ = true;
     }
 
     // Waits for the progress box to stand with the keyboard focus; gives its window.
     std::string progressBox() {
         std::string box;
-        EXPECT_TRUE(Eventually(
-            [&] {
-                const auto boxes = x_->VisibleWindowsTitled(ProgressCaption);
-                if (boxes.empty() || x_->FocusedWindow() != boxes.front())
-                    return false;
-                box = boxes.front();
-                return true;
-            },
-            "the progress box with the keyboard focus"));
+        EXPECT_TRUE(await(Awaited::TheProgressBox, &box));
         return box;
     }
 
@@ -53,8 +48,35 @@ protected:
     }
 
     // The copy's source is open: the copy runs.
-    testing::AssertionResult copyRuns() {
-        return Eventually([&] { return HoldsOpen("BIG.BIN"); }, "the copy to run");
+    testing::AssertionResult copyRuns() { return await(Awaited::TheCopy); }
+
+    enum class Awaited { TheCopy, TheProgressBox };
+    // An error box has the progress box's caption, but it comes only once the copy has ended,
+    // its source closed: then the wait fails at once with what that box says.
+    testing::AssertionResult await(Awaited awaited, std::string* box = nullptr) {
+        const std::string awaitedText = awaited == Awaited::TheCopy
+                                            ? "the copy to run"
+                                            : "the progress box with the keyboard focus";
+        bool errorBox = false;
+        const auto reached = Eventually(
+            [&] {
+                const bool runs = HoldsOpen("BIG.BIN");
+                const auto boxes = x_->VisibleWindowsTitled(ProgressCaption);
+                errorBox = !runs && !boxes.empty();
+                if (errorBox || awaited == Awaited::TheCopy)
+                    return errorBox || runs;
+                if (boxes.empty() || x_->FocusedWindow() != boxes.front())
+                    return false;
+                *box = boxes.front();
+                return true;
+            },
+            awaitedText);
+        if (!errorBox)
+            return reached;
+        const auto notice = NextNotice();
+        return testing::AssertionFailure()
+               << "an error box came while waiting for " << awaitedText << ": "
+               << (notice ? "\"" + notice->text + "\"" : notice.error());
     }
 
     // The disk as it was before the copy: the source whole, the destination's former content,
@@ -113,7 +135,7 @@ TEST_F(CopyProgressJourneys, CancelEscOrEnterStopsTheCopyAndLeavesTheDiskAsItWas
 
     // No error box either, and the program goes on.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(x_->VisibleWindowsTitled("Veko74").empty());
+    EXPECT_TRUE(x_->VisibleWindowsTitled(ProgressCaption).empty());
     EXPECT_FALSE(program_->WaitForExit(std::chrono::milliseconds(0)).has_value());
 }
 
@@ -140,7 +162,6 @@ TEST_F(CopyProgressJourneys, ClosingTheMainWindowStopsTheCopyThenEndsTheProgram)
         SCOPED_TRACE(withTheBox ? "with the box up" : "before the box");
         ASSERT_NO_FATAL_FAILURE(addLargeSource());
         files.addFile("DEST.BIN", Former);
-        readLargeFilesSlowly_ = true;
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         auto messages = WindowMessages::Open(display_->Name());
         ASSERT_TRUE(messages) << messages.error();
@@ -197,7 +218,6 @@ TEST_F(CopyProgressJourneys, AScreenReaderReadsTheBoxItsBarAndCancelDuringTheCop
         GTEST_SKIP() << "no accessibility bus: " << bus.error();
     ASSERT_NO_FATAL_FAILURE(addLargeSource());
     files.addFile("DEST.BIN", Former);
-    readLargeFilesSlowly_ = true;
     programEnvironment_ = bus->ProgramEnvironment();
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 

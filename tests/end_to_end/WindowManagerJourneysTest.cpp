@@ -131,9 +131,10 @@ TEST_F(WindowManagerJourneys, ANoticeIsTransientForTheMainWindow) {
 TEST_F(WindowManagerJourneys, TheProgressBoxStandsWithItsFrameInTheMiddleOfTheScreen) {
     if (!XSession::IsInstalled("xwininfo") || !XSession::IsInstalled("xprop"))
         GTEST_SKIP() << "the frame of a box is read with xwininfo and xprop (x11-utils)";
-    // A sparse source far larger than the copy gets through, read as from a slow medium.
+    // A sparse source far larger than the copy gets through, read as from a slow medium; the
+    // destination's volume needs room for one copy of it.
     files.addFile("BIG.BIN");
-    ASSERT_EQ(::truncate(files.path("BIG.BIN").c_str(), off_t{64} << 30), 0);
+    ASSERT_EQ(::truncate(files.path("BIG.BIN").c_str(), off_t{512} << 20), 0);
     files.addFile("DEST.BIN", "former");
     readLargeFilesSlowly_ = true;
     ASSERT_NO_FATAL_FAILURE(StartProgram());

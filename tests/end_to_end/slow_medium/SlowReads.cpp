@@ -1,7 +1,7 @@
 // Preloaded into the program by the journeys that need a copy of several seconds: reads of a
-// very large regular file (16 GiB or more, such as a sparse source) wait a few milliseconds each,
-// as a slow medium would, so the copy lasts without filling the disk. Every other read is the
-// host's own.
+// large regular file (256 MiB or more, such as a sparse source) wait a while each, as a slow
+// medium would, so that a copy of a source small enough for any test machine's disk lasts most
+// of a minute. Every other read (fonts, settings, small files) is the host's own.
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +12,9 @@ namespace {
 
 using Read = ssize_t (*)(int, void*, size_t);
 
-constexpr off_t Large = off_t{16} << 30;
-constexpr long PausePerRead = 8'000'000; // nanoseconds
+constexpr off_t Large = off_t{256} << 20;
+// The program reads half a MiB at a time: about 12 MiB a second.
+constexpr long PausePerRead = 40'000'000; // nanoseconds
 
 Read hostRead() {
     static const Read read = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "read"));
