@@ -53,6 +53,9 @@ void FailureDisplay::Run(const std::function<void()>& handler) noexcept {
     } catch (const EAbort&) {
         // Stopped on purpose: the handler's rest is skipped and nothing is shown.
     } catch (...) {
+        // A wait given up because the window was closed is no failure to show: the program ends.
+        if (LongWork::Closing())
+            return;
         // Showing the box can itself run out of memory; then nothing more can be done than to
         // go on with the next event.
         try {

@@ -1,0 +1,69 @@
+#include "toolkit/WindowMediumWaiter.h"
+
+#include "platform/Clock.h"
+#include "toolkit/CloseRequests.h"
+#include "toolkit/LongWork.h"
+#include "toolkit/MediumWaitBox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+WindowMediumWaiter& WindowMediumWaiter::Instance() {
+    static WindowMediumWaiter waiter;
+    return waiter;
+}
+
+platform::WaitCourse WindowMediumWaiter::Course() {
+    QCoreApplication* application = QApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread())
+        return platform::WaitCourse::InPlace;
+    if (refusing_ || LongWork::Closing())
+        return platform::WaitCourse::Refused;
+    return platform::WaitCourse::OnWorker;
+}
+
+platform::WaitEnd WindowMediumWaiter::Await(platform::MediumJob& job, std::string_view path) {
+    if (job.BlockUntilFinishedFor(FirstSlice))
+        return platform::WaitEnd::Finished;
+    platform::Clock& clock = platform::clockSeam.get();
+    const auto started = clock.now() - FirstSlice;
+    bool givenUp = false;
+    {
+        const LongWork::Waiting waiting;
+        // The window manager's close of the main window would be dropped while the box blocks it.
+        const CloseRequests closeRequests;
+        QEventLoop loop;
+        std::unique_ptr<MediumWaitBox> box;
+        QTimer showing;
+        showing.setInterval(std::chrono::milliseconds(40));
+        QObject::connect(&showing, &QTimer::timeout, &loop, [&] {
+            if (box || clock.now() - started < ShowAfter)
+                return;
+            box = std::make_unique<MediumWaitBox>(QApplication::activeWindow(), path);
+            QObject::connect(box.get(), &MediumWaitBox::CancelAsked, &loop,
+                             [] { LongWork::Stop(); });
+            box->show();
+            box_ = box.get();
+        });
+        showing.start();
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        job.WhenFinished([dispatcher] { dispatcher->wakeUp(); });
+        while (!job.Finished() && !LongWork::StopAsked())
+            loop.processEvents((box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
+                               QEventLoop::WaitForMoreEvents);
+        // A job that answered as the user gave up keeps its answer.
+        givenUp = !job.Finished() && job.Abandon();
+        box_ = nullptr;
+    }
+    if (!givenUp)
+        return platform::WaitEnd::Finished;
+    // The rest of the handler fails at once, rather than waiting (and asking) again.
+    refusing_ = true;
+    QTimer::singleShot(0, QApplication::instance(), [this] { refusing_ = false; });
+    return platform::WaitEnd::Cancelled;
+}

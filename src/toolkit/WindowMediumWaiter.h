@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/MediumWaiter.h"
+
+#include <chrono>
+
+class MediumWaitBox;
+
+// The window's thread waiting for a call on a medium. A call that answers within FirstSlice is
+// waited for as a plain call (nothing else runs meanwhile, so a fast medium behaves as if the
+// call were made in place). After that every event is served as during a copy (repaints, the
+// accessibility bus, the window manager), input and the forms' timers wait (LongWork), and
+// after ShowAfter a box names the path with Cancel. Cancel, or closing a window of the program,
+// gives the call up; every further call of the same handler then fails at once, until the
+// window's thread is back in its event loop. Other threads make their calls in place.
+class WindowMediumWaiter : public platform::MediumWaiter {
+public:
+    static constexpr std::chrono::milliseconds FirstSlice{50};
+    static constexpr std::chrono::milliseconds ShowAfter{500};
+
+    // The program's waiter; main puts it in force.
+    static WindowMediumWaiter& Instance();
+    static platform::MediumWaiter& Standard() { return Instance(); }
+
+    platform::WaitCourse Course() override;
+    platform::WaitEnd Await(platform::MediumJob& job, std::string_view path) override;
+
+    // The box while one is shown, else nullptr (tests; the window's thread only).
+    MediumWaitBox* Box() const { return box_; }
+
+private:
+    bool refusing_ = false;
+    MediumWaitBox* box_ = nullptr;
+};
