@@ -14,6 +14,8 @@ std::mutex& servicesMutex() {
 }
 
 thread_local int holdDepth = 0;
+thread_local bool insideHost = false; // a host call made while another one runs on this thread
+std::atomic<void (*)()> beforeHostCall{nullptr};
 thread_local const std::atomic<bool>* abandonedFlag = nullptr;
 
 bool abandonedHere() {
@@ -45,7 +47,7 @@ ServicesLock::Hold::~Hold() {
 }
 
 ServicesLock::InHost::InHost() {
-    if (holdDepth == 0)
+    if (holdDepth == 0 || insideHost)
         return;
     if (abandonedHere()) {
         servicesMutex().unlock();
@@ -53,11 +55,15 @@ ServicesLock::InHost::InHost() {
     }
     servicesMutex().unlock();
     leftLock_ = true;
+    insideHost = true;
+    if (auto* hook = beforeHostCall.load())
+        hook();
 }
 
 ServicesLock::InHost::~InHost() {
     if (!leftLock_)
         return;
+    insideHost = false;
     servicesMutex().lock();
     if (abandonedHere()) {
         servicesMutex().unlock();
@@ -67,6 +73,10 @@ ServicesLock::InHost::~InHost() {
 
 void ServicesLock::setAbandonedFlag(const std::atomic<bool>* flag) {
     abandonedFlag = flag;
+}
+
+void ServicesLock::setBeforeHostCall(void (*hook)()) {
+    beforeHostCall = hook;
 }
 
 } // namespace platform

@@ -41,6 +41,11 @@ public:
     // The flag that says the calling thread's call was given up, or null: set by a worker
     // around each call it runs.
     static void setAbandonedFlag(const std::atomic<bool>* flag);
+
+    // Tests: a function called on the way into every host call made under the lock, after the
+    // lock was let go, as a medium that is slow to answer would take its time there; null for
+    // none. Set while no call runs.
+    static void setBeforeHostCall(void (*hook)());
 };
 
 } // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/private/MediumWorkers.h"
+#include "platform/private/ServicesLock.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+// A medium that stops answering while the test holds it: every host call a worker makes meanwhile
+// stays in the host until the test lets go, as on a share whose server stopped. Calls made in
+// place (not on a worker) are not held. One at a time.
+class HeldMedium {
+public:
+    HeldMedium() {
+        {
+            const std::lock_guard lock(mutex_);
+            heldCalls_ = 0;
+        }
+        current = this;
+        platform::ServicesLock::setBeforeHostCall(&enter);
+    }
+    ~HeldMedium() {
+        release();
+        platform::ServicesLock::setBeforeHostCall(nullptr);
+        current = nullptr;
+    }
+    HeldMedium(const HeldMedium&) = delete;
+    HeldMedium& operator=(const HeldMedium&) = delete;
+
+    // From now on, host calls of workers wait.
+    void hold() {
+        const std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+
+    // Every waiting call goes on, and later ones no longer wait.
+    void release() {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+
+    // Calls held so far.
+    int heldCalls() const {
+        const std::lock_guard lock(mutex_);
+        return heldCalls_;
+    }
+
+    // Blocks until a call is held or the limit passes; true when one is.
+    bool awaitHeldCall(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return heldCalls_ > 0; });
+    }
+
+private:
+    static void enter() {
+        if (current == nullptr || !platform::MediumWorkers::OnWorker())
+            return;
+        HeldMedium& medium = *current;
+        std::unique_lock lock(medium.mutex_);
+        if (!medium.held_)
+            return;
+        ++medium.heldCalls_;
+        medium.changed_.notify_all();
+        medium.changed_.wait(lock, [&] { return !medium.held_; });
+    }
+
+    // Shared by every medium of the run, so that a call still leaving enter() never meets a
+    // destroyed lock.
+    static inline HeldMedium* current = nullptr;
+    static inline std::mutex mutex_;
+    static inline std::condition_variable changed_;
+    static inline bool held_ = false;
+    static inline int heldCalls_ = 0;
+};
