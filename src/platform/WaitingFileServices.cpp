@@ -125,8 +125,8 @@ std::expected<FileHandle, DosError> WaitingFileServices::create(std::string_view
     return result;
 }
 
-std::expected<FileHandle, DosError>
-WaitingFileServices::createReplacement(std::string_view path, std::int64_t length) {
+std::expected<FileHandle, DosError> WaitingFileServices::createReplacement(std::string_view path,
+                                                                           std::int64_t length) {
     std::expected<FileHandle, DosError> result = notReady();
     wait(path, result,
          [this, path = Text(path), length] { return inner_.createReplacement(path, length); });
@@ -172,10 +172,9 @@ WaitingFileServices::_hwrite(FileHandle handle, const void* buffer, std::int32_t
     std::string bytes;
     if (count > 0)
         bytes.assign(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
-    if (wait(pathOf(handle), result,
-             [this, handle, count, bytes = std::move(bytes)] {
-                 return inner_._hwrite(handle, bytes.data(), count);
-             }) == Outcome::GivenUp)
+    if (wait(pathOf(handle), result, [this, handle, count, bytes = std::move(bytes)] {
+            return inner_._hwrite(handle, bytes.data(), count);
+        }) == Outcome::GivenUp)
         givenUp(handle);
     return result;
 }

@@ -28,10 +28,13 @@ public:
     HeldMedium(const HeldMedium&) = delete;
     HeldMedium& operator=(const HeldMedium&) = delete;
 
-    // From now on, host calls of workers wait.
-    void hold() {
+    // From now on, host calls of workers wait; with OnlyTheFirst, only the first one does
+    // (a medium that stopped answering beside others that answer).
+    enum class Holding { Every, OnlyTheFirst };
+    void hold(Holding holding = Holding::Every) {
         const std::lock_guard lock(mutex_);
         held_ = true;
+        holding_ = holding;
     }
 
     // Every waiting call goes on, and later ones no longer wait.
@@ -61,7 +64,7 @@ private:
             return;
         HeldMedium& medium = *current;
         std::unique_lock lock(medium.mutex_);
-        if (!medium.held_)
+        if (!medium.held_ || (medium.holding_ == Holding::OnlyTheFirst && medium.heldCalls_ > 0))
             return;
         ++medium.heldCalls_;
         medium.changed_.notify_all();
@@ -75,4 +78,5 @@ private:
     static inline std::condition_variable changed_;
     static inline bool held_ = false;
     static inline int heldCalls_ = 0;
+    static inline Holding holding_ = Holding::Every;
 };

@@ -16,6 +16,7 @@ std::mutex& servicesMutex() {
 thread_local int holdDepth = 0;
 thread_local bool insideHost = false; // a host call made while another one runs on this thread
 std::atomic<void (*)()> beforeHostCall{nullptr};
+std::atomic<int> parked{0};
 thread_local const std::atomic<bool>* abandonedFlag = nullptr;
 
 bool abandonedHere() {
@@ -24,6 +25,7 @@ bool abandonedHere() {
 
 // A thread whose call was given up: it waits here, holding nothing, until the process ends.
 [[noreturn]] void park() {
+    ++parked;
     static auto* never = new std::condition_variable;
     static auto* parking = new std::mutex;
     std::unique_lock lock(*parking);
@@ -73,6 +75,10 @@ ServicesLock::InHost::~InHost() {
 
 void ServicesLock::setAbandonedFlag(const std::atomic<bool>* flag) {
     abandonedFlag = flag;
+}
+
+int ServicesLock::parkedThreads() {
+    return parked;
 }
 
 void ServicesLock::setBeforeHostCall(void (*hook)()) {

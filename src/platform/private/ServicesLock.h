@@ -46,6 +46,9 @@ public:
     // lock was let go, as a medium that is slow to answer would take its time there; null for
     // none. Set while no call runs.
     static void setBeforeHostCall(void (*hook)());
+
+    // How many threads were parked so far (tests wait for it).
+    static int parkedThreads();
 };
 
 } // namespace platform
