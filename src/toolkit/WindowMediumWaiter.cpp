@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "toolkit/CloseRequests.h"
+#include "toolkit/FailureDisplay.h"
 #include "toolkit/LongWork.h"
 #include "toolkit/MediumWaitBox.h"
 
@@ -19,10 +20,13 @@ WindowMediumWaiter& WindowMediumWaiter::Instance() {
 }
 
 platform::WaitCourse WindowMediumWaiter::Course() {
+    // A copy started by the handler whose wait was given up fails at once too.
+    if (refusing_)
+        return platform::WaitCourse::Refused;
     QCoreApplication* application = QApplication::instance();
     if (application == nullptr || QThread::currentThread() != application->thread())
         return platform::WaitCourse::InPlace;
-    if (refusing_ || LongWork::Closing())
+    if (LongWork::Closing())
         return platform::WaitCourse::Refused;
     return platform::WaitCourse::OnWorker;
 }
@@ -64,6 +68,7 @@ platform::WaitEnd WindowMediumWaiter::Await(platform::MediumJob& job, std::strin
         return platform::WaitEnd::Finished;
     // The rest of the handler fails at once, rather than waiting (and asking) again.
     refusing_ = true;
-    QTimer::singleShot(0, QApplication::instance(), [this] { refusing_ = false; });
+    if (!FailureDisplay::Running())
+        QTimer::singleShot(0, QApplication::instance(), [this] { refusing_ = false; });
     return platform::WaitEnd::Cancelled;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/MediumWaiter.h"
 
+#include <atomic>
 #include <chrono>
 
 class MediumWaitBox;
@@ -11,8 +12,9 @@ class MediumWaitBox;
 // call were made in place). After that every event is served as during a copy (repaints, the
 // accessibility bus, the window manager), input and the forms' timers wait (LongWork), and
 // after ShowAfter a box names the path with Cancel. Cancel, or closing a window of the program,
-// gives the call up; every further call of the same handler then fails at once, until the
-// window's thread is back in its event loop. Other threads make their calls in place.
+// gives the call up; every further call of the same handler (a copy it starts included) then
+// fails at once, until the handler has ended (or, outside a handler, until the window's thread
+// is back in its event loop). Other threads make their calls in place.
 class WindowMediumWaiter : public platform::MediumWaiter {
 public:
     static constexpr std::chrono::milliseconds FirstSlice{50};
@@ -25,10 +27,13 @@ public:
     platform::WaitCourse Course() override;
     platform::WaitEnd Await(platform::MediumJob& job, std::string_view path) override;
 
+    // The handler that ran on the window's thread has ended (the failure display says so).
+    void HandlerEnded() { refusing_ = false; }
+
     // The box while one is shown, else nullptr (tests; the window's thread only).
     MediumWaitBox* Box() const { return box_; }
 
 private:
-    bool refusing_ = false;
+    std::atomic<bool> refusing_{false};
     MediumWaitBox* box_ = nullptr;
 };
