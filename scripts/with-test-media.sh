@@ -14,6 +14,8 @@
 #   VEKO74_MEDIA_KIND  the medium's kind (above)
 #   VEKO74_MEDIA_ROOT  where it is mounted; empty when it could not be mounted, and then
 #   VEKO74_MEDIA_SKIP  why, so that the tests skip saying so
+#   VEKO74_MEDIA_SERVER the process number of the share's sshd (sshfs only), whose sessions a
+#                      test may stop and continue to play a server that stops answering
 # and its output is shown once it has ended. Fails when any run fails.
 #   with-test-media.sh OWNER COMMAND [ARGUMENT...]
 #   VEKO74_MEDIA_KINDS="exfat noexec" limits the media to those kinds.
@@ -238,8 +240,10 @@ done
 # Side by side: each medium is a drive of its own.
 declare -A run_pid
 for kind in $kinds; do
+  server=
+  [ "$kind" != sshfs ] || server=$sshd_pid
   VEKO74_MEDIA_KIND=$kind VEKO74_MEDIA_ROOT=${root[$kind]:-} VEKO74_MEDIA_SKIP=${skip[$kind]:-} \
-    "$@" >"$lane/$kind.log" 2>&1 </dev/null &
+    VEKO74_MEDIA_SERVER=$server "$@" >"$lane/$kind.log" 2>&1 </dev/null &
   run_pid[$kind]=$!
 done
 trap 'kill -INT "${run_pid[@]}" 2>/dev/null; wait; exit 130' INT

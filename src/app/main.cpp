@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     // Every call on a medium waits with the window alive, off its thread.
     platform::WaitingFileServices::install();
     platform::mediumWaiterSeam.setStandard(&WindowMediumWaiter::Standard);
+    platform::WaitingFileServices::startWithin(WindowMediumWaiter::FirstSlice);
     const int exitCode = TApplication::Run([] { return std::unique_ptr<TForm>(TForm1::Create()); });
     // A call given up may stay inside the kernel for good: the program ends without it, once
     // its windows are gone, rather than wait for it in the destructors of the file services.

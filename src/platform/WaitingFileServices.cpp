@@ -31,6 +31,13 @@ void WaitingFileServices::install() {
     fileServicesSeam.setStandard([]() -> FileServices& { return waiting; });
 }
 
+void WaitingFileServices::startWithin(std::chrono::milliseconds limit) {
+    FileServices* services = &fileServicesSeam.get();
+    auto job = std::make_shared<MediumJob>([services] { (void)services->currentDirectory(0); });
+    if (MediumWorkers::Start(job))
+        (void)job->BlockUntilFinishedFor(limit);
+}
+
 bool WaitingFileServices::callsStuck() {
     return MediumWorkers::Stuck() > 0;
 }

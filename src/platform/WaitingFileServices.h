@@ -2,6 +2,7 @@
 
 #include "platform/FileServices.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -25,6 +26,12 @@ public:
     // Puts the waiting form of the services in place now in force as the program's standard
     // ones (after HostFileServices::install, where the program starts).
     static void install();
+
+    // Where the program starts, before its window is made: has the services find their start
+    // directory (which reads the folders above it) on a worker, waiting for it at most limit.
+    // A medium that does not answer by then leaves the start drive's root current meanwhile, and
+    // the window comes up all the same.
+    static void startWithin(std::chrono::milliseconds limit);
 
     // True while a call given up is still inside the host; the program then ends without
     // waiting for it.

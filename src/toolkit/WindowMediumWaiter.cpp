@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -31,9 +33,32 @@ platform::WaitCourse WindowMediumWaiter::Course() {
     return platform::WaitCourse::OnWorker;
 }
 
+namespace {
+
+bool aWindowIsUp() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowHandle() != nullptr &&
+            window->windowHandle()->isExposed())
+            return true;
+    return false;
+}
+
+} // namespace
+
 platform::WaitEnd WindowMediumWaiter::Await(platform::MediumJob& job, std::string_view path) {
     if (job.BlockUntilFinishedFor(FirstSlice))
         return platform::WaitEnd::Finished;
+    if (!aWindowIsUp()) {
+        if (job.BlockUntilFinishedFor(StartSlice - FirstSlice) || !job.Abandon())
+            return platform::WaitEnd::Finished;
+        deferredAtStart_ = true;
+        refusing_ = true;
+        QTimer::singleShot(0, QApplication::instance(), [this] {
+            deferredAtStart_ = false;
+            refusing_ = false;
+        });
+        return platform::WaitEnd::Cancelled;
+    }
     platform::Clock& clock = platform::clockSeam.get();
     const auto started = clock.now() - FirstSlice;
     bool givenUp = false;

@@ -19,6 +19,9 @@ class WindowMediumWaiter : public platform::MediumWaiter {
 public:
     static constexpr std::chrono::milliseconds FirstSlice{50};
     static constexpr std::chrono::milliseconds ShowAfter{500};
+    // Before any window of the program has come up, a call is waited for this long at most, so
+    // that a medium that does not answer never keeps the window from coming up.
+    static constexpr std::chrono::milliseconds StartSlice{200};
 
     // The program's waiter; main puts it in force.
     static WindowMediumWaiter& Instance();
@@ -26,6 +29,11 @@ public:
 
     platform::WaitCourse Course() override;
     platform::WaitEnd Await(platform::MediumJob& job, std::string_view path) override;
+
+    // True from a call given up because no window was up yet until the window's thread is back
+    // in its event loop: a control whose first listing failed then lists again once the window
+    // stands, waiting as every other call does.
+    bool DeferredAtStart() const { return deferredAtStart_; }
 
     // The handler that ran on the window's thread has ended (the failure display says so).
     void HandlerEnded() { refusing_ = false; }
@@ -35,5 +43,6 @@ public:
 
 private:
     std::atomic<bool> refusing_{false};
+    bool deferredAtStart_ = false;
     MediumWaitBox* box_ = nullptr;
 };

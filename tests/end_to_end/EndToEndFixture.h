@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +131,11 @@ protected:
     // without filling the disk).
     std::vector<std::string> programEnvironment_;
     bool readLargeFilesSlowly_ = false;
+    // Run once the program's process stands in its working folder and before the program
+    // itself starts, if set (a medium made to stop answering then).
+    std::function<void()> beforeTheProgramStarts_;
+    // Whether StartProgram gives the main window the keys (a box that comes at once takes them).
+    bool takeTheKeysAtStart_ = true;
 
     std::optional<XvfbDisplay> display_;
     TemporaryTree home_;
