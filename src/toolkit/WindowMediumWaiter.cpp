@@ -35,10 +35,12 @@ platform::WaitCourse WindowMediumWaiter::Course() {
 
 namespace {
 
+// True once a window of the program has been put on the screen: its native window is shown
+// only after every control inside it has had its show event.
 bool aWindowIsUp() {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && window->windowHandle() != nullptr &&
-            window->windowHandle()->isExposed())
+            window->windowHandle()->isVisible())
             return true;
     return false;
 }

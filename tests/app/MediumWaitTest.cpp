@@ -264,14 +264,38 @@ TEST_F(MediumWaitWindowTest, EachOperationWaitsNamesItsPathAndCancelChangesNothi
 }
 
 TEST_F(MediumWaitWindowTest, ClosingTheWindowDuringAWaitClosesItWithNoFailureShown) {
-    const Shown before = shown();
-    whileNotAnswering([&] { window->DirectoryListBox1->SetDirectory("d:\\sub"); },
-                      [&] { window->close(); });
-    EXPECT_TRUE(recorder.Texts().empty());
-    EXPECT_EQ(shown(), before);
-    // The close itself runs once the handler that waited has returned.
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(window->isVisible());
+    for (const bool withTheBox : {false, true}) {
+        SCOPED_TRACE(withTheBox ? "with the box up" : "before the box");
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        const Shown before = shown();
+        whileNotAnswering([&] { window->DirectoryListBox1->SetDirectory("d:\\sub"); },
+                          [&] {
+                              if (!withTheBox) {
+                                  window->close();
+                                  return;
+                              }
+                              clock.pass(WindowMediumWaiter::ShowAfter);
+                              auto* poll = new QTimer;
+                              poll->setInterval(5);
+                              QObject::connect(poll, &QTimer::timeout, [this, poll] {
+                                  if (WindowMediumWaiter::Instance().Box() == nullptr)
+                                      return;
+                                  window->close();
+                                  poll->stop();
+                                  poll->deleteLater();
+                              });
+                              poll->start();
+                          });
+        EXPECT_TRUE(recorder.Texts().empty());
+        EXPECT_EQ(shown(), before);
+        // The close itself runs once the handler that waited has returned.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->isVisible());
+        // Nothing waits any more: a call now is made as ever.
+        EXPECT_TRUE(services.listDirectory("D:\\", "*.*"));
+    }
 }
 
 } // namespace

@@ -196,7 +196,23 @@ TEST_P(MediaStoppedShareJourney, ClosingTheWindowDuringAWaitEndsTheProgramWithCo
     auto messages = WindowMessages::Open(display_->Name());
     ASSERT_TRUE(messages) << messages.error();
     ASSERT_TRUE(messages->RequestClose(window_));
-    // A call is still inside the kernel, waiting for the server: the program ends without it.
+    // The program ends at once: its windows go and its main thread is over, while calls that
+    // the share's client has already sent stay in the kernel, which lets the process go only
+    // once they are answered.
+    const std::string mainThread =
+        "/proc/" + std::to_string(program_->Pid()) + "/task/" + std::to_string(program_->Pid());
+    EXPECT_TRUE(Eventually(
+        [&] {
+            std::ifstream stat(mainThread + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            return !stat || (close != std::string::npos && line.size() > close + 2 &&
+                             (line[close + 2] == 'Z' || line[close + 2] == 'X'));
+        },
+        "the program's main thread to end"));
+    EXPECT_TRUE(x_->VisibleWindowsTitled("veKO74").empty());
+    stopped->answerAgain();
     const auto code = program_->WaitForExit(std::chrono::seconds(20));
     ASSERT_TRUE(code.has_value()) << "the program still runs after its window was closed";
     EXPECT_EQ(*code, 0);
