@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "toolkit/CloseRequests.h"
 #include "toolkit/FailureDisplay.h"
+#include "toolkit/InputBarrier.h"
 #include "toolkit/LongWork.h"
 #include "toolkit/MediumWaitBox.h"
 
@@ -68,6 +69,7 @@ platform::WaitEnd WindowMediumWaiter::Await(platform::MediumJob& job, std::strin
         const LongWork::Waiting waiting;
         // The window manager's close of the main window would be dropped while the box blocks it.
         const CloseRequests closeRequests;
+        InputBarrier barrier;
         QEventLoop loop;
         std::unique_ptr<MediumWaitBox> box;
         QTimer showing;
@@ -79,14 +81,14 @@ platform::WaitEnd WindowMediumWaiter::Await(platform::MediumJob& job, std::strin
             QObject::connect(box.get(), &MediumWaitBox::CancelAsked, &loop,
                              [] { LongWork::Stop(); });
             box->show();
+            barrier.LetThrough(box.get());
             box_ = box.get();
         });
         showing.start();
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         job.WhenFinished([dispatcher] { dispatcher->wakeUp(); });
         while (!job.Finished() && !LongWork::StopAsked())
-            loop.processEvents((box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
-                               QEventLoop::WaitForMoreEvents);
+            loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // A job that answered as the user gave up keeps its answer.
         givenUp = !job.Finished() && job.Abandon();
         box_ = nullptr;
