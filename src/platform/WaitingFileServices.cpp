@@ -81,6 +81,13 @@ WaitingFileServices::Outcome WaitingFileServices::wait(std::string_view path, Re
     return Outcome::Answered;
 }
 
+int WaitingFileServices::runAsOneCall(std::string_view path, int refused,
+                                      std::function<int()> work) {
+    int result = refused;
+    wait(path, result, std::move(work));
+    return result;
+}
+
 Text WaitingFileServices::pathOf(FileHandle handle) {
     const std::lock_guard lock(handlesMutex_);
     const auto found = paths_.find(handle);

@@ -3,6 +3,7 @@
 #include "platform/FileServices.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -36,6 +37,11 @@ public:
     // True while a call given up is still inside the host; the program then ends without
     // waiting for it.
     static bool callsStuck();
+
+    // Runs work, which may call the host and these services, as one call on a medium: on a
+    // worker while the waiter in force waits (the run button's look at the file and its start).
+    // Gives refused when the wait was given up.
+    static int runAsOneCall(std::string_view path, int refused, std::function<int()> work);
 
     std::expected<std::uint16_t, DosError> attributes(std::string_view path) override;
     std::expected<FileHandle, DosError> openForReading(std::string_view path,
@@ -74,7 +80,7 @@ private:
 
     // Runs call as the waiter says; result holds its value when it answered.
     template <class Result, class Call>
-    Outcome wait(std::string_view path, Result& result, Call call);
+    static Outcome wait(std::string_view path, Result& result, Call call);
 
     // The path a call on an open handle waits for, as the box names it.
     Text pathOf(FileHandle handle);

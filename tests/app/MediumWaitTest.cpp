@@ -232,6 +232,10 @@ TEST_F(MediumWaitWindowTest, EachOperationWaitsNamesItsPathAndCancelChangesNothi
              w.BitBtn4Click(nullptr);
              return !w.FNB->Visible();
          }},
+        // What the run button could not start is not reported; nothing is started.
+        {"the run button", [](TForm1& w) { w.Edit2->SetText("d:\\memo.txt"); },
+         [](TForm1& w) { w.SpeedButton4Click(nullptr); }, "d:\\memo.txt", "",
+         [](TForm1&) { return true; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
