@@ -3,6 +3,7 @@
 #include "platform/private/MediumWorkers.h"
 #include "platform/private/ServicesLock.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -60,20 +61,20 @@ public:
 
 private:
     static void enter() {
-        if (current == nullptr || !platform::MediumWorkers::OnWorker())
+        HeldMedium* medium = current.load();
+        if (medium == nullptr || !platform::MediumWorkers::OnWorker())
             return;
-        HeldMedium& medium = *current;
-        std::unique_lock lock(medium.mutex_);
-        if (!medium.held_ || (medium.holding_ == Holding::OnlyTheFirst && medium.heldCalls_ > 0))
+        std::unique_lock lock(medium->mutex_);
+        if (!medium->held_ || (medium->holding_ == Holding::OnlyTheFirst && medium->heldCalls_ > 0))
             return;
-        ++medium.heldCalls_;
-        medium.changed_.notify_all();
-        medium.changed_.wait(lock, [&] { return !medium.held_; });
+        ++medium->heldCalls_;
+        medium->changed_.notify_all();
+        medium->changed_.wait(lock, [&] { return !medium->held_; });
     }
 
     // Shared by every medium of the run, so that a call still leaving enter() never meets a
     // destroyed lock.
-    static inline HeldMedium* current = nullptr;
+    static inline std::atomic<HeldMedium*> current{nullptr};
     static inline std::mutex mutex_;
     static inline std::condition_variable changed_;
     static inline bool held_ = false;
