@@ -19,6 +19,7 @@ packages=(
   appstream  # appstreamcli, checking what software centres read of the program
   libgtest-dev libgmock-dev libbenchmark-dev
   passwd  # useradd, for the user that scripts/test-as-user.sh runs the tests as
+  strace  # kills a copy or a save at a chosen system call, to show what it leaves
   "$@"
 )
 

@@ -146,9 +146,6 @@ QWidget* build(const LayoutTable::Control& row, QWidget* container) {
         edit->SetText(text);
     else if (auto* memo = qobject_cast<TMemo*>(control))
         memo->SetText(text);
-    // Fields, memos and lists show no caption of their own for tools to find them by.
-    if (row.kind != Label && row.kind != GroupBox && row.kind != BitBtn && row.kind != SpeedButton)
-        control->setAccessibleName(control->objectName());
     return control;
 }
 
@@ -262,6 +259,35 @@ void TForm1::CreateControls() {
     FilterComboBox1->SetFilter("all|*.*|doc|*.doc|htm|*.htm|pas|*.pas|txt|*.txt|c|*.c|bas|*.bas|"
                                "log|*.log|ini|*.ini|exe|*.exe|com|*.com|lzh|*.lzh|mac|*.mac|"
                                "bmp|*.bmp|gif|*.gif|wav|*.wav");
+
+    // What a screen reader says for each field, memo, list and chooser: the caption that stands
+    // beside it, or what it is where its caption is a class name. A label caption is linked to
+    // it, so that the reader finds the one by the other; a memo is labelled by its group. (Qt
+    // names a chooser by its current choice and lets the label say what it is.)
+    const struct {
+        QWidget* control;
+        const char16_t* name;
+        TLabel* caption;
+    } spoken[] = {
+        {DriveComboBox1, u"Drive chooser", Label4},
+        {DirectoryListBox1, u"Directory list", Label2},
+        {FilterComboBox1, u"Filter chooser", Label3},
+        {FileListBox1, u"File list", Label1},
+        {Edit1, u"File", Label6},
+        {Memo1, u"Editor", nullptr},
+        {Edit2, u"From", Label7},
+        {Edit3, u"To", Label8},
+        {Edit4, u"File", Label10},
+        {Memo2, u"Editor", nullptr},
+    };
+    for (const auto& [control, name, caption] : spoken) {
+        control->setAccessibleName(QString::fromUtf16(name));
+        if (caption != nullptr)
+            caption->setBuddy(control);
+    }
+    for (QWidget* browser : std::initializer_list<QWidget*>{DriveComboBox1, DirectoryListBox1,
+                                                            FilterComboBox1, FileListBox1})
+        browser->setAccessibleDescription(browser->accessibleName());
 
     // Labels and speed buttons are drawn on their container's surface, below every windowed
     // sibling.

@@ -11,16 +11,20 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +42,14 @@ QString Insertable(const QString& text) {
     held.replace(QChar(u'\0'), QChar(u'?'));
     held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     held.replace(QChar('\r'), QChar('\n'));
+    return held;
+}
+
+// A line as the memo holds it: what code page 932 cannot hold, a glued lone lead byte and a
+// zero byte each shown as "?".
+QString HeldLine(const QString& line) {
+    QString held = QtText::Representable(line);
+    held.replace(QChar(u'\0'), QChar(u'?'));
     return held;
 }
 
@@ -60,6 +72,12 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
         changedFrom_ = changedFrom_ < 0 ? position : std::min(changedFrom_, position);
         changedTo_ = std::max(changedTo_, position + added);
     });
+    // What changes the text from outside the memo's own handling (the accessibility bus's
+    // setText, insertText or replaceText) is held as soon as it is in, as the memo's own edits.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!ownEdit_)
+            keepHeldText();
+    });
 }
 
 platform::Text TMemo::Text() const {
@@ -75,10 +93,13 @@ platform::Text TMemo::Text() const {
 }
 
 void TMemo::SetText(std::string_view cp932) {
+    const QScopedValueRollback own(ownEdit_, true);
     QString text = QtText::ToQt(cp932);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
     setPlainText(text);
+    // Read text is held as it is: nothing of it is to be made "?".
+    changedFrom_ = changedTo_ = -1;
 }
 
 void TMemo::SetVisible(bool visible) {
@@ -90,6 +111,7 @@ bool TMemo::Visible() const {
 }
 
 void TMemo::CutToClipboard() {
+    const QScopedValueRollback own(ownEdit_, true);
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
@@ -107,6 +129,7 @@ void TMemo::CopyToClipboard() {
 }
 
 void TMemo::PasteFromClipboard() {
+    const QScopedValueRollback own(ownEdit_, true);
     // Each reading of the text is a transfer from the program that holds it; a large text comes
     // over in parts, and an owner still busy handing it to another program, or a transfer
     // that stalls, gives nothing at all. A text offered but not received is asked for again,
@@ -132,10 +155,12 @@ void TMemo::PasteFromClipboard() {
 }
 
 void TMemo::Clear() {
+    const QScopedValueRollback own(ownEdit_, true);
     clear();
 }
 
 bool TMemo::event(QEvent* event) {
+    const QScopedValueRollback own(ownEdit_, true);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -149,16 +174,130 @@ bool TMemo::event(QEvent* event) {
     }
 }
 
+bool TMemo::viewportEvent(QEvent* event) {
+    const QScopedValueRollback own(ownEdit_, true);
+    return QPlainTextEdit::viewportEvent(event);
+}
+
 void TMemo::mousePressEvent(QMouseEvent* event) {
+    const QTextCursor before = textCursor();
     QPlainTextEdit::mousePressEvent(event);
     MouseClick::Press(*event);
+    pointerSelection_ = PointerSelection::None;
+    if (event->button() != Qt::LeftButton || isTripleClick(*event))
+        return;
+    const QTextCursor after = textCursor();
+    const bool extends = (event->modifiers() & Qt::ShiftModifier) != 0;
+    if (!extends && before.hasSelection() && after.anchor() == before.anchor() &&
+        after.position() == before.position()) {
+        // Qt keeps a selection pressed in, for a drag; a release without one places the caret.
+        pointerSelection_ = PointerSelection::MayDrag;
+        return;
+    }
+    const int at = boundaryAt(event->position());
+    pointerAnchor_ = extends ? after.anchor() : at;
+    pointerSelection_ = PointerSelection::Selecting;
+    selectFromPointerAnchor(at);
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseMoveEvent(event);
+    if (pointerSelection_ == PointerSelection::Selecting &&
+        (event->buttons() & Qt::LeftButton) != 0)
+        selectFromPointerAnchor(boundaryAt(event->position()));
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+    const PointerSelection selection = pointerSelection_;
+    if (event->button() == Qt::LeftButton)
+        pointerSelection_ = PointerSelection::None;
     QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (selection == PointerSelection::Selecting) {
+            selectFromPointerAnchor(boundaryAt(event->position()));
+        } else if (selection == PointerSelection::MayDrag && !textCursor().hasSelection()) {
+            pointerAnchor_ = boundaryAt(event->position());
+            selectFromPointerAnchor(pointerAnchor_);
+        }
+    }
     // The text area gets the mouse; a selection dragged out of it ends no click.
     if (MouseClick::Release(*viewport(), *event))
         emit Click();
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click selects words and a drag after it goes by words: Qt's own, whose word
+    // boundaries lie between characters.
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    pointerSelection_ = PointerSelection::None;
+    if (event->button() == Qt::LeftButton)
+        lastDoubleClick_ = DoubleClick{event->timestamp(), event->position()};
+}
+
+bool TMemo::isTripleClick(const QMouseEvent& event) const {
+    // A press soon after a double click, where it was, selects the line (Qt's own).
+    return lastDoubleClick_ &&
+           event.timestamp() - lastDoubleClick_->timestamp <
+               static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+           (event.position() - lastDoubleClick_->at).manhattanLength() <
+               QGuiApplication::styleHints()->startDragDistance();
+}
+
+void TMemo::selectFromPointerAnchor(int position) {
+    QTextCursor cursor = textCursor();
+    if (cursor.anchor() == pointerAnchor_ && cursor.position() == position)
+        return;
+    cursor.setPosition(pointerAnchor_);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+int TMemo::boundaryAt(QPointF point) const {
+    // Qt finds the line under the point well; across it, its own answer can land beside the
+    // character under the pointer or even at the line's end. The place of each boundary is
+    // measured instead: where Qt can put its caret, its caret's place; between a character and
+    // a half-width voiced mark, which Qt keeps together, that place plus the character's width.
+    const QTextBlock block = cursorForPosition(point.toPoint()).block();
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0)
+        return block.position();
+    const QPointF inBlock =
+        point - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    QTextLine line = layout->lineAt(0);
+    for (int i = 1; i < layout->lineCount() && layout->lineAt(i).y() <= inBlock.y(); ++i)
+        line = layout->lineAt(i);
+    const QString text = block.text();
+    const QFontMetricsF metrics(document()->defaultFont());
+    const auto xOf = [&](qsizetype at) {
+        qsizetype from = at;
+        while (from > line.textStart() && !layout->isValidCursorPosition(static_cast<int>(from)))
+            --from;
+        return line.cursorToX(static_cast<int>(from)) +
+               (from == at ? 0.0 : metrics.horizontalAdvance(text.mid(from, at - from)));
+    };
+    // The boundary at or before a position.
+    const auto boundaryFrom = [&](qsizetype at) {
+        return QtText::PreviousCharacter(text, QtText::NextCharacter(text, at));
+    };
+    const qreal x = inBlock.x();
+    qsizetype before = line.textStart();
+    qsizetype after = line.textStart() + line.textLength();
+    if (x <= xOf(before))
+        return block.position() + static_cast<int>(before);
+    if (x >= xOf(after))
+        return block.position() + static_cast<int>(after);
+    // Boundaries lie left to right: halve the span until they are neighbours.
+    while (QtText::NextCharacter(text, before) < after) {
+        qsizetype middle = boundaryFrom(before + (after - before) / 2);
+        if (middle <= before)
+            middle = QtText::NextCharacter(text, before);
+        if (xOf(middle) <= x)
+            before = middle;
+        else
+            after = middle;
+    }
+    const qsizetype nearest = x - xOf(before) <= xOf(after) - x ? before : after;
+    return block.position() + static_cast<int>(nearest);
 }
 
 QMimeData* TMemo::createMimeDataFromSelection() const {
@@ -225,6 +364,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TMemo::stepThroughHistory(const std::function<void()>& step) {
+    const QScopedValueRollback own(ownEdit_, true);
     // A "?" put in for a glued lone lead byte is a step of its own for the widget: undo and redo
     // take it along with the edit it belongs to.
     changedFrom_ = changedTo_ = -1;
@@ -235,6 +375,7 @@ void TMemo::stepThroughHistory(const std::function<void()>& step) {
 }
 
 void TMemo::deleteSelection() {
+    const QScopedValueRollback own(ownEdit_, true);
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
@@ -307,7 +448,7 @@ bool TMemo::changedLinesAreHeld() const {
     const QTextDocument& text = *document();
     const QTextBlock last = text.findBlock(std::min(changedTo_, text.characterCount() - 1));
     for (QTextBlock block = text.findBlock(changedFrom_); block.isValid(); block = block.next()) {
-        if (QtText::Representable(block.text()) != block.text())
+        if (HeldLine(block.text()) != block.text())
             return false;
         if (block == last)
             break;
@@ -316,13 +457,14 @@ bool TMemo::changedLinesAreHeld() const {
 }
 
 void TMemo::keepHeldText() {
+    const QScopedValueRollback own(ownEdit_, true);
     if (changedFrom_ < 0)
         return;
     const QTextDocument& text = *document();
     const QTextBlock last = text.findBlock(std::min(changedTo_, text.characterCount() - 1));
     for (QTextBlock block = text.findBlock(changedFrom_); block.isValid(); block = block.next()) {
         const QString line = block.text();
-        const QString held = QtText::Representable(line);
+        const QString held = HeldLine(line);
         if (held != line) {
             // Only the part that differs is replaced, so the caret and the rest keep their place.
             qsizetype start = 0;

@@ -6,14 +6,18 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 // A memo: a multi-line text field with both scroll bars. Enter starts a new line, Tab moves the
 // focus on. Its text is code page 932 with CR LF line ends, through the lossless codec, so what
 // it shows is what it holds; a character typed, pasted or dropped that code page 932 cannot hold
 // becomes "?" as it goes in. What the codec reads as one character is one caret step, one
-// Backspace or Delete and one unit of a selection; a lone lead byte that an edit puts before
-// more text on its line becomes "?", since its byte would join that text.
+// Backspace or Delete and one unit of a selection; a click, a drag or a Shift+click puts the
+// caret on the character boundary nearest the pointer, where the keys can put it too. A lone
+// lead byte that an edit puts before more text on its line becomes "?", since its byte would
+// join that text. Text that comes in by other ways (a screen reader sets or inserts it through
+// the accessibility bus) is held by the same rules as soon as it is in.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -49,8 +53,11 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // The memo's own copy, cut and drag offer plain text alone, as the buttons do.
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -72,6 +79,27 @@ private:
     void stepThroughHistory(const std::function<void()>& step);
     // Removes the selected text, as the menu's Delete does.
     void deleteSelection();
+    // The character boundary nearest a point of the text area, on the line under it.
+    int boundaryAt(QPointF point) const;
+    // Selects from the pointer's anchor to the position given (no selection when they meet).
+    void selectFromPointerAnchor(int position);
+    bool isTripleClick(const QMouseEvent& event) const;
+
+    // What the left button is doing: Qt's own hit test lands beside some characters (a half-width
+    // voiced mark, a character with a selector), so the memo puts the caret where it belongs
+    // while the button selects; a press in a selection may start a drag, and a double click
+    // selects words, which Qt does on its own.
+    enum class PointerSelection { None, Selecting, MayDrag };
+    PointerSelection pointerSelection_ = PointerSelection::None;
+    int pointerAnchor_ = 0;
+    struct DoubleClick {
+        quint64 timestamp = 0;
+        QPointF at;
+    };
+    std::optional<DoubleClick> lastDoubleClick_;
+    // True while the memo itself handles an event or a call: its own edits keep their text held
+    // themselves, and anything else that changes the text is made to hold it at once.
+    bool ownEdit_ = false;
     int changedFrom_ = -1;
     int changedTo_ = -1;
 };

@@ -39,7 +39,9 @@ bool atEnd(FileServices& services, ScopedFileHandle& source, std::int64_t copied
     return copied >= *size;
 }
 
+// What a copy does once every byte is in place.
 enum class AfterCopy { RemoveSource, KeepSource };
+enum class TimeStamp { New, Source };
 
 // A rename between two places of one drive fails as "not the same device" only where another
 // host file system is mounted below the drive's root: the user sees one drive, on which a move
@@ -55,43 +57,12 @@ bool crossesHostFileSystemsOfOneDrive(FileServices& services, std::string_view f
                                                      destination.path().substr(0, 1));
 }
 
-void renameOrCopy(std::string_view fromFile, std::string_view toFile, AfterCopy afterCopy) {
-    FileServices& services = platform::fileServices();
-    const DestinationPath destination = DestinationPath::expand(toFile);
-    // A failed rename is no error: the bytes are copied instead.
-    std::expected<void, platform::DosError> renamed =
-        std::unexpected(platform::DosError::PathNotFound);
-    if (destination.fits()) {
-        renamed = services.rename(fromFile, destination.path());
-        if (renamed)
-            return;
-    }
-    if (FileHasAttributes(fromFile, FileAttributes::ReadOnly))
-        throw EFCantMove::forFile(fromFile);
-    CopyFile(fromFile, destination.path());
-    // The copy stands in for that rename, so it keeps the time stamp too; the bytes are all
-    // there, so a time that cannot be set is no failure.
-    if (crossesHostFileSystemsOfOneDrive(services, fromFile, destination, renamed))
-        static_cast<void>(services.copyModificationTime(fromFile, destination.path()));
-    // Only reached after a complete copy; a source that cannot be removed stays, unreported.
-    // Its bytes live on at the destination, so it is removed for good, not put into the trash.
-    if (afterCopy == AfterCopy::RemoveSource)
-        static_cast<void>(services.removeFile(fromFile));
-}
-
-} // namespace
-
-bool FileHasAttributes(std::string_view path, std::uint16_t mask) {
-    const auto attributes = platform::fileServices().attributes(path);
-    return attributes && (*attributes & mask) == mask;
-}
-
-namespace {
-
-// The copy itself, on its own thread: from the destination's expansion to the commit, every
-// file service call and every handle of the copy are this thread's.
+// The copy itself, on its own thread: from the destination's expansion to the commit (and, for
+// a move, the removal of the source), every file service call and every handle of the copy are
+// this thread's.
 void copyBytes(std::string_view fromFile, std::string_view toFile,
-               const platform::TerminationSignals& termination) {
+               const platform::TerminationSignals& termination, AfterCopy afterCopy,
+               TimeStamp stamp) {
     FileServices& services = platform::fileServices();
     DestinationPath destination = DestinationPath::expand(toFile);
     if (destination.fits() && FileHasAttributes(destination.path(), FileAttributes::Directory))
@@ -110,7 +81,8 @@ void copyBytes(std::string_view fromFile, std::string_view toFile,
 
     if (!destination.fits())
         throw EFCreateError::forFile(destination.held());
-    // The room a destination written in place needs is known before anything is cut.
+    // The room a destination written in place needs is known before anything is cut; so is
+    // the count of bytes that makes the copy complete.
     const auto sourceLength = services.length(source.handle());
     if (!sourceLength)
         throw EFReadError::forFile(fromFile);
@@ -127,10 +99,7 @@ void copyBytes(std::string_view fromFile, std::string_view toFile,
     // Dropped, so that the destination stays as it was, on every way out but a complete copy.
     ScopedReplacement target(services, *destinationHandle);
 
-    const auto total = services.length(source.handle());
-    if (!total)
-        throw EFReadError::forFile(fromFile);
-    CopyProgress progress(termination, fromFile, destination.held(), *total);
+    CopyProgress progress(termination, fromFile, destination.held(), *sourceLength);
 
     std::int64_t copied = 0;
     std::int32_t count = 0;
@@ -152,14 +121,61 @@ void copyBytes(std::string_view fromFile, std::string_view toFile,
         }
     } while (count >= ChunkSize || (count > 0 && !atEnd(services, source, copied, fromFile)));
 
+    // An end before the length the source had when it was opened (a medium that has gone can
+    // end a file early), or a source that grew or shrank meanwhile, is no complete copy.
+    const auto lengthNow = services.length(source.handle());
+    if (copied != *sourceLength || !lengthNow || *lengthNow != *sourceLength)
+        throw EFReadError::forFile(fromFile);
+
     if (termination.received() && !services.formerContentOverwritten(target.handle()))
         throw EAbort();
     // What the platform still buffers can fail here; then the destination stays as it was.
     if (!target.commit())
         throw EFWriteError::forFile(destination.held());
+    // The copy stands in for a rename, so it keeps the time stamp too; the bytes are all there,
+    // so a time that cannot be set is no failure.
+    if (stamp == TimeStamp::Source)
+        static_cast<void>(services.copyModificationTime(fromFile, destination.path()));
+    if (afterCopy == AfterCopy::KeepSource)
+        return;
+    // Removed while the source is still open, and only when its name still leads to the file
+    // just copied, unchanged: a file saved over it or written meanwhile is never lost. Its
+    // bytes live on at the destination, so it is removed for good, not put into the trash; one
+    // that cannot be removed stays, unreported, under both names.
+    if (const auto removed = services.removeCopiedSource(fromFile, source.handle());
+        !removed && removed.error() == platform::SourceStays::NotAsCopied)
+        throw EFCantMove::forFile(fromFile);
+}
+
+void renameOrCopy(std::string_view fromFile, std::string_view toFile, AfterCopy afterCopy) {
+    FileServices& services = platform::fileServices();
+    const DestinationPath destination = DestinationPath::expand(toFile);
+    // A failed rename is no error: the bytes are copied instead.
+    std::expected<void, platform::DosError> renamed =
+        std::unexpected(platform::DosError::PathNotFound);
+    if (destination.fits()) {
+        renamed = services.rename(fromFile, destination.path());
+        if (renamed)
+            return;
+    }
+    if (FileHasAttributes(fromFile, FileAttributes::ReadOnly))
+        throw EFCantMove::forFile(fromFile);
+    const TimeStamp stamp =
+        crossesHostFileSystemsOfOneDrive(services, fromFile, destination, renamed)
+            ? TimeStamp::Source
+            : TimeStamp::New;
+    // As in CopyFile: made first and so gone last.
+    const platform::TerminationSignals termination;
+    fileops::OffThreadWork::Run(
+        [&] { copyBytes(fromFile, destination.path(), termination, afterCopy, stamp); });
 }
 
 } // namespace
+
+bool FileHasAttributes(std::string_view path, std::uint16_t mask) {
+    const auto attributes = platform::fileServices().attributes(path);
+    return attributes && (*attributes & mask) == mask;
+}
 
 void CopyFile(std::string_view fromFile, std::string_view toFile) {
     // Made first and so gone last: a signal that asks the program to end stops the copy as
@@ -167,7 +183,8 @@ void CopyFile(std::string_view fromFile, std::string_view toFile) {
     const platform::TerminationSignals termination;
     // Off the window's thread, so that the window stays alive through a long copy; the caller
     // still sees one call, with its failure or its cancellation.
-    fileops::OffThreadWork::Run([&] { copyBytes(fromFile, toFile, termination); });
+    fileops::OffThreadWork::Run(
+        [&] { copyBytes(fromFile, toFile, termination, AfterCopy::KeepSource, TimeStamp::New); });
 }
 
 void MoveFile(std::string_view fromFile, std::string_view toFile) {

@@ -19,7 +19,10 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask);
 // EOutOfMemory, EFOpenError (fromFile), EFCreateError (the destination as resolved), EFReadError
 // or EFWriteError (also when a destination that must be written in place lacks the room); after
 // a failed read, write or close the destination is as it was (missing, or with its former
-// content), never incomplete, and a copy that returns has written every byte.
+// content), never incomplete, and a copy that returns has written every byte. A copy is complete
+// only when it wrote as many bytes as the source held when it was opened and the source still
+// holds that many: a source that ends early (a medium gone), grows or shrinks meanwhile fails
+// with EFReadError.
 // The copy runs on a thread of its own, which holds its files from the first open to the last
 // close, while the calling (window's) thread waits through the progress display; to the caller
 // it is one call all the same, which returns, raises or is stopped as the copy is.
@@ -31,8 +34,11 @@ void CopyFile(std::string_view fromFile, std::string_view toFile);
 // Renames fromFile to toFile where it can, else copies it there and removes the source for good,
 // not into the trash (only after a complete copy: its bytes live on at the destination). A copy
 // that stands in for a rename within one drive (another host file system below its root) keeps the
-// source's modification time, as the rename would. Raises EFCantMove (fromFile) when the rename
-// failed and the source is read-only, and whatever CopyFile raises.
+// source's modification time, as the rename would. The source is removed only while it is still
+// open from the copy, when its name still leads to that very file and the file did not change
+// while it was copied; otherwise it stays, the destination keeps the copy, and EFCantMove
+// (fromFile) is raised. A source that cannot be removed stays, unreported. Raises EFCantMove
+// (fromFile) when the rename failed and the source is read-only, and whatever CopyFile raises.
 void MoveFile(std::string_view fromFile, std::string_view toFile);
 
 // MoveFile without the delete: a rename leaves the file under the new name only; the source

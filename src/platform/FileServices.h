@@ -23,6 +23,12 @@ enum class ShareMode {
     DenyNone,  // no lock (the editors' read)
 };
 
+// Why the source of a move stays after its bytes were copied.
+enum class SourceStays {
+    NotAsCopied, // its name leads to another file now, or the file changed while it was copied
+    Refused,     // it is the file copied, unchanged, but it cannot be removed
+};
+
 // One entry of a directory listing, under its DOS name.
 struct DirectoryEntry {
     Text name; // the DOS name: the host name when it is a valid 8.3 name, else its alias
@@ -57,9 +63,10 @@ public:
     // part. A failed write, a failed _lclose or discardReplacement leaves the file as it was.
     // Where a file beside it cannot work (as for replaceContents, and where the volume has no
     // room for a second copy of length bytes or no inode for it), the file is written in place:
-    // only when its volume has room for length bytes (DiskFull before anything is touched
-    // otherwise), over its old bytes, and cut to the new length at a successful _lclose; a
-    // discard before any byte reached it leaves it as it was, a failure after that removes it.
+    // only once its volume has given it room for length bytes (DiskFull before anything is
+    // touched otherwise), over its old bytes, and cut to the new length at a successful _lclose;
+    // a discard before any byte reached it leaves it as it was, a failure after that leaves it
+    // under its name with the bytes that reached it and the rest of its old ones.
     // Like create(), it is not flushed to the disk.
     virtual std::expected<FileHandle, DosError> createReplacement(std::string_view path,
                                                                   std::int64_t length) = 0;
@@ -80,8 +87,8 @@ public:
     virtual std::expected<void, DosError> _lclose(FileHandle handle) = 0;
 
     // Closes a handle without putting what was written in place: a handle from
-    // createReplacement leaves its file as it was (the in-place form removes it); any other
-    // handle is closed as _lclose closes it.
+    // createReplacement leaves its file as it was (the in-place form keeps its name and what
+    // reached it); any other handle is closed as _lclose closes it.
     virtual std::expected<void, DosError> discardReplacement(FileHandle handle) = 0;
 
     // True once a handle from createReplacement that writes in place has put bytes over the
@@ -107,6 +114,15 @@ public:
     // files, directories and files held with DenyWrite stay. For what lives on elsewhere (the
     // source of a move whose bytes were copied).
     virtual std::expected<void, DosError> removeFile(std::string_view path) = 0;
+
+    // Removes for good, with removeFile's refusals, the source of a move whose bytes were copied
+    // through `source`, its handle still open: only when the name still leads to the very file
+    // open on that handle (same device and inode), and that file still has the length and the
+    // modification and change times it had when the handle was opened. Otherwise the file stays
+    // (NotAsCopied), as it does when it cannot be removed (Refused). The handle itself does not
+    // count as holding the file with writing denied.
+    virtual std::expected<void, SourceStays> removeCopiedSource(std::string_view path,
+                                                                FileHandle source) = 0;
 
     // Writes a whole file so that an existing one keeps its former content unless every byte
     // was written: the bytes go to a file beside it, which then replaces it with its

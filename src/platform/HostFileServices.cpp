@@ -4,6 +4,7 @@
 #include "platform/FileServices.h"
 #include "platform/private/DosFileSystem.h"
 #include "platform/private/HostCalls.h"
+#include "platform/private/LeftoverSweep.h"
 
 #include <string>
 
@@ -15,8 +16,15 @@ HostPath startDirectory() {
     return HostCalls::getcwd().value_or(HostPath("/"));
 }
 
+// The services over the host's drives; what killed runs of the program left at the drives'
+// roots goes once they are made, behind the program's back.
 FileServices& hostFileServices() {
-    static DosFileSystem host(DriveTable::readHost(), startDirectory());
+    static DosFileSystem host = [] {
+        DriveTable drives = DriveTable::readHost();
+        for (const Drive& drive : drives.drives())
+            LeftoverSweep::sweepSoon(drive.hostRoot);
+        return DosFileSystem(std::move(drives), startDirectory());
+    }();
     return host;
 }
 

@@ -1,6 +1,8 @@
 #include "toolkit/NoticeBox.h"
+#include "toolkit/TForm.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -9,12 +11,31 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
+
+namespace {
+
+// The window a box belongs to: the program's form on the screen (the main window), else the
+// active window; none while the program starts.
+QWindow* ownerWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<TForm*>(window) != nullptr && window->isVisible())
+            return window->windowHandle();
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr ? active->windowHandle() : nullptr;
+}
+
+} // namespace
 
 NoticeBox::NoticeBox(Icon icon, const QString& caption, const QString& text)
     : QMessageBox(icon, caption, text, QMessageBox::Ok), centring_(*this) {
     setTextFormat(Qt::PlainText);
+    // The program's face, whose backslash is the yen sign, as in the main window's fields.
+    QFont face = font();
+    face.setFamilies({QStringLiteral("IPAGothic")});
+    setFont(face);
     // A box to read and dismiss: the title bar offers to close it, not to minimise or enlarge it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -66,6 +87,13 @@ void NoticeBox::showEvent(QShowEvent* event) {
         if (const QScreen* screen = this->screen())
             wanted = std::min(wanted, screen->availableGeometry().width());
         buttons->setMinimumWidth(wanted - margins.left() - margins.right());
+    }
+    // Without an owner of its own a box would be transient for the program's window group,
+    // which some window managers refuse: it belongs to the main window. The native window
+    // exists by now and is not yet mapped.
+    if (QWindow* own = windowHandle(); own != nullptr && own->transientParent() == nullptr) {
+        if (QWindow* owner = ownerWindow(); owner != nullptr && owner != own)
+            own->setTransientParent(owner);
     }
     QMessageBox::showEvent(event);
     centring_.Shown();

@@ -8,7 +8,9 @@
 // The modal message box behind every notice and error box, in the middle of the screen. Ctrl+C
 // puts its caption, text and button as plain text on the clipboard, framed by dashed lines, as
 // the message boxes of the system the program comes from do; users paste a notice into a report
-// that way. Its title bar offers only to close it, and it is wide enough for its caption.
+// that way. Its title bar offers only to close it, and it is wide enough for its caption. It
+// belongs to the program's main window (the window manager keeps it with that window, as the
+// progress box) and writes its texts in the program's face (IPAGothic), as the main window does.
 class NoticeBox : public QMessageBox {
 public:
     NoticeBox(Icon icon, const QString& caption, const QString& text);

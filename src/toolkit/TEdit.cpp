@@ -54,13 +54,44 @@ bool TEdit::Visible() const {
 }
 
 void TEdit::keepRepresentable(const QString& text) {
-    const QString kept = QtText::Representable(text);
+    // The history holds only texts the field can hold: undo and redo pass over the ones between.
+    if (steppingThroughHistory_)
+        return;
+    QString kept = QtText::Representable(text);
+    // A zero byte would end the name where the file services read it.
+    kept.replace(QChar(u'\0'), QChar(u'?'));
     if (kept == text)
         return;
-    // A replaced surrogate pair shortens the text; the caret keeps its place from the end.
+    // Only the part that differs is replaced, as an edit of the field's own, so that the undo
+    // history stays; a replaced surrogate pair shortens the text, and the caret keeps its place
+    // from the end.
     const qsizetype fromEnd = text.size() - cursorPosition();
-    setText(kept);
+    qsizetype start = 0;
+    while (start < text.size() && start < kept.size() && text[start] == kept[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < text.size() - start && end < kept.size() - start &&
+           text[text.size() - 1 - end] == kept[kept.size() - 1 - end])
+        ++end;
+    setSelection(static_cast<int>(start), static_cast<int>(text.size() - end - start));
+    insert(kept.mid(start, kept.size() - end - start));
     setCursorPosition(static_cast<int>(std::max<qsizetype>(0, kept.size() - fromEnd)));
+}
+
+void TEdit::stepThroughHistory(HistoryStep step) {
+    steppingThroughHistory_ = true;
+    const auto held = [this] {
+        const QString shown = text();
+        return !shown.contains(QChar(u'\0')) && QtText::Representable(shown) == shown;
+    };
+    do {
+        if (step == HistoryStep::Undo)
+            undo();
+        else
+            redo();
+    } while (!held() && (step == HistoryStep::Undo ? isUndoAvailable() : isRedoAvailable()));
+    steppingThroughHistory_ = false;
+    keepRepresentable(text());
 }
 
 void TEdit::mousePressEvent(QMouseEvent* event) {
@@ -77,6 +108,13 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 void TEdit::keyPressEvent(QKeyEvent* event) {
     if (stepByCharacter(*event))
         return;
+    if (!isReadOnly() &&
+        (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+        stepThroughHistory(event->matches(QKeySequence::Undo) ? HistoryStep::Undo
+                                                              : HistoryStep::Redo);
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Copy) && hasSelectedText()) {
         putSelectionOnClipboard(Selection::Kept);
         return;
@@ -105,6 +143,13 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     };
     for (QAction* action : menu->actions()) {
         const QString keys = action->text().section(QChar('\t'), 1);
+        if (keys == entryFor(QKeySequence::Undo) || keys == entryFor(QKeySequence::Redo)) {
+            const HistoryStep step =
+                keys == entryFor(QKeySequence::Undo) ? HistoryStep::Undo : HistoryStep::Redo;
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this, [this, step] { stepThroughHistory(step); });
+            continue;
+        }
         const bool copy = keys == entryFor(QKeySequence::Copy);
         if (!copy && keys != entryFor(QKeySequence::Cut))
             continue;

@@ -278,13 +278,14 @@ TEST_F(LayoutTest, ObjectAndAccessibleNamesLetToolsFindEveryControl) {
     for (const auto& row : Controls) {
         auto* control = window->findChild<QWidget*>(qName(row.name));
         ASSERT_NE(control, nullptr) << row.name;
-        // Captioned controls are found by what they show; fields, memos and lists by name.
+        // Captioned controls are found by what they show; fields, memos and lists by their
+        // object name here and by what they are for on the accessibility bus.
         const std::string shown = textOf(control);
-        const QString expected =
-            shown.empty() || qobject_cast<TEdit*>(control) || qobject_cast<TMemo*>(control)
-                ? qName(row.name)
-                : QString::fromStdU16String(platform::CodePage932::decode(shown));
-        EXPECT_EQ(control->accessibleName(), expected) << row.name;
+        if (shown.empty() || qobject_cast<TEdit*>(control) || qobject_cast<TMemo*>(control))
+            continue;
+        EXPECT_EQ(control->accessibleName(),
+                  QString::fromStdU16String(platform::CodePage932::decode(shown)))
+            << row.name;
     }
     EXPECT_EQ(window->BitBtn4->accessibleName(), "OK");
     EXPECT_EQ(window->Label5->accessibleName(), u"A: を選ぶ時は必ずFDをいれてください");

@@ -4,9 +4,11 @@
 #include "editor/Failure.h"
 #include "support/ManualClock.h"
 #include "toolkit/Exception.h"
+#include "toolkit/QtText.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -739,3 +741,81 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
 } // namespace contextMenu
+
+// A screen reader may set or edit the memo's text through the accessibility tree; the memo then
+// shows at once what a save writes, as for typed and pasted text.
+namespace accessibility {
+
+struct Row {
+    const char* name;
+    std::string text; // the memo's bytes at first
+    std::function<void(QAccessibleInterface&)> edit;
+    std::string saved; // what the memo holds and a save writes afterwards
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TMemoAccessibleTextTest : public testing::TestWithParam<Row> {};
+
+TEST_P(TMemoAccessibleTextTest, ShowsWhatASaveWrites) {
+    EditorFiles files;
+    files.addFile("IN.TXT", GetParam().text);
+    TMemo memo;
+    memo.show();
+    memo.Lines.LoadFromFile(files.dos("IN.TXT"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->editableTextInterface(), nullptr);
+
+    GetParam().edit(*accessible);
+
+    memo.Lines.SaveToFile(files.dos("OUT.TXT"));
+    EXPECT_EQ(files.read("OUT.TXT"), GetParam().saved);
+    // What it shows: the text read back as the codec gives the saved bytes.
+    QString shown = QtText::ToQt(GetParam().saved);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(memo.toPlainText(), shown);
+    EXPECT_EQ(accessible->text(QAccessible::Value), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AccessibleText, TMemoAccessibleTextTest,
+    testing::Values(
+        Row{"SetTextWithCharactersCodePageCannotHold", "old",
+            [](QAccessibleInterface& memo) {
+                memo.setText(QAccessible::Value, QString::fromUtf8("A🙂B€C"));
+            },
+            "A?B?C"},
+        Row{"SetTextWithAZeroByte", "old",
+            [](QAccessibleInterface& memo) {
+                memo.setText(QAccessible::Value, QString::fromUtf8("x\0y", 3));
+            },
+            "x?y"},
+        Row{"InsertedText", "AB",
+            [](QAccessibleInterface& memo) {
+                memo.editableTextInterface()->insertText(1, QString::fromUtf8("🙂€"));
+            },
+            "A??B"},
+        Row{"ReplacedText", "ABC",
+            [](QAccessibleInterface& memo) {
+                memo.editableTextInterface()->replaceText(1, 2, QString::fromUtf8("é"));
+            },
+            "A?C"},
+        Row{"InsertedAfterALoneLeadByte", "A\x81",
+            // The lone byte is one code point beyond the first plane: two units of the text.
+            [](QAccessibleInterface& memo) { memo.editableTextInterface()->insertText(3, "B"); },
+            "A?B"},
+        Row{"DeletedLineBreakGluesALoneLeadByte", "A\x81\r\nB",
+            [](QAccessibleInterface& memo) { memo.editableTextInterface()->deleteText(3, 4); },
+            "A?B"},
+        Row{"TextItCanHoldStaysAsItIs", "A\xFA\x4A",
+            [](QAccessibleInterface& memo) {
+                memo.editableTextInterface()->insertText(0, QString::fromUtf8("あ"));
+            },
+            "\x82\xA0"
+            "A\xFA\x4A"}),
+    [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+} // namespace accessibility

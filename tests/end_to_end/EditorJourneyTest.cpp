@@ -41,6 +41,28 @@ TEST_F(EditorJourney, ReadEditAndSaveAFileOfASubdirectoryKeepingABackupOfWhatWas
     EXPECT_EQ(files.names("sub"), (std::vector<std::string>{"NOTE.BAK", "NOTE.TXT"}));
 }
 
+// A real click on the left half of a half-width voiced mark puts the caret before the mark,
+// where the keys put it too, not at the end of the line.
+TEST_F(EditorJourney, AClickOnAVoicedMarkTypesBeforeIt) {
+    // ｶﾞｶﾞｶﾞ and a line break; in the memo's face each half-width character is 6.5 pixels wide.
+    files.addFile("KANA.TXT", "\xB6\xDE\xB6\xDE\xB6\xDE\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FileListEntry(0)));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::ReadButton));
+    ASSERT_TRUE(Eventually([&] { return files.exists("KANA.BAK"); }, "KANA.BAK"));
+
+    // The memo's text starts past its frame and margin: the first mark spans about 28 to 35.
+    const LayoutTable::Rectangle memo = LayoutTable::PlaceInWindow("Memo1");
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spot{memo.left + 14, memo.top + 9}));
+    ASSERT_NO_FATAL_FAILURE(Type("Z"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+
+    EXPECT_EQ(files.read("KANA.TXT"), "\xB6Z\xDE\xB6\xDE\xB6\xDE\r\n");
+}
+
 TEST_F(EditorJourney, TheSecondEditorOpensOverTheBrowserReadsSavesAndClosesAgain) {
     files.addFile("A.TXT", "alpha\n");
     ASSERT_NO_FATAL_FAILURE(StartProgram());

@@ -316,6 +316,27 @@ TEST_P(MediaNearlyFullJourney, ACopyAndASaveThatFitInTheFilesPlaceSucceed) {
     EXPECT_TRUE(NextNoticeReads("ヘルプモード"));
 }
 
+// A copy over a file that fits only with the file's own blocks: it is written in place, with its
+// room claimed first, and ends as any copy does, with no box.
+TEST_P(MediaNearlyFullJourney, ACopyThatFitsOnlyInTheFilesOwnPlaceSucceeds) {
+    std::string fresh(6 << 20, 'n');
+    for (std::size_t i = 0; i < fresh.size(); i += 4099)
+        fresh[i] = static_cast<char>('0' + i % 10);
+    volume->write("A.BIN", fresh);
+    volume->write("B.BIN", std::string(4 << 20, 'o'));
+    volume->fill();
+    volume->leaveFree(3 << 20);
+    ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->folder()));
+
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("B.BIN"));
+    EXPECT_TRUE(Eventually([&] { return volume->read("B.BIN") == fresh; }, "B.BIN copied"))
+        << "it holds " << volume->read("B.BIN").size() << " bytes";
+    // The panel went without an error: the next box is the Help button's.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+    EXPECT_TRUE(NextNoticeReads("ヘルプモード"));
+    EXPECT_TRUE(volume->read("A.BIN") == fresh);
+}
+
 INSTANTIATE_TEST_SUITE_P(Media, MediaNearlyFullJourney,
                          testing::Values(ScratchVolume::mediumKind()), mediumName);
 

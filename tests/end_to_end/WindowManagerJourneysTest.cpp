@@ -105,6 +105,28 @@ TEST_F(WindowManagerJourneys, ANoticeStandsWithItsFrameInTheMiddleOfTheScreen) {
     EXPECT_TRUE(NextNoticeReads("ヘルプモード", Placement::Anywhere));
 }
 
+// A notice belongs to the main window, as the progress box does, not to the program's window
+// group: window managers that refuse the group form would leave it free-standing.
+TEST_F(WindowManagerJourneys, ANoticeIsTransientForTheMainWindow) {
+    if (!XSession::IsInstalled("xprop"))
+        GTEST_SKIP() << "the owner of a box is read with xprop (x11-utils)";
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+
+    std::optional<std::string> owner;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const auto boxes = x_->VisibleWindowsTitled("veko74");
+            if (boxes.empty())
+                return false;
+            owner = x_->TransientFor(boxes.front());
+            return owner.has_value();
+        },
+        "the notice with the window it is transient for"));
+    EXPECT_EQ(*owner, window_);
+    EXPECT_TRUE(NextNoticeReads("ヘルプモード", Placement::Anywhere));
+}
+
 // The box of a long copy stands where the notices stand.
 TEST_F(WindowManagerJourneys, TheProgressBoxStandsWithItsFrameInTheMiddleOfTheScreen) {
     if (!XSession::IsInstalled("xwininfo") || !XSession::IsInstalled("xprop"))

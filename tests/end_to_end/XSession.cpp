@@ -137,6 +137,22 @@ std::optional<std::string> XSession::Property(const std::string& window,
     return trimmed(result.output.substr(equals + 3));
 }
 
+std::optional<std::string> XSession::TransientFor(const std::string& window) const {
+    // xprop prints a window property as "# 0x..." after a colon; a format of its own gives the
+    // bare number after " = ".
+    const CommandResult result =
+        run({"xprop", "-id", window, "-f", "WM_TRANSIENT_FOR", "32x", " = $0", "WM_TRANSIENT_FOR"});
+    const auto equals = result.output.find(" = ");
+    if (result.exitCode != 0 || equals == std::string::npos)
+        return std::nullopt;
+    const std::string value = trimmed(result.output.substr(equals + 3));
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(value.c_str(), &end, 16);
+    if (end == value.c_str() || id == 0)
+        return std::nullopt;
+    return std::to_string(id);
+}
+
 std::string XSession::FocusedWindow() const {
     const CommandResult result = run({"xdotool", "getwindowfocus"});
     return result.exitCode == 0 ? trimmed(result.output) : std::string();

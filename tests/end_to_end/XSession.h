@@ -39,6 +39,9 @@ public:
     // The value of a property of the window as xprop prints it after "=" (atoms by name,
     // numbers in the property's own format); nothing when the window does not have it.
     std::optional<std::string> Property(const std::string& window, const std::string& name) const;
+    // The window this one is transient for (WM_TRANSIENT_FOR), as a decimal id as xdotool gives
+    // ids; nothing when it names none.
+    std::optional<std::string> TransientFor(const std::string& window) const;
     // The window that has the keyboard focus, empty when none can be told.
     std::string FocusedWindow() const;
 

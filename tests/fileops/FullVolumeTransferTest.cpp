@@ -7,6 +7,7 @@
 #include "platform/private/DosFileSystem.h"
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
+#include "support/PlayedMedium.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -166,6 +167,30 @@ TEST_F(FullVolumeTransfer, ACopyInPlaceStartsOnlyWithRoomForAllOfIt) {
         }
         EXPECT_EQ(leftBeside(volume->folder()), "");
     }
+}
+
+// A stick or a share counts its free room but cannot reserve it, and another program takes that
+// room once it was counted: the copy over a file that fits only in the file's own place claims
+// the room before it touches the old bytes, so it fails with the write error naming the file,
+// which keeps its name and every former byte.
+TEST_F(FullVolumeTransfer, ACopyInPlaceWhoseRoomWasTakenMeanwhileKeepsTheFile) {
+    auto opened = ScratchVolume::open(ScratchVolume::Kind::Small);
+    ASSERT_TRUE(opened) << opened.error();
+    volume.emplace(std::move(*opened));
+    const std::string source = bytesOf('s', 2 << 20);
+    const std::string former = bytesOf('o', 3 << 19);
+    volume->write("SRC.BIN", source);
+    volume->write("T.BIN", former);
+    volume->fill();
+    const PlayedMedium taken({.reserving = EOPNOTSUPP, .freeShownBeyond = 1 << 20});
+
+    platform::Text named;
+    const platform::Text shown = copyWithThePanel("t.bin", "T.BIN", named);
+
+    EXPECT_EQ(shown, inBox(writeError(named)));
+    EXPECT_TRUE(volume->read("T.BIN") == former) << "T.BIN holds other bytes";
+    EXPECT_TRUE(volume->read("SRC.BIN") == source);
+    EXPECT_EQ(leftBeside(volume->folder()), "");
 }
 
 } // namespace

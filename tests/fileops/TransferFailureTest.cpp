@@ -1,12 +1,14 @@
 #include "fileops/FailingAllocation.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/TransferFixture.h"
+#include "support/PlayedMedium.h"
 
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -230,6 +232,52 @@ TEST_F(TransferFailure, BrokenTransferLeavesNoPartialDestination) {
                     services.closes,
                     (std::vector<std::string>{
                         row.failsAtClose ? "destination" : "destination discarded", "source"}));
+                EXPECT_TRUE(services.open.empty());
+            }
+        }
+    }
+}
+
+// A medium that goes away while the source is read (its FUSE driver ended, its share's server
+// gone): whether its reads fail, whatever the errno, or the file seems to end early, the copy
+// fails with the read error naming the source, and nothing of it takes the destination's place.
+TEST_F(TransferFailure, AMediumGoneMidCopyNamesTheSourceAndLeavesNoPart) {
+    const std::string bytes(5 * 8192 + 77, 'g');
+    tree.addFile("SRC.BIN", bytes);
+    const struct {
+        const char* name;
+        long long goneAfter;
+        int error; // 0: the file seems to end there
+    } faults[] = {
+        {"I/O error inside the second chunk", 10000, EIO},
+        {"FUSE driver ended", 8192, ENOTCONN},
+        {"FUSE connection aborted", 20000, ECONNABORTED},
+        {"device removed", 16384, ENODEV},
+        {"share's connection reset", 30000, ECONNRESET},
+        {"ends early after whole chunks", 16384, 0},
+        {"ends early inside a chunk", 20000, 0},
+        {"ends before its first byte", 0, 0},
+    };
+    const struct {
+        const char* name;
+        std::string toFile;
+    } destinations[] = {{"new name", "D:\\OUT.BIN"}, {"existing file", "D:\\OLD.BIN"}};
+    for (const auto& routine : routines) {
+        for (const auto& fault : faults) {
+            for (const auto& destination : destinations) {
+                SCOPED_TRACE(std::string(routine.name) + ": " + fault.name + ", " +
+                             destination.name);
+                otherDrive.addFile("OLD.BIN", "old");
+                std::string message;
+                {
+                    PlayedMedium medium(
+                        {.goneAfterBytes = fault.goneAfter, .goneReadError = fault.error});
+                    message = failureOf([&] { routine.run(dos("SRC.BIN"), destination.toFile); });
+                }
+                EXPECT_EQ(message, readError(dos("SRC.BIN")));
+                EXPECT_EQ(otherDrive.names(), std::vector<std::string>{"OLD.BIN"});
+                EXPECT_EQ(otherDrive.read("OLD.BIN"), "old");
+                EXPECT_TRUE(tree.read("SRC.BIN") == bytes);
                 EXPECT_TRUE(services.open.empty());
             }
         }

@@ -152,7 +152,7 @@ protected:
         // A source that cannot be deleted after a complete copy stays, unreported, by design:
         // the file is then under both names and nothing is lost.
         if (row.routine == Routine::MoveFile && sourceThere && reported.empty() &&
-            !faults.injected().starts_with("removeFile"))
+            !faults.injected().starts_with("removeCopiedSource"))
             return "the move left its source and reported nothing";
         return "";
     }

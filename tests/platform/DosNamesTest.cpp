@@ -189,12 +189,11 @@ static_assert(std::is_invocable_v<decltype(&platform::DesktopTrash::put),
 static_assert(!std::is_invocable_v<decltype(&platform::DesktopTrash::put),
                                    const platform::DesktopTrash&, Text>);
 using Durability = platform::Replacement::Durability;
-using Incomplete = platform::Replacement::IncompleteInPlace;
 using Placement = platform::Replacement::Placement;
 static_assert(std::is_invocable_v<decltype(&platform::Replacement::open), HostPath, bool,
-                                  std::int64_t, Durability, Incomplete, Placement>);
+                                  std::int64_t, Durability, Placement>);
 static_assert(!std::is_invocable_v<decltype(&platform::Replacement::open), Text, bool, std::int64_t,
-                                   Durability, Incomplete, Placement>);
+                                   Durability, Placement>);
 static_assert(std::is_invocable_v<decltype(&platform::NoReplaceRename::rename), int, HostPath, int,
                                   HostPath>);
 static_assert(

@@ -5,6 +5,7 @@
 // room is only counted (every FUSE medium), each also as one that keeps blocks back for root.
 #include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "support/FillingWhileWritten.h"
 #include "support/HostDrives.h"
 #include "support/PlayedMedium.h"
 #include "support/ScratchVolume.h"
@@ -204,6 +205,55 @@ TEST_F(FullVolumeReplacement, WhereTheRoomCountedProvesShortASaveGoesInPlace) {
     };
     for (const Row& row : rows)
         run(shortOfRoom, row);
+}
+
+// A file that fits only in its own place, while another program takes the volume's last free
+// byte: once the room is claimed (reserved, or the file made its new length before its old bytes
+// are touched), a volume filled after that no longer fails the write; filled before, or where
+// the count of free room was already out of date, the write fails while the file still holds all
+// of its former bytes. Never does the file lose its name, and nothing is left beside it.
+TEST_F(FullVolumeReplacement, AFileWrittenInPlaceWhileTheVolumeFillsUpKeepsItsName) {
+    using Writer = FillingWhileWritten::Writer;
+    using Moment = FillingWhileWritten::Moment;
+    const struct {
+        Medium medium;
+        bool countOutOfDate; // the room counted was taken before the file could claim it
+    } media[] = {
+        {Media[0], false},
+        {Media[1], false},
+        {{"a volume that only counts its free room, taken by another program once counted",
+          {.reserving = EOPNOTSUPP, .freeShownBeyond = 1 << 20}},
+         true},
+    };
+    const struct {
+        Writer writer;
+        Moment moment;
+    } writes[] = {
+        {Writer::Copy, Moment::AtTheStart}, {Writer::Copy, Moment::AfterTheFirstBytes},
+        {Writer::Copy, Moment::MidWay},     {Writer::Copy, Moment::BeforeTheLastWrite},
+        {Writer::Save, Moment::AtTheStart},
+    };
+    for (const auto& [medium, countOutOfDate] : media) {
+        SCOPED_TRACE(medium.name);
+        for (const auto& [writer, moment] : writes) {
+            SCOPED_TRACE(writer == Writer::Copy ? "a copy" : "a save");
+            SCOPED_TRACE(FillingWhileWritten::nameOf(moment));
+            volume.reset();
+            auto opened = ScratchVolume::open(ScratchVolume::Kind::Small);
+            ASSERT_TRUE(opened) << opened.error();
+            volume.emplace(std::move(*opened));
+            platform::DosFileSystem dos{twoDrives(volume->folder()), HostPath(volume->folder())};
+            const PlayedMedium played(medium.refusals);
+
+            const auto outcome = FillingWhileWritten::run(*volume, dos, "D:", writer, moment);
+
+            const bool fails = moment == Moment::AtTheStart || countOutOfDate;
+            EXPECT_EQ(outcome.code, fails ? 101 : 0);
+            EXPECT_TRUE(fails ? outcome.holdsFormer : outcome.holdsNew)
+                << "T.BIN holds other bytes";
+            EXPECT_EQ(outcome.names, std::vector<std::string>{"T.BIN"});
+        }
+    }
 }
 
 } // namespace

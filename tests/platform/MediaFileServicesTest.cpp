@@ -6,13 +6,16 @@
 #include "platform/DriveTable.h"
 #include "platform/ShellLauncher.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/LeftoverSweep.h"
 #include "support/FileTree.h"
+#include "support/FillingWhileWritten.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -290,6 +293,39 @@ TEST_P(MediaOperation, APathInUpperCaseWritesTheEntryItsFolderLists) {
     EXPECT_EQ(treeOf(volume->folder()), (Files{{"B.TXT", Alpha}, {"N.TXT", Alpha}}));
 }
 
+// A copy killed outright (SIGKILL) half-way over a file on the medium leaves the file as it was;
+// the next save and copy of that name work, and the program's next look at the folder removes
+// what the killed copy left.
+TEST_P(MediaOperation, AfterAKilledCopyTheNextSaveAndCopyOfTheNameWork) {
+    volume->write("B.BIN", Former);
+    const std::string next(3 << 19, 'k');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto handle =
+            services->createReplacement(dos("B.BIN"), static_cast<std::int64_t>(next.size()));
+        if (handle)
+            static_cast<void>(services->_hwrite(*handle, next.data(), 1 << 19));
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(volume->read("B.BIN"), Former);
+
+    const auto saved = services->replaceContents(dos("B.BIN"), Alpha);
+    EXPECT_TRUE(saved) << "the save failed with " << (saved ? 0 : codeOf(saved.error().error));
+    EXPECT_EQ(volume->read("B.BIN"), Alpha);
+    EXPECT_EQ(write(*services, dos("B.BIN"), next, Way::Replacement), 0);
+    EXPECT_TRUE(volume->read("B.BIN") == next);
+
+    ASSERT_TRUE(services->listDirectory(folder, "*.*"));
+    platform::LeftoverSweep::waitUntilSwept();
+    const Files left = treeOf(volume->folder());
+    EXPECT_EQ(left.size(), 1u) << describe(left);
+}
+
 INSTANTIATE_TEST_SUITE_P(Media, MediaOperation, testing::Values(ScratchVolume::mediumKind()),
                          mediumName);
 
@@ -367,6 +403,35 @@ TEST_P(MediaNearlyFull, ASaveOverAFileWithNoInodeLeftSucceeds) {
 
     EXPECT_TRUE(saved);
     EXPECT_EQ(volume->read("NOTE.TXT"), Alpha);
+}
+
+// A file that fits only in its own place, while another program fills the medium: the copy or
+// save either writes all of its bytes or fails with the file still holding its former ones (the
+// room is claimed before the old bytes are touched); the name always stays, nothing beside it.
+TEST_P(MediaNearlyFull, AFileWrittenInPlaceWhileTheMediumFillsUpKeepsItsName) {
+    using Writer = FillingWhileWritten::Writer;
+    using Moment = FillingWhileWritten::Moment;
+    const struct {
+        Writer writer;
+        Moment moment;
+    } writes[] = {
+        {Writer::Copy, Moment::AtTheStart}, {Writer::Copy, Moment::AfterTheFirstBytes},
+        {Writer::Copy, Moment::MidWay},     {Writer::Copy, Moment::BeforeTheLastWrite},
+        {Writer::Save, Moment::AtTheStart},
+    };
+    for (const auto& [writer, moment] : writes) {
+        SCOPED_TRACE(writer == Writer::Copy ? "a copy" : "a save");
+        SCOPED_TRACE(FillingWhileWritten::nameOf(moment));
+
+        const auto outcome = FillingWhileWritten::run(*volume, *services, folder, writer, moment);
+
+        if (moment == Moment::AtTheStart) {
+            EXPECT_NE(outcome.code, 0);
+        }
+        EXPECT_TRUE(outcome.code == 0 ? outcome.holdsNew : outcome.holdsFormer)
+            << "T.BIN holds other bytes after code " << outcome.code;
+        EXPECT_EQ(outcome.names, std::vector<std::string>{"T.BIN"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaNearlyFull, testing::Values(ScratchVolume::mediumKind()),

@@ -10,6 +10,7 @@
 #include "support/PlayedMedium.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -27,18 +28,31 @@ struct Medium {
 };
 
 // clang-format off
+// FUSE media make no unnamed files either: their copies and saves go through a hidden file.
 const Medium Media[] = {
     {"the host's own file system", {}, true},
-    {"no flag, hard links kept (NTFS)", {.noReplaceFlag = EINVAL}, true},
-    {"no flag, no hard links (exFAT, FAT)", {.noReplaceFlag = EINVAL, .hardLinks = EPERM}, false},
-    {"no renameat2 at all, hard links kept", {.noReplaceFlag = ENOSYS}, true},
+    {"no flag, hard links kept (NTFS)",
+     {.noReplaceFlag = EINVAL, .unnamedFiles = EOPNOTSUPP}, true},
+    {"no flag, no hard links (exFAT, FAT)",
+     {.noReplaceFlag = EINVAL, .hardLinks = EPERM, .unnamedFiles = EOPNOTSUPP}, false},
+    {"no renameat2 at all, hard links kept",
+     {.noReplaceFlag = ENOSYS, .unnamedFiles = EOPNOTSUPP}, true},
     {"flag and hard links not supported",
-     {.noReplaceFlag = EOPNOTSUPP, .hardLinks = EOPNOTSUPP}, false},
-    {"no renameat2 and no link call", {.noReplaceFlag = ENOSYS, .hardLinks = ENOSYS}, false},
+     {.noReplaceFlag = EOPNOTSUPP, .hardLinks = EOPNOTSUPP, .unnamedFiles = EOPNOTSUPP}, false},
+    {"no renameat2 and no link call",
+     {.noReplaceFlag = ENOSYS, .hardLinks = ENOSYS, .unnamedFiles = EOPNOTSUPP}, false},
 };
 // clang-format on
 
 class NoReplaceRenameOnMedia : public DosFixture {};
+
+bool folderTakesUnnamedFiles(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 TEST_F(NoReplaceRenameOnMedia, EveryOperationThatNamesAnEntryWorksOnEveryMedium) {
     for (const Medium& medium : Media) {
@@ -47,9 +61,11 @@ TEST_F(NoReplaceRenameOnMedia, EveryOperationThatNamesAnEntryWorksOnEveryMedium)
         for (const naming::Operation& operation : naming::operations())
             naming::check(operation);
         // The mount refused the flag, and hard links, once, and every later rename went the
-        // other way at once.
+        // other way at once. Where the host makes unnamed files, the copy and the save of a new
+        // file are linked under their names straight away, with no rename.
+        const int linkedStraight = folderTakesUnnamedFiles(tree.root()) ? 2 : 0;
         EXPECT_EQ(played.noReplaceRenames(),
-                  medium.refusals.noReplaceFlag ? 1 : naming::RenamingOperations);
+                  medium.refusals.noReplaceFlag ? 1 : naming::RenamingOperations - linkedStraight);
         if (!medium.keepsHardLinks) {
             EXPECT_EQ(played.hardLinks(), 1);
         }

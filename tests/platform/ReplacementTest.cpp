@@ -209,7 +209,7 @@ TEST_F(Replacement, AFullDiskIsReportedAndTheFormerContentStays) {
 
 // Where a file beside it would leave the other names with the old bytes, the file is written
 // in place: over its old bytes, cut to the new length at the close. Until bytes reach it, it
-// keeps its former content; a discard after that removes the name it was written under.
+// keeps its former content; a discard after that still leaves both names, with what reached it.
 TEST_F(Replacement, AFileWithFurtherHardLinksIsWrittenInPlace) {
     tree.addFile("notes.txt", "a much longer old content");
     tree.addHardLink("other.txt", "notes.txt");
@@ -225,11 +225,12 @@ TEST_F(Replacement, AFileWithFurtherHardLinksIsWrittenInPlace) {
     EXPECT_EQ(tree.read("notes.txt"), "new text");
     EXPECT_EQ(tree.read("other.txt"), "new text");
 
-    // A write of the buffer's size goes to the file at once; the discard then removes the name.
+    // A write of the buffer's size goes to the file at once; the discard keeps both names.
     const std::string large(platform::DosFileSystem::BufferSize, 'L');
     EXPECT_EQ(codeOf(dos.discardReplacement(writeReplacement("D:\\notes.txt", large + large))), 0);
-    EXPECT_EQ(tree.names(), std::vector<std::string>{"other.txt"});
-    EXPECT_EQ(tree.read("other.txt"), large + large);
+    EXPECT_EQ(tree.names(), (std::vector<std::string>{"notes.txt", "other.txt"}));
+    EXPECT_TRUE(tree.read("notes.txt") == large + large);
+    EXPECT_TRUE(tree.read("other.txt") == large + large);
 }
 
 } // namespace

@@ -353,6 +353,10 @@ public:
     std::expected<void, DosError> removeFile(std::string_view) override {
         return std::unexpected(DosError::AccessDenied);
     }
+    std::expected<void, platform::SourceStays> removeCopiedSource(std::string_view,
+                                                                  platform::FileHandle) override {
+        return std::unexpected(platform::SourceStays::Refused);
+    }
     std::expected<void, platform::SaveFailure> replaceContents(std::string_view,
                                                                std::string_view) override {
         return std::unexpected(

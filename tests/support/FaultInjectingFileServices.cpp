@@ -167,6 +167,13 @@ std::expected<void, DosError> FaultInjectingFileServices::removeFile(std::string
     return inner().removeFile(path);
 }
 
+std::expected<void, platform::SourceStays>
+FaultInjectingFileServices::removeCopiedSource(std::string_view path, FileHandle source) {
+    if (due("removeCopiedSource", Transfer::No))
+        return std::unexpected(platform::SourceStays::Refused);
+    return inner().removeCopiedSource(path, source);
+}
+
 std::expected<void, platform::SaveFailure>
 FaultInjectingFileServices::replaceContents(std::string_view path, std::string_view bytes) {
     // A missing name or a denied access refuses to make the file; a full disk or a failing

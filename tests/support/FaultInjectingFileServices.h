@@ -59,6 +59,9 @@ public:
                                                                  std::string_view to) override;
     std::expected<void, platform::DosError> deleteFile(std::string_view path) override;
     std::expected<void, platform::DosError> removeFile(std::string_view path) override;
+    // An injected fault refuses the removal, as a failing unlink would.
+    std::expected<void, platform::SourceStays>
+    removeCopiedSource(std::string_view path, platform::FileHandle source) override;
     std::expected<void, platform::SaveFailure> replaceContents(std::string_view path,
                                                                std::string_view bytes) override;
     std::expected<void, platform::DosError> setCurrentDirectory(std::string_view path) override;

@@ -57,6 +57,10 @@ public:
     std::expected<void, platform::DosError> removeFile(std::string_view path) override {
         return inner_.removeFile(path);
     }
+    std::expected<void, platform::SourceStays>
+    removeCopiedSource(std::string_view path, platform::FileHandle source) override {
+        return inner_.removeCopiedSource(path, source);
+    }
     std::expected<void, platform::SaveFailure> replaceContents(std::string_view path,
                                                                std::string_view bytes) override {
         return inner_.replaceContents(path, bytes);

@@ -15,6 +15,7 @@ namespace {
 PlayedMedium::Refusals refused;
 std::atomic<int> noReplaceRenameCalls = 0;
 std::atomic<int> hardLinkCalls = 0;
+std::atomic<long long> bytesRead = 0;
 bool inForce = false;
 
 int refuse(int error) {
@@ -65,10 +66,13 @@ std::string withCaseIgnored(std::string_view path) {
 const platform::HostCalls::MediumCalls Played{
     .lstat =
         [](const char* path, struct stat* status) {
-            if (refused.ignoresCase)
-                return platform::HostCalls::hostMedium().lstat(withCaseIgnored(path).c_str(),
-                                                               status);
-            return platform::HostCalls::hostMedium().lstat(path, status);
+            const int found =
+                refused.ignoresCase
+                    ? platform::HostCalls::hostMedium().lstat(withCaseIgnored(path).c_str(), status)
+                    : platform::HostCalls::hostMedium().lstat(path, status);
+            if (found == 0 && refused.linksOwnedBy >= 0 && S_ISLNK(status->st_mode))
+                status->st_uid = static_cast<uid_t>(refused.linksOwnedBy);
+            return found;
         },
     .renameat2 =
         [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
@@ -125,6 +129,28 @@ const platform::HostCalls::MediumCalls Played{
                 return refuse(refused.times);
             return platform::HostCalls::hostMedium().utimensat(folder, path, times, flags);
         },
+    .read = [](int fd, void* bytes, size_t count) -> ssize_t {
+        struct stat status {};
+        if (refused.goneAfterBytes < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+            return platform::HostCalls::hostMedium().read(fd, bytes, count);
+        const long long left = std::max(0LL, refused.goneAfterBytes - bytesRead);
+        if (left == 0) {
+            if (refused.goneReadError)
+                return refuse(refused.goneReadError);
+            return 0;
+        }
+        const ssize_t got = platform::HostCalls::hostMedium().read(
+            fd, bytes, std::min(count, static_cast<size_t>(left)));
+        if (got > 0)
+            bytesRead += got;
+        return got;
+    },
+    .openUnnamed =
+        [](const char* folder, int flags, mode_t mode) {
+            if (refused.unnamedFiles)
+                return refuse(refused.unnamedFiles);
+            return platform::HostCalls::hostMedium().openUnnamed(folder, flags, mode);
+        },
 };
 
 // Claims the one place for a played medium and sets it up; the calls to put in force.
@@ -135,6 +161,7 @@ const platform::HostCalls::MediumCalls& claimed(const PlayedMedium::Refusals& re
     refused = refusals;
     noReplaceRenameCalls = 0;
     hardLinkCalls = 0;
+    bytesRead = 0;
     platform::NoReplaceRename::forgetRefusals();
     return Played;
 }

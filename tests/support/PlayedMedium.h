@@ -9,16 +9,22 @@
 class PlayedMedium {
 public:
     struct Refusals {
-        bool ignoresCase = false; // lstat finds a name in any case (exFAT, NTFS through FUSE)
-        int noReplaceFlag = 0;    // renameat2 with RENAME_NOREPLACE (EINVAL on exFAT, NTFS, FAT)
-        int hardLinks = 0;        // linkat (EPERM on exFAT and FAT)
-        int reserving = 0;        // fallocate (EOPNOTSUPP on every FUSE medium)
-        int modes = 0;            // fchmod (ENOSYS on FAT)
-        int owners = 0;           // fchown
-        int times = 0;            // utimensat
+        bool ignoresCase = false;    // lstat finds a name in any case (exFAT, NTFS through FUSE)
+        long long linksOwnedBy = -1; // lstat shows every symbolic link as this user's (-1: as is)
+        int noReplaceFlag = 0;       // renameat2 with RENAME_NOREPLACE (EINVAL on exFAT, NTFS, FAT)
+        int hardLinks = 0;           // linkat (EPERM on exFAT and FAT)
+        int reserving = 0;           // fallocate (EOPNOTSUPP on every FUSE medium)
+        int modes = 0;               // fchmod (ENOSYS on FAT)
+        int owners = 0;              // fchown
+        int times = 0;               // utimensat
+        int unnamedFiles = 0;        // open with O_TMPFILE (EOPNOTSUPP on every FUSE medium)
         long long freeShownBeyond = 0; // bytes the free room counted shows beyond what there is
         long long heldBackForRoot = 0; // bytes counted free (f_bfree) that only root may take,
                                        // which this process cannot (f_bavail stays)
+        // The medium goes away once this many bytes of regular files were read (-1: never):
+        // every read after that fails with goneReadError or, where it is 0, finds the file's end.
+        long long goneAfterBytes = -1;
+        int goneReadError = 0;
     };
     explicit PlayedMedium(Refusals refusals);
     ~PlayedMedium();

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include <string>
@@ -261,3 +262,106 @@ TEST(FieldCharacters, MenuCopyAndCutGiveTheCharacterItself) {
         EXPECT_EQ(edit.Text(), held);
     }
 }
+
+// A "?" put in for what a field cannot hold (a zero byte included) is part of the edit that
+// brought it in: undo takes the edit away with it, redo brings both back.
+namespace {
+
+// Opens the field's own menu and triggers the entry shown with the keys given.
+void chooseFromMenu(TEdit& edit, QKeySequence::StandardKey entry) {
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QString keys = QKeySequence(entry).toString(QKeySequence::NativeText);
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(QChar('\t') + keys))
+            chosen = action;
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(chosen->isEnabled());
+    chosen->trigger();
+    menu->close();
+}
+
+void typeText(TEdit& edit, const QString& typed) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+    QApplication::sendEvent(&edit, &key);
+}
+
+struct FieldHistoryRow {
+    const char* name;
+    std::function<void(TEdit&)> edit;
+    std::function<void(TEdit&)> undo;
+    std::function<void(TEdit&)> redo;
+    std::string shown;     // the field's bytes after the edit
+    std::string afterUndo; // and after one undo
+};
+
+void PrintTo(const FieldHistoryRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class FieldHistoryTest : public testing::TestWithParam<FieldHistoryRow> {};
+
+TEST_P(FieldHistoryTest, UndoAndRedoStepOverTheQuestionMark) {
+    TEdit edit;
+    edit.show();
+    edit.SetText("");
+    edit.setFocus();
+
+    GetParam().edit(edit);
+    EXPECT_EQ(edit.Text(), GetParam().shown);
+    EXPECT_EQ(edit.cursorPosition(), edit.text().size());
+    GetParam().undo(edit);
+    EXPECT_EQ(edit.Text(), GetParam().afterUndo);
+    GetParam().redo(edit);
+    EXPECT_EQ(edit.Text(), GetParam().shown);
+}
+
+const auto pasteFromMenu = [](const QString& text) {
+    return [text](TEdit& edit) {
+        QGuiApplication::clipboard()->setText(text);
+        chooseFromMenu(edit, QKeySequence::Paste);
+    };
+};
+const auto pasteWithKeys = [](const QString& text) {
+    return [text](TEdit& edit) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    };
+};
+const auto undoKeys = [](TEdit& edit) { QTest::keySequence(&edit, QKeySequence::Undo); };
+const auto redoKeys = [](TEdit& edit) { QTest::keySequence(&edit, QKeySequence::Redo); };
+const auto undoMenu = [](TEdit& edit) { chooseFromMenu(edit, QKeySequence::Undo); };
+const auto redoMenu = [](TEdit& edit) { chooseFromMenu(edit, QKeySequence::Redo); };
+const auto typeAbcThenAccent = [](TEdit& edit) {
+    QTest::keyClicks(&edit, "abc");
+    typeText(edit, QString::fromUtf8("é"));
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldHistoryTest,
+    testing::Values(FieldHistoryRow{"PasteFromTheMenuThenUndoFromTheMenu",
+                                    pasteFromMenu(QString::fromUtf8("n😀.TXT")), undoMenu, redoMenu,
+                                    "n?.TXT", ""},
+                    FieldHistoryRow{"PasteFromTheMenuThenUndoKeys",
+                                    pasteFromMenu(QString::fromUtf8("n😀.TXT")), undoKeys, redoKeys,
+                                    "n?.TXT", ""},
+                    FieldHistoryRow{"TypedCharacterThenUndoKeys", typeAbcThenAccent, undoKeys,
+                                    redoKeys, "abc?", ""},
+                    FieldHistoryRow{"PastedZeroByteBecomesQuestionMark",
+                                    pasteWithKeys(QString::fromUtf8("n\0.TXT", 6)), undoKeys,
+                                    redoKeys, "n?.TXT", ""},
+                    FieldHistoryRow{"PastedZeroByteFromTheMenu",
+                                    pasteFromMenu(QString::fromUtf8("\0n\0", 3)), undoMenu,
+                                    redoMenu, "?n?", ""},
+                    FieldHistoryRow{"PasteAfterTypingUndoesThePasteAlone",
+                                    [](TEdit& edit) {
+                                        QTest::keyClicks(&edit, "ab");
+                                        pasteWithKeys(QString::fromUtf8("€x"))(edit);
+                                    },
+                                    undoKeys, redoKeys, "ab?x", "ab"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

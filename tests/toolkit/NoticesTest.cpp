@@ -13,17 +13,24 @@
 #include "toolkit/TForm.h"
 #include "toolkit/TLabel.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 using platform::CodePage932;
@@ -226,6 +233,69 @@ INSTANTIATE_TEST_SUITE_P(
                     CaptionRow{"LongestTitle", QStringLiteral("Abcdefghijklmnopqrstuvwxyzabcdefghij"
                                                               "klmnopqrstuvwxyzabcdefghijk")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The real boxes, as the program shows them over its main window: a notice and an error box
+// each belong to that window (not to the program's window group) and write their texts in the
+// program's face.
+struct RealBoxRow {
+    const char* name;
+    std::function<void()> show;
+};
+
+void PrintTo(const RealBoxRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RealBoxTest : public testing::TestWithParam<RealBoxRow> {};
+
+TEST_P(RealBoxTest, BelongsToTheMainWindowAndWritesInTheProgramsFace) {
+    TForm form;
+    form.SetCaption("veKO74");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    struct Seen {
+        QWindow* owner = nullptr;
+        QStringList faces;
+    };
+    std::optional<Seen> seen;
+    // The box is modal: it is looked at once it is up, then dismissed.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = dynamic_cast<NoticeBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->windowHandle() == nullptr)
+            return;
+        Seen now;
+        now.owner = box->windowHandle()->transientParent();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                now.faces.append(QFontInfo(label->font()).family());
+        for (const QAbstractButton* button : box->buttons())
+            now.faces.append(QFontInfo(button->font()).family());
+        seen = now;
+        box->accept();
+    });
+    look.start();
+
+    GetParam().show();
+
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->owner, form.windowHandle());
+    ASSERT_EQ(seen->faces.size(), 2) << "the text and the OK button";
+    for (const QString& face : seen->faces)
+        EXPECT_EQ(face, QStringLiteral("IPAGothic"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RealBoxTest,
+                         testing::Values(RealBoxRow{"Notice",
+                                                    [] { ShowNotice(cp932(u"ヘルプモード")); }},
+                                         RealBoxRow{"ErrorBox",
+                                                    [] {
+                                                        FailureDisplay::Run([] {
+                                                            throw EFOpenError::forFile("C:\\A.TXT");
+                                                        });
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplicationErrorTest, AMainWindowThatCannotBeBuiltEndsWithCodeOneAndNamesTheError) {
     NoticeRecorder recorder;

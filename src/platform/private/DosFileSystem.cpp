@@ -5,8 +5,11 @@
 #include "platform/Try.h"
 #include "platform/private/DirectoryListing.h"
 #include "platform/private/HostCalls.h"
+#include "platform/private/HostFolder.h"
+#include "platform/private/LeftoverSweep.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PathResolver.h"
+#include "platform/private/PlantedLink.h"
 #include "platform/private/PosixError.h"
 #include "platform/private/RegularFile.h"
 
@@ -29,8 +32,11 @@ DosFileSystem::DosFileSystem(DriveTable drives, HostPath startDirectory)
     : resolver_(std::move(drives), std::move(startDirectory)) {}
 
 // The refusals of every write to an existing entry: directories, anything but a regular file
-// (dangling links included), read-only files and files held with writing denied.
+// (dangling links included), read-only files, files held with writing denied, and links planted
+// in a shared sticky folder, which the open refuses as the kernel's own rule would.
 std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
+    if (PlantedLink::refusesWritingAt(host))
+        return failure(DosError::AccessDenied);
     const auto entry =
         VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, host.c_str())));
     const struct stat& status = entry.status;
@@ -112,18 +118,18 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path,
                                                                      std::int64_t length) {
     return openReplacement(path, length, Replacement::Durability::AsWritten,
-                           Replacement::IncompleteInPlace::Removed,
                            Replacement::Placement::BesideWherePossible);
 }
 
-std::expected<FileHandle, DosError> DosFileSystem::openReplacement(
-    std::string_view path, std::int64_t length, Replacement::Durability durability,
-    Replacement::IncompleteInPlace incomplete, Replacement::Placement placement) {
+std::expected<FileHandle, DosError>
+DosFileSystem::openReplacement(std::string_view path, std::int64_t length,
+                               Replacement::Durability durability,
+                               Replacement::Placement placement) {
     auto resolved = VEKO74_TRY(resolveForWriting(path));
     if (resolved.exists)
         VEKO74_TRY(refuseWriting(resolved.host));
-    return files_.remember(VEKO74_TRY(Replacement::open(resolved.host, resolved.exists, length,
-                                                        durability, incomplete, placement)));
+    return files_.remember(VEKO74_TRY(
+        Replacement::open(resolved.host, resolved.exists, length, durability, placement)));
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
@@ -221,6 +227,53 @@ std::expected<void, DosError> DosFileSystem::removeFile(std::string_view path) {
     return PosixError::translated(HostCalls::unlink(host.c_str()));
 }
 
+namespace {
+
+// The same file, with the same length and modification and change times: nothing was written to
+// it, cut from it or done to its entry in between.
+bool unchanged(const struct stat& before, const struct stat& now) {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return before.st_dev == now.st_dev && before.st_ino == now.st_ino &&
+           before.st_size == now.st_size && same(before.st_mtim, now.st_mtim) &&
+           same(before.st_ctim, now.st_ctim);
+}
+
+} // namespace
+
+std::expected<void, SourceStays> DosFileSystem::removeCopiedSource(std::string_view path,
+                                                                   FileHandle source) {
+    const auto notAsCopied = std::unexpected(SourceStays::NotAsCopied);
+    // The handle keeps the file, and so its inode number, from being reused meanwhile.
+    const OpenFiles::OpenFile* file = files_.find(source);
+    if (!file || path.empty())
+        return notAsCopied;
+    const auto now = HostCalls::fstat(file->buffered.fd());
+    if (!now || !unchanged(file->asOpened, *now))
+        return notAsCopied;
+    auto resolved = resolver_.resolve(path, LastName::MustExist, Names::HostOnly);
+    if (!resolved || resolved->components.empty())
+        return notAsCopied;
+    // The name is looked at and removed in one folder, held open, so that no folder renamed
+    // in between can put another file under it.
+    const auto folder = HostCalls::open(HostFolder::parentOf(resolved->host).c_str(),
+                                        O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (!folder)
+        return notAsCopied;
+    const char* name = resolved->components.back().host.c_str();
+    // A link is removed as a file is, when it leads to the file copied.
+    const auto entry = HostCalls::entryStatus(folder->get(), name);
+    if (!entry || entry->end == HostCalls::LinkEnd::Dangling || !unchanged(*now, entry->status))
+        return notAsCopied;
+    if ((entry->status.st_mode & S_IWUSR) == 0 ||
+        files_.isHeldDenyingWrite(now->st_dev, now->st_ino, source))
+        return std::unexpected(SourceStays::Refused);
+    if (!HostCalls::unlinkat(folder->get(), name, 0))
+        return std::unexpected(SourceStays::Refused);
+    return {};
+}
+
 std::expected<void, SaveFailure> DosFileSystem::replaceContents(std::string_view path,
                                                                 std::string_view bytes) {
     bool couldGoInPlace = false;
@@ -238,8 +291,7 @@ std::expected<void, SaveFailure> DosFileSystem::writeWhole(std::string_view path
                                                            Replacement::Placement placement,
                                                            bool& besideExistingFile) {
     auto handle = openReplacement(path, static_cast<std::int64_t>(bytes.size()),
-                                  Replacement::Durability::OnDisk,
-                                  Replacement::IncompleteInPlace::Kept, placement);
+                                  Replacement::Durability::OnDisk, placement);
     if (!handle) {
         // The room is checked before the first byte: lacking it, the bytes could not be written,
         // whatever was made for them.
@@ -271,6 +323,8 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
         return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                                   : resolved.error());
     }
+    // What killed copies and saves left in the folder goes, behind the listing's back.
+    LeftoverSweep::sweepSoon(resolved->host);
     return DirectoryListing::of(resolved->host, pattern);
 }
 

@@ -44,6 +44,8 @@ public:
                                                        std::string_view to) override;
     std::expected<void, DosError> deleteFile(std::string_view path) override;
     std::expected<void, DosError> removeFile(std::string_view path) override;
+    std::expected<void, SourceStays> removeCopiedSource(std::string_view path,
+                                                        FileHandle source) override;
     std::expected<void, SaveFailure> replaceContents(std::string_view path,
                                                      std::string_view bytes) override;
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
@@ -75,7 +77,6 @@ private:
     std::expected<HostPath, DosError> deletable(std::string_view path);
     std::expected<FileHandle, DosError> openReplacement(std::string_view path, std::int64_t length,
                                                         Replacement::Durability durability,
-                                                        Replacement::IncompleteInPlace incomplete,
                                                         Replacement::Placement placement);
     // One try of a save, placed as asked; besideExistingFile tells whether the bytes went
     // beside a file that exists.

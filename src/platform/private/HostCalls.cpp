@@ -23,6 +23,9 @@ const HostCalls::MediumCalls Host{
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .utimensat = ::utimensat,
+    .read = ::read,
+    .openUnnamed = [](const char* folder, int flags,
+                      mode_t mode) { return ::open(folder, flags | O_TMPFILE, mode); },
 };
 
 const HostCalls::MediumCalls& medium() {
@@ -92,6 +95,10 @@ HostResult<UniqueFd> HostCalls::openat(int folder, const char* path, int flags, 
     return descriptor(::openat(folder, path, flags, mode));
 }
 
+HostResult<UniqueFd> HostCalls::openUnnamed(const char* folder, int flags, mode_t mode) {
+    return descriptor(medium().openUnnamed(folder, flags, mode));
+}
+
 HostResult<UniqueFd> HostCalls::mkostemp(std::string& pattern, int flags) {
     const ServicesLock::InHost inHost;
     return descriptor(::mkostemp(pattern.data(), flags));
@@ -107,7 +114,7 @@ HostResult<> HostCalls::close(int fd) {
 HostResult<std::size_t> HostCalls::read(int fd, void* bytes, std::size_t count) {
     const ServicesLock::InHost inHost;
     for (;;) {
-        const ssize_t got = ::read(fd, bytes, count);
+        const ssize_t got = medium().read(fd, bytes, count);
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
@@ -332,6 +339,10 @@ HostResult<> HostCalls::utimensat(int folder, const char* path, const timespec t
                                   int flags) {
     const ServicesLock::InHost inHost;
     return outcome(medium().utimensat(folder, path, times, flags));
+}
+
+pid_t HostCalls::getpid() {
+    return ::getpid();
 }
 
 uid_t HostCalls::geteuid() {

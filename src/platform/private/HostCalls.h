@@ -41,9 +41,11 @@ class HostCalls {
 public:
     // The calls whose outcome depends on what the file system below supports: looking a name
     // up (with case ignored on some media), the rename that never replaces, hard links,
-    // reserving blocks, counting free room, and carrying modes, owners and times. They go
+    // reserving blocks, counting free room, carrying modes, owners and times, and reading (which
+    // fails, or ends early, on a medium that went away). They go
     // through the table in MediumSeam, so that a test can play, on any disk, a medium that
-    // refuses one of them. Each entry behaves as the host call of its name (result and errno).
+    // refuses one of them. Each entry behaves as the host call of its name (result and errno);
+    // openUnnamed is open with O_TMPFILE, which FUSE media refuse.
     struct MediumCalls {
         int (*lstat)(const char* path, struct stat* status);
         int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
@@ -54,6 +56,8 @@ public:
         int (*fchmod)(int fd, mode_t mode);
         int (*fchown)(int fd, uid_t owner, gid_t group);
         int (*utimensat)(int folder, const char* path, const timespec times[2], int flags);
+        ssize_t (*read)(int fd, void* bytes, size_t count);
+        int (*openUnnamed)(const char* folder, int flags, mode_t mode);
     };
     // The host's own medium calls.
     static const MediumCalls& hostMedium();
@@ -67,11 +71,13 @@ public:
     // Descriptors.
     static HostResult<UniqueFd> open(const char* path, int flags, mode_t mode = 0);
     static HostResult<UniqueFd> openat(int folder, const char* path, int flags, mode_t mode = 0);
+    // A file without a name in the folder (open with O_TMPFILE and these flags). Medium's.
+    static HostResult<UniqueFd> openUnnamed(const char* folder, int flags, mode_t mode);
     // mkostemp: a new file of a unique name made from pattern ("…XXXXXX"), which it fills in.
     static HostResult<UniqueFd> mkostemp(std::string& pattern, int flags);
     // The descriptor is gone whatever close says; EINTR is no failure of the data.
     static HostResult<> close(int fd);
-    static HostResult<std::size_t> read(int fd, void* bytes, std::size_t count);
+    static HostResult<std::size_t> read(int fd, void* bytes, std::size_t count); // medium's
     // Reads until count bytes are in or the file ends: fewer only at its end.
     static HostResult<std::size_t> readFully(int fd, void* bytes, std::size_t count);
     // Writes until every byte is out; a write that takes none counts as a full disk (ENOSPC).
@@ -129,6 +135,7 @@ public:
                                   int flags); // medium's
 
     // The process.
+    static pid_t getpid();
     static uid_t geteuid();
     static gid_t getegid();
     // The file mode creation mask, as /proc/self/status shows it; where it does not, read by

@@ -28,7 +28,8 @@ std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode s
                                             .inode = status.st_ino,
                                             .share = share,
                                             .access = access,
-                                            .replacement = std::nullopt});
+                                            .replacement = std::nullopt,
+                                            .asOpened = status});
     return handle;
 }
 
@@ -47,7 +48,8 @@ std::expected<FileHandle, DosError> OpenFiles::remember(Replacement::Opened open
                                             .inode = status.st_ino,
                                             .share = ShareMode::DenyNone,
                                             .access = Access::Writing,
-                                            .replacement = std::move(opened.plan)});
+                                            .replacement = std::move(opened.plan),
+                                            .asOpened = status});
     return handle;
 }
 
@@ -56,10 +58,11 @@ OpenFiles::OpenFile* OpenFiles::find(FileHandle handle) {
     return it == open_.end() ? nullptr : &it->second;
 }
 
-bool OpenFiles::isHeldDenyingWrite(dev_t device, ino_t inode) const {
+bool OpenFiles::isHeldDenyingWrite(dev_t device, ino_t inode, FileHandle except) const {
     return std::ranges::any_of(open_, [&](const auto& item) {
         const OpenFile& file = item.second;
-        return file.share == ShareMode::DenyWrite && file.device == device && file.inode == inode;
+        return item.first != except && file.share == ShareMode::DenyWrite &&
+               file.device == device && file.inode == inode;
     });
 }
 

@@ -28,6 +28,8 @@ public:
         ShareMode share = ShareMode::DenyNone;
         Access access = Access::Reading;
         std::optional<Replacement> replacement;
+        // The file as it stood when the handle was opened: its length and times.
+        struct stat asOpened {};
     };
 
     OpenFiles() = default;
@@ -45,8 +47,9 @@ public:
     // The open file of a handle, or null when the handle is not open.
     OpenFile* find(FileHandle handle);
 
-    // True when a handle holds the file with writing denied to others.
-    bool isHeldDenyingWrite(dev_t device, ino_t inode) const;
+    // True when a handle (other than `except`, when one is given) holds the file with writing
+    // denied to others.
+    bool isHeldDenyingWrite(dev_t device, ino_t inode, FileHandle except = -1) const;
     // True when a handle of this program writes the file.
     bool isWritten(dev_t device, ino_t inode) const;
     // Another handle on the file must see, or cut, what this program wrote before it; a failure

@@ -14,7 +14,7 @@ struct ErrnoCode {
 
 // One errno to a line.
 // clang-format off
-constexpr std::array<ErrnoCode, 20> table{{
+constexpr std::array<ErrnoCode, 31> table{{
     {ENOTDIR, DosError::PathNotFound},
     {ENAMETOOLONG, DosError::PathNotFound},
     {ELOOP, DosError::PathNotFound},
@@ -35,6 +35,21 @@ constexpr std::array<ErrnoCode, 20> table{{
     {EXDEV, DosError::NotSameDevice},
     {EBADF, DosError::InvalidHandle},
     {ENXIO, DosError::AccessDenied},
+    // A medium that went away while in use: its FUSE driver ended, its share's server or the
+    // connection to it gone, the device removed. The drive is no longer there.
+    {ENOTCONN, DosError::InvalidDrive},
+    {ECONNABORTED, DosError::InvalidDrive},
+    {ECONNRESET, DosError::InvalidDrive},
+    {ESHUTDOWN, DosError::InvalidDrive},
+    {EHOSTDOWN, DosError::InvalidDrive},
+    {EHOSTUNREACH, DosError::InvalidDrive},
+    {ENETDOWN, DosError::InvalidDrive},
+    {ENETUNREACH, DosError::InvalidDrive},
+    {ENODEV, DosError::InvalidDrive},
+    {ENOMEDIUM, DosError::InvalidDrive},
+    // A medium that is there, or may be, and failed the transfer: what the bytes were for says
+    // which file (the read or write error of the copy or the editor).
+    {EIO, DosError::GeneralFailure},
 }};
 // clang-format on
 

@@ -17,8 +17,10 @@ class PosixError {
 public:
     // ENOENT 2 or 3 (as missing says); ENOTDIR, ENAMETOOLONG, ELOOP, EINVAL 3; EACCES, EPERM,
     // EROFS, EBUSY, ETXTBSY, EEXIST, EISDIR, ENOTEMPTY 5; EMFILE, ENFILE 4; ENOSPC, EDQUOT,
-    // EFBIG 101; ENXIO 5; EXDEV 17 (not the same device); EBADF 6 (invalid handle); anything else
-    // 31 (general failure).
+    // EFBIG 101; ENXIO 5; EXDEV 17 (not the same device); EBADF 6 (invalid handle); ENOTCONN,
+    // ECONNABORTED, ECONNRESET, ESHUTDOWN, EHOSTDOWN, EHOSTUNREACH, ENETDOWN, ENETUNREACH, ENODEV,
+    // ENOMEDIUM 15 (invalid drive: the medium went away); EIO and anything else 31 (general
+    // failure).
     static DosError fromErrno(int error, MissingEntry missing = MissingEntry::File);
     // The failure that a host call's errno names, ready to return as a std::expected's error.
     static std::unexpected<DosError> failure(int error, MissingEntry missing = MissingEntry::File);

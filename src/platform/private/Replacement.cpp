@@ -3,11 +3,14 @@
 #include "platform/Try.h"
 #include "platform/private/HostCalls.h"
 #include "platform/private/HostFolder.h"
+#include "platform/private/LeftoverSweep.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PosixError.h"
 #include "platform/private/RegularFile.h"
+#include "platform/private/TemporaryName.h"
 #include "platform/private/UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -47,22 +50,22 @@ UniqueFd openUnnamed(const HostPath& folder) {
     static const bool canName = HostCalls::access("/proc/self/fd", X_OK).has_value();
     if (!canName)
         return UniqueFd(-1);
-    return HostCalls::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+    return HostCalls::openUnnamed(folder.c_str(), O_WRONLY | O_CLOEXEC, 0600)
         .value_or(UniqueFd(-1));
 }
 
-// Gives a complete unnamed file a hidden name beside its target (".v7" and six random
-// characters, as mkstemp makes them), so that it takes the target's place as a named
-// replacement does.
+// Gives a complete unnamed file a hidden name of the program's temporaries beside its target,
+// so that it takes the target's place as a named replacement does; killed before that, the
+// process leaves a name that the next look at the folder knows to remove.
 std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder) {
     static constexpr std::string_view Characters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
+    const std::string pattern = TemporaryName::patternIn(folder).bytes();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".v7";
-        for (int i = 0; i < 6; ++i)
-            name += Characters[random() % Characters.size()];
-        std::string path = HostFolder::join(folder, HostPath(std::move(name))).bytes();
+        std::string path = pattern;
+        for (std::size_t i = path.size() - 6; i < path.size(); ++i)
+            path[i] = Characters[random() % Characters.size()];
         const auto named = HostCalls::linkOpenFile(fd, path.c_str());
         if (named)
             return path;
@@ -102,11 +105,44 @@ bool exceedsFileSizeLimit(std::int64_t length) {
            static_cast<rlim_t>(length) > limit->rlim_cur;
 }
 
-// Makes sure that the volume takes length bytes of an open file before the first of them is
-// written over its old ones: the blocks are reserved where the file system can (those the file
-// holds count), elsewhere the free room any process may take (f_bavail, as for a second copy)
-// must cover what the file lacks; the process's file size limit must let it grow so far too.
-std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const struct stat& before) {
+// Gives the open file the length and the time stamps it had before, giving back blocks a claim
+// took beyond its end; for a claim that failed or a write in place dropped before its first byte.
+void giveBackClaim(int fd, const HostPath& target, const struct stat& before) {
+    const auto after = HostCalls::fstat(fd);
+    if (!after || (after->st_size == before.st_size && after->st_blocks <= before.st_blocks))
+        return;
+    if (cutTo(fd, target, before.st_size)) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        static_cast<void>(HostCalls::futimens(fd, times));
+    }
+}
+
+// Takes the blocks from the file's old end to length by writing zeros there, and waits until
+// the medium has them (a share reports a full disk only when its writes are flushed).
+HostResult<> writeTail(int fd, off_t from, off_t length) {
+    VEKO74_TRY(HostCalls::lseek(fd, from, SEEK_SET));
+    static constexpr std::size_t Piece = 64 * 1024;
+    static const std::string zeros(Piece, '\0');
+    for (off_t at = from; at < length;) {
+        const auto count = static_cast<std::size_t>(std::min<off_t>(length - at, Piece));
+        VEKO74_TRY(HostCalls::writeFully(fd, zeros.data(), count));
+        at += static_cast<off_t>(count);
+    }
+    VEKO74_TRY(HostCalls::fsync(fd));
+    VEKO74_TRY(HostCalls::lseek(fd, 0, SEEK_SET));
+    return {};
+}
+
+// Makes sure that the volume has given the open file written in place its length bytes before
+// the first of them goes over its old ones, so that a volume that fills up meanwhile fails the
+// write while the old bytes are all still there. The blocks are reserved where the file system
+// can (those the file holds count); elsewhere, where the new content is longer, the file is
+// first given its new length by writing past its old end, which the later writes cover. The
+// free room any process may take (f_bavail, as for a second copy) is counted first, so a
+// volume that plainly lacks it is refused at once; the process's file size limit must let the
+// file grow so far too. A claim that fails gives back what it took.
+std::expected<void, DosError> claimRoom(int fd, const HostPath& target, std::int64_t length,
+                                        const struct stat& before) {
     if (length <= 0)
         return {};
     if (exceedsFileSizeLimit(length))
@@ -117,14 +153,7 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
         return {};
     const int error = reserved.error();
     if (error != EOPNOTSUPP && error != ENOSYS) {
-        // A refusal may leave part of the blocks taken beyond the end; they go back, and with
-        // them the time stamp the cut would change.
-        const auto after = HostCalls::fstat(fd);
-        if (after && after->st_blocks > before.st_blocks &&
-            HostCalls::ftruncate(fd, before.st_size)) {
-            const timespec times[2] = {before.st_atim, before.st_mtim};
-            static_cast<void>(HostCalls::futimens(fd, times));
-        }
+        giveBackClaim(fd, target, before);
         return PosixError::failure(error);
     }
     const auto volume = VEKO74_TRY(PosixError::translated(HostCalls::fstatvfs(fd)));
@@ -133,6 +162,13 @@ std::expected<void, DosError> reserveRoom(int fd, std::int64_t length, const str
     const auto held = static_cast<std::int64_t>(before.st_blocks) * 512;
     if (length > held && length - held > room)
         return std::unexpected(DosError::DiskFull);
+    if (length <= before.st_size)
+        return {};
+    if (auto claimed = writeTail(fd, before.st_size, static_cast<off_t>(length)); !claimed) {
+        giveBackClaim(fd, target, before);
+        static_cast<void>(HostCalls::lseek(fd, 0, SEEK_SET));
+        return PosixError::failure(claimed.error());
+    }
     return {};
 }
 
@@ -178,12 +214,11 @@ bool nameIsKeptFromOthers(const HostPath& target, const struct stat& file) {
 
 std::expected<Replacement::Opened, DosError>
 Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
-                  Durability durability, IncompleteInPlace incomplete, Placement placement) {
+                  Durability durability, Placement placement) {
     Replacement replacement;
     replacement.target_ = host;
     replacement.targetExists_ = targetExists;
     replacement.durability_ = durability;
-    replacement.incomplete_ = incomplete;
     if (targetExists) {
         // Replace the file a link leads to, not the link.
         replacement.target_ = VEKO74_TRY(PosixError::translated(HostCalls::realpath(host.c_str())));
@@ -201,10 +236,12 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
     }
 
     const HostPath folder = HostFolder::parentOf(replacement.target_);
+    // What killed copies and saves left here goes, behind this one's back.
+    LeftoverSweep::sweepSoon(folder);
     std::string pattern;
     UniqueFd fd = openUnnamed(folder);
     if (!fd) {
-        pattern = HostFolder::join(folder, HostPath(".v7XXXXXX")).bytes();
+        pattern = TemporaryName::patternIn(folder).bytes();
         auto made = HostCalls::mkostemp(pattern, O_CLOEXEC);
         if (!made) {
             // A folder that refuses new entries, or a volume without an inode or a block for
@@ -231,16 +268,17 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
 }
 
 // Nothing is cut before the bytes are in: they go over the old ones from the start, and only
-// once the volume is known to take all of them, so a refusal leaves the former content whole.
+// once the volume has given the file the room for all of them, so a refusal leaves the former
+// content whole and a volume filled meanwhile by another program can no longer fail a write.
 std::expected<Replacement::Opened, DosError> Replacement::openInPlace(Replacement replacement,
                                                                       std::int64_t length) {
     const char* host = replacement.target_.c_str();
     struct stat before {};
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
-    VEKO74_TRY(reserveRoom(fd.get(), length, before));
+    VEKO74_TRY(claimRoom(fd.get(), replacement.target_, length, before));
     replacement.form_ = Form::InPlace;
     replacement.temporary_.clear();
-    replacement.formerLength_ = before.st_size;
+    replacement.former_ = before;
     return Opened{std::move(fd), std::move(replacement)};
 }
 
@@ -256,8 +294,9 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
                                                   std::expected<void, DosError> written) {
     if (inPlace()) {
         // Put in place, the file is cut to the bytes written. Dropped before any byte reached
-        // it, it keeps its former content and gives back the room reserved beyond its end;
-        // dropped later, it holds the bytes that reached it.
+        // it, it keeps its former content and gives back the room claimed beyond its end;
+        // dropped later, it holds the bytes that reached it and the rest of its old ones, never
+        // less: its name and what it holds stay, whatever failed.
         const auto position = HostCalls::lseek(fd, 0, SEEK_CUR);
         if (!position)
             return written ? PosixError::failure(position.error()) : written;
@@ -267,12 +306,10 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
                 return PosixError::failure(cut.error());
             return written;
         }
-        if (reached == 0) {
-            formerKept_ = true;
-            static_cast<void>(cutTo(fd, target_, formerLength_));
-        } else {
-            static_cast<void>(cutTo(fd, target_, reached));
-        }
+        if (reached == 0)
+            giveBackClaim(fd, target_, former_);
+        else
+            static_cast<void>(cutTo(fd, target_, std::max(reached, former_.st_size)));
         return written;
     }
     if (outcome == Outcome::PutInPlace && written) {
@@ -296,14 +333,21 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
                 static_cast<void>(HostCalls::fchown(fd, static_cast<uid_t>(-1), group_));
         }
     }
-    // Complete: an unnamed file gets its hidden name while its descriptor is still open.
+    // Complete, an unnamed file is named while its descriptor is still open: straight with the
+    // new file's own name, which a link never takes from another entry, so that nothing is
+    // ever left beside it; over an existing file, with a temporary's name, renamed at once.
     if (form_ == Form::Unnamed && outcome == Outcome::PutInPlace && written) {
-        auto named = nameUnnamed(fd, HostFolder::parentOf(target_));
-        if (named) {
+        if (!targetExists_) {
+            if (auto named = HostCalls::linkOpenFile(fd, target_.c_str()); named)
+                form_ = Form::Named;
+            else
+                written = PosixError::failure(named.error());
+        } else if (auto named = nameUnnamed(fd, HostFolder::parentOf(target_)); named) {
             temporary_ = std::move(*named);
             form_ = Form::Hidden;
-        } else
+        } else {
             written = std::unexpected(named.error());
+        }
     }
     return written;
 }
@@ -314,11 +358,18 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
     // An unnamed file that never got a name went with its descriptor.
     if (form_ == Form::Unnamed)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
-    if (form_ == Form::InPlace) {
-        if (!putInPlace && incomplete_ == IncompleteInPlace::Removed && !formerKept_)
+    if (form_ == Form::Named) {
+        // Named, but its close failed: bytes may be missing, and the new file goes again.
+        if (!written) {
             static_cast<void>(HostCalls::unlink(target_.c_str()));
-        return written;
+            return written;
+        }
+        syncFolder();
+        return {};
     }
+    // Written in place, the file keeps its name whatever happened to its bytes.
+    if (form_ == Form::InPlace)
+        return written;
     TemporaryFile temporary(temporary_);
     if (!putInPlace)
         return outcome == Outcome::Discard ? std::expected<void, DosError>{} : written;
@@ -331,16 +382,20 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
         return PosixError::failure(named.error());
     }
     temporary.keep();
+    syncFolder();
+    return {};
+}
+
+void Replacement::syncFolder() const {
     if (durability_ == Durability::OnDisk)
         if (auto folder = HostCalls::open(HostFolder::parentOf(target_).c_str(),
                                           O_RDONLY | O_DIRECTORY | O_CLOEXEC))
             static_cast<void>(HostCalls::fsync(folder->get()));
-    return {};
 }
 
 void Replacement::abandon(int fd) {
-    // An unnamed one goes by itself.
-    if (form_ == Form::Unnamed)
+    // An unnamed one goes by itself; one named already took its place.
+    if (form_ == Form::Unnamed || form_ == Form::Named)
         return;
     if (form_ == Form::Hidden)
         static_cast<void>(HostCalls::unlink(temporary_.c_str()));

@@ -4,6 +4,7 @@
 #include "platform/HostPath.h"
 #include "platform/private/UniqueFd.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -25,9 +26,6 @@ public:
     // Whether the bytes must be on the disk, their folder included, before they count as
     // written: a save must survive a power cut, a copy can do without the wait.
     enum class Durability { AsWritten, OnDisk };
-    // What becomes of a file written in place whose bytes stayed incomplete: a copy removes it,
-    // a save keeps what reached it (the text is still in the memo).
-    enum class IncompleteInPlace { Removed, Kept };
     // Whether the bytes are to take the file's place (commit) or be dropped (roll back).
     enum class Outcome { PutInPlace, Discard };
     // Where the bytes of an existing file go: beside it wherever that can work, or over its old
@@ -44,7 +42,7 @@ public:
     // the descriptor and the plan.
     static std::expected<Opened, DosError>
     open(const HostPath& host, bool targetExists, std::int64_t length, Durability durability,
-         IncompleteInPlace incomplete, Placement placement = Placement::BesideWherePossible);
+         Placement placement = Placement::BesideWherePossible);
 
     // Written in place: neither a hidden file beside the target nor an unnamed one.
     bool inPlace() const { return form_ == Form::InPlace; }
@@ -54,10 +52,10 @@ public:
     // The end, with fd, the replacement's open descriptor, which it closes. Written in place,
     // the file is cut to the bytes written (put in place) or keeps what reached it (dropped); a
     // complete file beside the target is flushed as asked, given the target's mode and owner
-    // and, if unnamed, a hidden name. Then the bytes take the file's place when every one was
-    // written and they were to; otherwise the file stays as it was (or, written in place and so
-    // incomplete, is removed or kept as asked). written is how the bytes fared so far; the
-    // result is how the end did.
+    // and, if unnamed, the new file's name or (over an existing file) a temporary's hidden one.
+    // Then the bytes take the file's place when every one was written and they were to; otherwise
+    // the file stays as it was (or, written in place and so incomplete, keeps its name and what it
+    // holds). written is how the bytes fared so far; the result is how the end did.
     std::expected<void, DosError> close(int fd, Outcome outcome,
                                         std::expected<void, DosError> written);
 
@@ -65,27 +63,28 @@ public:
     void abandon(int fd);
 
 private:
-    // Where the bytes go: an unnamed file beside the target (named once complete, it is a
-    // hidden one), a hidden file beside it, or the target itself.
-    enum class Form { Unnamed, Hidden, InPlace };
+    // Where the bytes go: an unnamed file beside the target (named once complete: with a new
+    // file's own name, Named, or else with a hidden one), a hidden file beside it, or the
+    // target itself.
+    enum class Form { Unnamed, Named, Hidden, InPlace };
 
     Replacement() = default;
 
     std::expected<void, DosError> settle(int fd, Outcome outcome,
                                          std::expected<void, DosError> written);
     std::expected<void, DosError> finish(Outcome outcome, std::expected<void, DosError> written);
+    // A save's folder is flushed once its new name is in.
+    void syncFolder() const;
 
     Form form_ = Form::Hidden;
     std::string temporary_; // the hidden file written; empty for the in-place and unnamed forms
     HostPath target_;       // the host file it replaces (links followed), or the new name
     bool targetExists_ = false;
     Durability durability_ = Durability::AsWritten;
-    IncompleteInPlace incomplete_ = IncompleteInPlace::Removed;
     mode_t mode_ = 0;
     uid_t owner_ = 0;
     gid_t group_ = 0;
-    off_t formerLength_ = 0;  // written in place: the file's length before
-    bool formerKept_ = false; // written in place and dropped before any byte reached it
+    struct stat former_ {}; // written in place: the file as it was before, length and times
 
     static std::expected<Opened, DosError> openInPlace(Replacement replacement,
                                                        std::int64_t length);

@@ -1,0 +1,78 @@
+// The program started again after one of its runs was killed during a copy: the hidden file
+// that run left is removed once the program looks at its folder, while a hidden file of another
+// program, and a temporary of a run that is still going, stay as they were.
+#include "end_to_end/EndToEndFixture.h"
+#include "end_to_end/Eventually.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The start of a process in clock ticks after the boot, as /proc shows it.
+std::string startOf(pid_t process) {
+    const std::string stat = contentOf("/proc/" + std::to_string(process) + "/stat");
+    std::size_t at = stat.rfind(')') + 2;
+    for (int field = 3; field < 22; ++field)
+        at = stat.find(' ', at) + 1;
+    return stat.substr(at, stat.find(' ', at) - at);
+}
+
+// The name a temporary of that process is given.
+std::string temporaryOf(pid_t process, const std::string& start, const std::string& unique) {
+    std::string boot;
+    for (const char c : contentOf("/proc/sys/kernel/random/boot_id"))
+        if (boot.size() < 8 && std::isxdigit(static_cast<unsigned char>(c)))
+            boot += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ".v7-" + boot + "-" + std::to_string(process) + "-" + start + "-" + unique;
+}
+
+using LeftoverJourney = EndToEndFixture;
+
+TEST_F(LeftoverJourney, WhatAKilledRunLeftGoesAndNothingElse) {
+    // A run that has ended: its number and start are read before it is reaped.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string endedStart = startOf(ended);
+    ::kill(ended, SIGKILL);
+    ::waitpid(ended, nullptr, 0);
+    const std::string leftover = temporaryOf(ended, endedStart, "Ab12Cd");
+    const std::string inUse = temporaryOf(::getpid(), startOf(::getpid()), "Zz99Yy");
+    const std::string part(1 << 20, 'p');
+    files.addFile("NOTE.TXT", "note");
+    files.addFile(leftover, part);
+    files.addFile(inUse, "a copy still going");
+    files.addFile(".v7AbCdEf", "another program's");
+    files.addFile("SUB/NOTE.TXT", "old");
+    files.addFile("SUB/" + leftover, part);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    // The listing's sweep comes first; the copy's into SUB is queued behind it, so once SUB's
+    // leftover is gone, the start folder has been looked at whole.
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("SUB\\NOTE.TXT"));
+    ASSERT_TRUE(Eventually([&] { return files.read("SUB/NOTE.TXT") == "note"; }, "the copy"));
+    ASSERT_TRUE(
+        Eventually([&] { return !files.exists("SUB/" + leftover); }, "SUB's leftover to go"));
+
+    EXPECT_FALSE(files.exists(leftover));
+    EXPECT_EQ(files.read(inUse), "a copy still going");
+    EXPECT_EQ(files.read(".v7AbCdEf"), "another program's");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{inUse, ".v7AbCdEf", "NOTE.TXT", "SUB"}));
+    EXPECT_EQ(files.names("SUB"), std::vector<std::string>{"NOTE.TXT"});
+}
+
+} // namespace
