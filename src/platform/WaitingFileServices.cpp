@@ -264,6 +264,17 @@ std::expected<void, DosError> WaitingFileServices::removeFile(std::string_view p
     return result;
 }
 
+std::expected<void, SourceStays> WaitingFileServices::removeCopiedSource(std::string_view path,
+                                                                         FileHandle source) {
+    // A source whose handle was given up stays, as one that cannot be removed.
+    std::expected<void, SourceStays> result = std::unexpected(SourceStays::Refused);
+    if (isGivenUp(source))
+        return result;
+    wait(path, result,
+         [this, path = Text(path), source] { return inner_.removeCopiedSource(path, source); });
+    return result;
+}
+
 std::expected<void, SaveFailure> WaitingFileServices::replaceContents(std::string_view path,
                                                                       std::string_view bytes) {
     std::expected<void, SaveFailure> result =

@@ -62,6 +62,8 @@ public:
                                                        std::string_view to) override;
     std::expected<void, DosError> deleteFile(std::string_view path) override;
     std::expected<void, DosError> removeFile(std::string_view path) override;
+    std::expected<void, SourceStays> removeCopiedSource(std::string_view path,
+                                                        FileHandle source) override;
     std::expected<void, SaveFailure> replaceContents(std::string_view path,
                                                      std::string_view bytes) override;
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;

@@ -96,6 +96,7 @@ HostResult<UniqueFd> HostCalls::openat(int folder, const char* path, int flags, 
 }
 
 HostResult<UniqueFd> HostCalls::openUnnamed(const char* folder, int flags, mode_t mode) {
+    const ServicesLock::InHost inHost;
     return descriptor(medium().openUnnamed(folder, flags, mode));
 }
 
