@@ -90,7 +90,7 @@ protected:
         poll.setInterval(5);
         bool done = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (done || medium.heldCalls() == 0)
+            if (done || !medium.holdsACall())
                 return;
             done = true;
             whatHappens();

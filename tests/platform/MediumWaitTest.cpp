@@ -22,8 +22,8 @@ using platform::WaitEnd;
 
 namespace {
 
-// Waits as the window would, but gives a call up as soon as the medium holds it, as a user's
-// Cancel does; records the paths it was asked to name.
+// Waits as the window would, but gives the next call up as soon as the medium holds it, as a
+// user's Cancel does (as many times as told); records the paths it was asked to name.
 class GivingUpWaiter : public platform::MediumWaiter {
 public:
     explicit GivingUpWaiter(HeldMedium& medium) : medium_(medium) {}
@@ -35,12 +35,15 @@ public:
         for (;;) {
             if (job.BlockUntilFinishedFor(std::chrono::milliseconds(5)))
                 return WaitEnd::Finished;
-            if (medium_.heldCalls() > 0 && job.Abandon())
+            if (toGiveUp > 0 && medium_.holdsACall() && job.Abandon()) {
+                --toGiveUp;
                 return WaitEnd::Cancelled;
+            }
         }
     }
 
     std::vector<std::string> paths;
+    int toGiveUp = 0;
 
 private:
     HeldMedium& medium_;
@@ -125,6 +128,7 @@ TEST_F(MediumWaitTest, ACallGivenUpFailsAsANotReadyDriveAndNothingOfItHappensLat
         SCOPED_TRACE(row.name);
         const int parked = platform::ServicesLock::parkedThreads();
         medium.hold();
+        waiter.toGiveUp = 1;
         EXPECT_TRUE(row.failsAsNotReady(services));
         medium.release();
         // The worker, back from the host, is parked before it changes anything.
@@ -140,6 +144,7 @@ TEST_F(MediumWaitTest, AReadGivenUpNeverFillsTheCallersMemoryAndItsHandleIsLeftA
     const int parked = platform::ServicesLock::parkedThreads();
     std::string bytes(64, '-');
     medium.hold();
+    waiter.toGiveUp = 1;
     const auto count = services._hread(*handle, bytes.data(), 64);
     ASSERT_FALSE(count);
     EXPECT_EQ(count.error(), DosError::InvalidDrive);
@@ -154,6 +159,7 @@ TEST_F(MediumWaitTest, AReadGivenUpNeverFillsTheCallersMemoryAndItsHandleIsLeftA
 
 TEST_F(MediumWaitTest, ACallStuckOnOneMediumHoldsUpNoLaterCall) {
     medium.hold(HeldMedium::Holding::OnlyTheFirst);
+    waiter.toGiveUp = 1;
     EXPECT_EQ(services.deleteFile("D:\\MEMO.TXT").error(), DosError::InvalidDrive);
     // The first call is still inside the host while these run.
     auto listing = services.listDirectory("D:\\SUB", "*.*");

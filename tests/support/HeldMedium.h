@@ -47,6 +47,12 @@ public:
         changed_.notify_all();
     }
 
+    // True while a call is held now (held, and not yet let go).
+    bool holdsACall() const {
+        const std::lock_guard lock(mutex_);
+        return held_ && heldCalls_ > 0;
+    }
+
     // Calls held so far.
     int heldCalls() const {
         const std::lock_guard lock(mutex_);
