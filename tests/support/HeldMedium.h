@@ -50,7 +50,7 @@ public:
     // True while a call is held now (held, and not yet let go).
     bool holdsACall() const {
         const std::lock_guard lock(mutex_);
-        return held_ && heldCalls_ > 0;
+        return heldNow_ > 0;
     }
 
     // Calls held so far.
@@ -74,8 +74,10 @@ private:
         if (!medium->held_ || (medium->holding_ == Holding::OnlyTheFirst && medium->heldCalls_ > 0))
             return;
         ++medium->heldCalls_;
+        ++medium->heldNow_;
         medium->changed_.notify_all();
         medium->changed_.wait(lock, [&] { return !medium->held_; });
+        --medium->heldNow_;
     }
 
     // Shared by every medium of the run, so that a call still leaving enter() never meets a
@@ -85,5 +87,6 @@ private:
     static inline std::condition_variable changed_;
     static inline bool held_ = false;
     static inline int heldCalls_ = 0;
+    static inline int heldNow_ = 0;
     static inline Holding holding_ = Holding::Every;
 };

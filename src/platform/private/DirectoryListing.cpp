@@ -6,9 +6,9 @@
 #include "platform/private/DosNames.h"
 #include "platform/private/DosPattern.h"
 #include "platform/private/HostCalls.h"
-#include "platform/private/ServicesLock.h"
 #include "platform/private/HostFolder.h"
 #include "platform/private/PosixError.h"
+#include "platform/private/ServicesLock.h"
 #include "platform/private/UniqueFd.h"
 
 #include <algorithm>
