@@ -18,6 +18,7 @@ packages=(
   desktop-file-utils dpkg-dev  # checking the menu entry; the package's library dependencies
   appstream  # appstreamcli, checking what software centres read of the program
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfuse3-dev fuse3  # the test file system whose answers the media tests hold and release
   passwd  # useradd, for the user that scripts/test-as-user.sh runs the tests as
   strace  # kills a copy or a save at a chosen system call, to show what it leaves
   "$@"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The media lane: the file services' tests and the program's journeys on each test medium that
 # scripts/with-test-media.sh mounts (exFAT, NTFS, FAT, an sshfs share, a disk without
-# execution), first as root, then as the ordinary user veko74-tester with the media mounted as
+# execution; and the held volume, which its own tests mount), first as root, then as the ordinary user veko74-tester with the media mounted as
 # that user's. A medium that cannot be mounted here skips, saying why. Needs root.
 #   sudo ./scripts/test-media.sh [BUILD_FOLDER]   (default: build, as ./scripts/test.sh made it)
 # A build the user cannot reach (below a folder such as /root) is built again, as the user,

@@ -66,7 +66,7 @@ fi
 
 media_status=0
 if wants media; then
-  echo "== the media lane: exFAT, NTFS, FAT, an sshfs share and a noexec disk, as root and as the user =="
+  echo "== the media lane: exFAT, NTFS, FAT, an sshfs share, a noexec disk and a held volume, as root and as the user =="
   "$top/scripts/test-media.sh" "$build" || media_status=$?
 fi
 

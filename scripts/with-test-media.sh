@@ -6,6 +6,10 @@
 #   fat     a FAT32 card (fusefat, read-write)   at /media/OWNER/CARD
 #   sshfs   a network share (sshfs over 127.0.0.1, from an sshd of the lane's own) at /mnt/SHARE
 #   noexec  an ext4 disk mounted without execution                                at /media/OWNER/NOEXEC
+#   held    the project's test file system, whose answers a test holds and releases, at
+#           /media/OWNER/HELD: its tests mount it themselves (tests/support/HeldVolume), in a
+#           mount namespace of this run's own, so that a volume held there holds nobody else;
+#           every other test skips on it
 # Each is a small image on a loop device (the share serves one), shown as OWNER's, as a desktop's
 # mounter gives the user who plugged it in (uid=, gid= and allow_other for FUSE). Everything is
 # mounted in a private mount namespace of the lane's, so other programs on the machine (other
@@ -28,13 +32,13 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "with-test-media.sh: mounting the test media needs root" >&2
   exit 1
 fi
-kinds=${VEKO74_MEDIA_KINDS:-exfat ntfs fat sshfs noexec}
+kinds=${VEKO74_MEDIA_KINDS:-exfat ntfs fat sshfs noexec held}
 
 # Packages first, in the host's own namespace: apt-get update once, and only when one is
 # missing. A package that cannot be had leaves its medium skipped, saying why.
 if [ -z "${VEKO74_MEDIA_NAMESPACE:-}" ]; then
   needed=(exfat-fuse exfatprogs ntfs-3g fusefat dosfstools sshfs openssh-server openssh-client
-    e2fsprogs util-linux)
+    e2fsprogs util-linux fuse3 libfuse3-dev)
   missing=()
   for package in "${needed[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
@@ -171,6 +175,14 @@ mount_noexec() {
   mounted_at="/media/$user/NOEXEC"
 }
 
+# Only the mount point, the owner's so that fusermount3 lets the owner mount there.
+mount_held() {
+  need fusermount3 || return 1
+  mkdir "/media/$user/HELD"
+  chown "$uid:$gid" "/media/$user/HELD"
+  mounted_at="/media/$user/HELD"
+}
+
 # The share: a small ext4 disk, served by an sshd of the lane's own on 127.0.0.1 (its own host
 # key, port and authorised key; stopped with the lane) and mounted as a desktop's user mounts
 # it, shown as the owner's.
@@ -237,13 +249,37 @@ for kind in $kinds; do
   fi
 done
 
+# The held medium's own namespace. A desktop's /dev/fuse lets every user mount (mode 0666, set by
+# udev); where the host's lets only root, a node that does is put over it in this namespace
+# alone, so that the owner's tests mount as a user's programs do.
+cat >"$lane/held-namespace.sh" <<'SCRIPT'
+#!/usr/bin/env bash
+set -euo pipefail
+lane=$1
+shift
+if [ -c /dev/fuse ] && [ "$(stat -c %a /dev/fuse)" != 666 ]; then
+  mkdir "$lane/held-dev"
+  mount -t tmpfs -o mode=0755,size=64k held-dev "$lane/held-dev"
+  mknod -m 0666 "$lane/held-dev/fuse" c "$((0x$(stat -c %t /dev/fuse)))" "$((0x$(stat -c %T /dev/fuse)))"
+  mount --bind "$lane/held-dev/fuse" /dev/fuse
+fi
+exec "$@"
+SCRIPT
+chmod 0755 "$lane/held-namespace.sh"
+
 # Side by side: each medium is a drive of its own.
 declare -A run_pid
 for kind in $kinds; do
+  medium_root=${root[$kind]:-} medium_skip=${skip[$kind]:-} separate=()
+  if [ "$kind" = held ]; then
+    medium_root=
+    medium_skip=${medium_skip:-"the held volume is mounted by the tests that hold it"}
+    separate=(unshare --mount --propagation private -- "$lane/held-namespace.sh" "$lane")
+  fi
   server=
   [ "$kind" != sshfs ] || server=$sshd_pid
-  VEKO74_MEDIA_KIND=$kind VEKO74_MEDIA_ROOT=${root[$kind]:-} VEKO74_MEDIA_SKIP=${skip[$kind]:-} \
-    VEKO74_MEDIA_SERVER=$server "$@" >"$lane/$kind.log" 2>&1 </dev/null &
+  VEKO74_MEDIA_KIND=$kind VEKO74_MEDIA_ROOT=$medium_root VEKO74_MEDIA_SKIP=$medium_skip \
+    VEKO74_MEDIA_SERVER=$server "${separate[@]}" "$@" >"$lane/$kind.log" 2>&1 </dev/null &
   run_pid[$kind]=$!
 done
 trap 'kill -INT "${run_pid[@]}" 2>/dev/null; wait; exit 130' INT

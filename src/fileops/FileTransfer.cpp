@@ -122,9 +122,9 @@ void copyBytes(std::string_view fromFile, std::string_view toFile,
     } while (count >= ChunkSize || (count > 0 && !atEnd(services, source, copied, fromFile)));
 
     // An end before the length the source had when it was opened (a medium that has gone can
-    // end a file early), or a source that grew or shrank meanwhile, is no complete copy.
-    const auto lengthNow = services.length(source.handle());
-    if (copied != *sourceLength || !lengthNow || *lengthNow != *sourceLength)
+    // end a file early), or a source that was written, grew or shrank meanwhile, is no complete
+    // copy: what was read may be half one version and half the next.
+    if (copied != *sourceLength || !services.bytesUnchangedSinceOpened(source.handle()))
         throw EFReadError::forFile(fromFile);
 
     if (termination.received() && !services.formerContentOverwritten(target.handle()))

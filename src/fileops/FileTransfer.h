@@ -21,8 +21,8 @@ bool FileHasAttributes(std::string_view path, std::uint16_t mask);
 // a failed read, write or close the destination is as it was (missing, or with its former
 // content), never incomplete, and a copy that returns has written every byte. A copy is complete
 // only when it wrote as many bytes as the source held when it was opened and the source still
-// holds that many: a source that ends early (a medium gone), grows or shrinks meanwhile fails
-// with EFReadError.
+// holds that many, unwritten: a source that ends early (a medium gone), grows, shrinks or is
+// written meanwhile fails with EFReadError.
 // The copy runs on a thread of its own, which holds its files from the first open to the last
 // close, while the calling (window's) thread waits through the progress display; to the caller
 // it is one call all the same, which returns, raises or is stopped as the copy is.

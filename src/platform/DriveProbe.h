@@ -22,7 +22,9 @@ public:
     // True when the device's block device (or, for a partition, its disk) is removable.
     virtual bool isRemovable(std::string_view device) const = 0;
 
-    // True when the mount point is a single file bound there rather than a folder.
+    // True when the mount point is a single file bound there rather than a folder. Asked only of
+    // bind mounts whose file system the kernel answers for itself (never FUSE), as it looks at
+    // the mount point.
     virtual bool holdsSingleFile(const HostPath& mountPoint) const = 0;
 };
 

@@ -60,6 +60,9 @@ struct MountEntry {
     std::string source;
     std::string mountPoint;
     std::string type;
+    // The folder of its file system that the mount shows ("/" for the whole of it); unknown
+    // (nullopt) in the format of /proc/self/mounts, which does not tell it.
+    std::optional<std::string> root;
 };
 
 // The mount table writes space, tab, newline and backslash as "\ooo".
@@ -80,23 +83,24 @@ std::string unescapeOctal(std::string_view field) {
     return plain;
 }
 
-std::optional<MountEntry> parseLine(std::string_view line) {
-    std::array<std::string_view, 3> fields;
-    std::size_t count = 0;
+// The fields of a line, split at spaces and tabs.
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    std::vector<std::string_view> fields;
     std::size_t position = 0;
-    while (count < fields.size()) {
+    for (;;) {
         position = line.find_first_not_of(" \t", position);
-        if (position == std::string_view::npos) {
-            return std::nullopt;
-        }
+        if (position == std::string_view::npos)
+            return fields;
         std::size_t end = line.find_first_of(" \t", position);
-        if (end == std::string_view::npos) {
+        if (end == std::string_view::npos)
             end = line.size();
-        }
-        fields[count++] = line.substr(position, end - position);
+        fields.push_back(line.substr(position, end - position));
         position = end;
     }
-    MountEntry entry{unescapeOctal(fields[0]), unescapeOctal(fields[1]), unescapeOctal(fields[2])};
+}
+
+// An entry whose mount point is absolute, with any trailing "/" taken off; nothing otherwise.
+std::optional<MountEntry> normalised(MountEntry entry) {
     if (entry.mountPoint.empty() || entry.mountPoint.front() != '/') {
         return std::nullopt;
     }
@@ -105,6 +109,31 @@ std::optional<MountEntry> parseLine(std::string_view line) {
         entry.mountPoint.pop_back();
     }
     return entry;
+}
+
+// "SOURCE MOUNT-POINT TYPE OPTIONS ...", as in /proc/self/mounts.
+std::optional<MountEntry> parseMountsLine(std::string_view line) {
+    const std::vector<std::string_view> fields = fieldsOf(line);
+    if (fields.size() < 3) {
+        return std::nullopt;
+    }
+    return normalised(
+        {unescapeOctal(fields[0]), unescapeOctal(fields[1]), unescapeOctal(fields[2]), {}});
+}
+
+// "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPER-OPTIONS",
+// as in /proc/self/mountinfo.
+std::optional<MountEntry> parseMountInfoLine(std::string_view line) {
+    const std::vector<std::string_view> fields = fieldsOf(line);
+    if (fields.size() < 6) {
+        return std::nullopt;
+    }
+    const auto separator = std::find(fields.begin() + 6, fields.end(), "-");
+    if (fields.end() - separator < 3) {
+        return std::nullopt;
+    }
+    return normalised({unescapeOctal(separator[2]), unescapeOctal(fields[4]),
+                       unescapeOctal(separator[1]), unescapeOctal(fields[3])});
 }
 
 std::vector<std::string_view> componentsOf(std::string_view path) {
@@ -187,17 +216,35 @@ DriveTable::DriveTable(std::vector<Drive> drives) : drives_(std::move(drives)) {
     std::ranges::stable_sort(drives_, {}, &Drive::letter);
 }
 
-DriveTable DriveTable::fromMountTable(std::string_view mountsText, const DriveProbe& probe) {
+namespace {
+
+// FUSE daemons answer every question about their volume themselves, and one that has stopped
+// answering holds whoever asks; so do network file systems.
+bool answeredByADaemon(std::string_view type) {
+    return type == "fuse" || type == "fuseblk" || type.starts_with("fuse.");
+}
+
+// Only a bind mount of part of a file system can show a single file: a file system's own root
+// is always a folder. Such a part is looked at (a stat of the mount point) only where the kernel
+// itself answers; elsewhere it counts as a folder, so that building the table never waits on a
+// medium.
+bool mayHoldSingleFile(const MountEntry& entry) {
+    return entry.root != "/" && !answeredByADaemon(entry.type);
+}
+
+using LineParser = std::optional<MountEntry> (*)(std::string_view line);
+
+DriveTable fromLines(std::string_view text, LineParser parse, const DriveProbe& probe) {
     // Ordered by mount point; a mount point mounted again replaces what was there before, as
     // only the last mount is visible.
     std::map<std::string, MountEntry> byMountPoint;
     std::size_t position = 0;
-    while (position < mountsText.size()) {
-        std::size_t end = mountsText.find('\n', position);
+    while (position < text.size()) {
+        std::size_t end = text.find('\n', position);
         if (end == std::string_view::npos) {
-            end = mountsText.size();
+            end = text.size();
         }
-        if (auto entry = parseLine(mountsText.substr(position, end - position))) {
+        if (auto entry = parse(text.substr(position, end - position))) {
             std::string key = entry->mountPoint;
             byMountPoint.insert_or_assign(std::move(key), std::move(*entry));
         }
@@ -212,7 +259,7 @@ DriveTable DriveTable::fromMountTable(std::string_view mountsText, const DrivePr
     }
     char letter = 'd';
     for (const auto& [mountPoint, entry] : byMountPoint) {
-        if (drives.size() > MaxFurtherDrives) {
+        if (drives.size() > DriveTable::MaxFurtherDrives) {
             break;
         }
         if (mountPoint == "/" ||
@@ -226,7 +273,7 @@ DriveTable DriveTable::fromMountTable(std::string_view mountsText, const DrivePr
         if (!media && (!anywhere || isInSystemFolder(components))) {
             continue;
         }
-        if (!anywhere && probe.holdsSingleFile(HostPath(mountPoint))) {
+        if (!anywhere && mayHoldSingleFile(entry) && probe.holdsSingleFile(HostPath(mountPoint))) {
             continue;
         }
         drives.push_back(driveOf(letter++, entry, probe));
@@ -234,18 +281,16 @@ DriveTable DriveTable::fromMountTable(std::string_view mountsText, const DrivePr
     return DriveTable(std::move(drives));
 }
 
-namespace {
-
-// The host's mount table as text; empty where it cannot be read. Read with the host's own calls:
-// streams would set up their locale machinery at start-up for this one file.
-std::string hostMountTable() {
+// A small file of the kernel's as text; empty where it cannot be read. Read with the host's own
+// calls: streams would set up their locale machinery at start-up for this one file.
+std::string kernelFile(const char* path) {
     std::string text;
-    const auto mounts = HostCalls::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
-    if (!mounts)
+    const auto file = HostCalls::open(path, O_RDONLY | O_CLOEXEC);
+    if (!file)
         return text;
     char chunk[16384];
     for (;;) {
-        const auto got = HostCalls::read(mounts->get(), chunk, sizeof chunk);
+        const auto got = HostCalls::read(file->get(), chunk, sizeof chunk);
         if (!got || *got == 0)
             break;
         text.append(chunk, *got);
@@ -255,8 +300,20 @@ std::string hostMountTable() {
 
 } // namespace
 
+DriveTable DriveTable::fromMountTable(std::string_view mountsText, const DriveProbe& probe) {
+    return fromLines(mountsText, parseMountsLine, probe);
+}
+
+DriveTable DriveTable::fromMountInfo(std::string_view mountInfoText, const DriveProbe& probe) {
+    return fromLines(mountInfoText, parseMountInfoLine, probe);
+}
+
 DriveTable DriveTable::readHost() {
-    return fromMountTable(hostMountTable(), HostDriveProbe{});
+    // mountinfo tells which part of its file system each mount shows; a kernel without it
+    // still has the plain table.
+    if (std::string mountInfo = kernelFile("/proc/self/mountinfo"); !mountInfo.empty())
+        return fromMountInfo(mountInfo, HostDriveProbe{});
+    return fromMountTable(kernelFile("/proc/self/mounts"), HostDriveProbe{});
 }
 
 const Drive* DriveTable::find(char letter) const {

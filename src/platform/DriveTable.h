@@ -21,10 +21,17 @@ public:
     explicit DriveTable(std::vector<Drive> drives); // kept in letter order
 
     // Builds the table from a mount table in the format of /proc/self/mounts. Never fails: a line
-    // it cannot read is skipped, and c: is there even when the table lacks "/".
+    // it cannot read is skipped, and c: is there even when the table lacks "/". A mount point is
+    // asked whether it holds a single file only where the kernel answers for it (not FUSE).
     static DriveTable fromMountTable(std::string_view mountsText, const DriveProbe& probe);
 
-    // The host's table: /proc/self/mounts and the host's probe.
+    // The same from a table in the format of /proc/self/mountinfo, which also tells which folder
+    // of its file system each mount shows.
+    static DriveTable fromMountInfo(std::string_view mountInfoText, const DriveProbe& probe);
+
+    // The host's table: /proc/self/mountinfo (or /proc/self/mounts) and the host's probe. Asks
+    // no medium anything: what it tells comes from the kernel's tables, the device links and
+    // sysfs, so a volume whose daemon has stopped answering is listed all the same.
     static DriveTable readHost();
 
     // Every drive, in letter order.

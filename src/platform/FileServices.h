@@ -83,6 +83,13 @@ public:
     // The length of an open file in bytes.
     virtual std::expected<std::int64_t, DosError> length(FileHandle handle) = 0;
 
+    // True while the file open on the handle still has the length and the modification time it
+    // had when the handle was opened: nothing wrote to it, cut it or grew it meanwhile (a new
+    // name or link for it, or another file saved over its name, leaves its bytes as they were).
+    // False once it changed, and for a handle that is not open or a file that can no longer be
+    // looked at.
+    virtual bool bytesUnchangedSinceOpened(FileHandle handle) = 0;
+
     // Closes a handle. Any write the platform still buffers reaches the file or gives an error.
     virtual std::expected<void, DosError> _lclose(FileHandle handle) = 0;
 

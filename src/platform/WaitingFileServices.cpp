@@ -235,6 +235,16 @@ bool WaitingFileServices::formerContentOverwritten(FileHandle handle) {
     return inner_.formerContentOverwritten(handle);
 }
 
+bool WaitingFileServices::bytesUnchangedSinceOpened(FileHandle handle) {
+    // A handle given up is not looked at again: its file counts as changed.
+    if (isGivenUp(handle))
+        return false;
+    bool result = false;
+    wait(pathOf(handle), result,
+         [this, handle] { return inner_.bytesUnchangedSinceOpened(handle); });
+    return result;
+}
+
 std::expected<void, DosError> WaitingFileServices::rename(std::string_view from,
                                                           std::string_view to) {
     std::expected<void, DosError> result = notReady();

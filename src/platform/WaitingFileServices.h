@@ -57,6 +57,7 @@ public:
     std::expected<void, DosError> _lclose(FileHandle handle) override;
     std::expected<void, DosError> discardReplacement(FileHandle handle) override;
     bool formerContentOverwritten(FileHandle handle) override;
+    bool bytesUnchangedSinceOpened(FileHandle handle) override;
     std::expected<void, DosError> rename(std::string_view from, std::string_view to) override;
     std::expected<void, DosError> copyModificationTime(std::string_view from,
                                                        std::string_view to) override;

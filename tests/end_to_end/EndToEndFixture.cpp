@@ -107,10 +107,12 @@ void EndToEndFixture::StartProgramIn(const std::string& hostFolder,
         gate = home_.path("start.gate");
         ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     }
-    auto started = RunningProgram::Start(
-        {display_->Name(), hostFolder, home_.root(), home_.path("program.log"), programEnvironment_,
-         readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS) : std::string(), programsFirst,
-         gate});
+    auto started = RunningProgram::Start({display_->Name(), hostFolder, home_.root(),
+                                          home_.path("program.log"), programEnvironment_,
+                                          readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS)
+                                          : holdAtAWrite_       ? std::string(VEKO74_HELD_WRITE)
+                                                                : std::string(),
+                                          programsFirst, gate});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
     if (beforeTheProgramStarts_) {

@@ -131,6 +131,9 @@ protected:
     // without filling the disk).
     std::vector<std::string> programEnvironment_;
     bool readLargeFilesSlowly_ = false;
+    // Set before StartProgram: the program stops itself (SIGSTOP) at a write to a file, as the
+    // environment's VEKO74_HOLD_AT_WRITE_TO and VEKO74_HOLD_AFTER_SYNC say (held_write/).
+    bool holdAtAWrite_ = false;
     // Run once the program's process stands in its working folder and before the program
     // itself starts, if set (a medium made to stop answering then).
     std::function<void()> beforeTheProgramStarts_;

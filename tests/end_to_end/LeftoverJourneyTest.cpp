@@ -1,13 +1,17 @@
 // The program started again after one of its runs was killed during a copy: the hidden file
 // that run left is removed once the program looks at its folder, while a hidden file of another
-// program, and a temporary of a run that is still going, stay as they were.
+// program, a temporary of a run that is still going and one another machine is writing on a
+// share stay as they were.
 #include "end_to_end/EndToEndFixture.h"
 #include "end_to_end/Eventually.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <string>
@@ -57,6 +61,15 @@ TEST_F(LeftoverJourney, WhatAKilledRunLeftGoesAndNothingElse) {
     files.addFile(leftover, part);
     files.addFile(inUse, "a copy still going");
     files.addFile(".v7AbCdEf", "another program's");
+    // Of another boot: this machine's before it was started again (untouched since), or another
+    // machine's copy still going on a share both see (written just now).
+    std::string otherBoot = temporaryOf(::getpid(), "1", "Xx77Ww");
+    otherBoot.replace(4, 8, otherBoot.substr(4, 8) == "00000000" ? "11111111" : "00000000");
+    const std::string earlierBoot = otherBoot.substr(0, otherBoot.size() - 6) + "Ee55Ff";
+    files.addFile(otherBoot, "another machine's copy still going");
+    files.addFile(earlierBoot, part);
+    const timespec longAgo[2] = {{0, 0}, {0, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, files.path(earlierBoot).c_str(), longAgo, 0), 0);
     files.addFile("SUB/NOTE.TXT", "old");
     files.addFile("SUB/" + leftover, part);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -69,9 +82,15 @@ TEST_F(LeftoverJourney, WhatAKilledRunLeftGoesAndNothingElse) {
         Eventually([&] { return !files.exists("SUB/" + leftover); }, "SUB's leftover to go"));
 
     EXPECT_FALSE(files.exists(leftover));
+    EXPECT_FALSE(files.exists(earlierBoot));
+    EXPECT_EQ(files.read(otherBoot), "another machine's copy still going");
     EXPECT_EQ(files.read(inUse), "a copy still going");
     EXPECT_EQ(files.read(".v7AbCdEf"), "another program's");
-    EXPECT_EQ(files.names(), (std::vector<std::string>{inUse, ".v7AbCdEf", "NOTE.TXT", "SUB"}));
+    std::vector<std::string> kept{inUse, otherBoot, ".v7AbCdEf", "NOTE.TXT", "SUB"};
+    std::ranges::sort(kept);
+    std::vector<std::string> names = files.names();
+    std::ranges::sort(names);
+    EXPECT_EQ(names, kept);
     EXPECT_EQ(files.names("SUB"), std::vector<std::string>{"NOTE.TXT"});
 }
 

@@ -7,10 +7,14 @@
 #include "support/FileTree.h"
 #include "support/ScratchVolume.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +170,96 @@ TEST_P(MediaEditorJourney, ReadKeepsABackupAndSaveWritesOverTheFileAndANewOne) {
     EXPECT_TRUE(Holds(volume->folder(), {{"NEW.TXT", "one\r\ntwo\r\nthree"},
                                          {"NOTE.BAK", "one\r\ntwo\r\n"},
                                          {"NOTE.TXT", "one\r\ntwo\r\nthree"}}));
+}
+
+// A copy over a file killed outright (SIGKILL) once its hidden file beside the target has taken
+// its first bytes; the program started again saves to that file from the editor and copies
+// over it, and the killed copy's hidden file goes.
+TEST_P(MediaEditorJourney, AfterAKilledCopyASaveAndACopyOfTheFileWork) {
+    std::string fresh(6 << 20, 'n');
+    for (std::size_t i = 0; i < fresh.size(); i += 4099)
+        fresh[i] = static_cast<char>('0' + i % 10);
+    volume->write("A.BIN", fresh);
+    volume->write("B.BIN", "next");
+    holdAtAWrite_ = true;
+    // Held at the first write to the program's temporary, named or (where the medium makes
+    // one) unnamed, as /proc shows it.
+    programEnvironment_ = {"VEKO74_HOLD_AT_WRITE_TO=.v7*:#*"};
+    ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->folder()));
+    const pid_t killed = program_->Pid();
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("B.BIN"));
+    ASSERT_TRUE(Eventually(
+        [&] {
+            std::ifstream stat("/proc/" + std::to_string(killed) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+        },
+        "the copy held at its first write"));
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    program_.reset();
+    EXPECT_EQ(volume->read("B.BIN"), "next");
+
+    holdAtAWrite_ = false;
+    programEnvironment_.clear();
+    ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->folder()));
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(MiddleOf("Edit1")));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+a"));
+    ASSERT_NO_FATAL_FAILURE(Type("B.BIN"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Type("saved"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    ASSERT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(volume->read("B.BIN"), "saved");
+
+    ASSERT_NO_FATAL_FAILURE(StartCopyTo("B.BIN"));
+    EXPECT_TRUE(Eventually([&] { return volume->read("B.BIN") == fresh; }, "B.BIN copied"));
+    EXPECT_TRUE(Holds(volume->folder(), {{"A.BIN", fresh}, {"B.BIN", fresh}}));
+}
+
+// What a copy killed near its end left took the medium's last free room; a save to the file
+// it was copied over, in a folder the program has not listed yet, works all the same.
+TEST_P(MediaEditorJourney, ASaveWorksWhereAKilledCopysLeftoverTookTheLastRoom) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    std::ifstream stat("/proc/" + std::to_string(ended) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    ::kill(ended, SIGKILL);
+    ::waitpid(ended, nullptr, 0);
+    std::size_t at = text.rfind(')') + 2;
+    for (int field = 3; field < 22; ++field)
+        at = text.find(' ', at) + 1;
+    std::ifstream bootFile("/proc/sys/kernel/random/boot_id");
+    std::string boot;
+    for (char c; boot.size() < 8 && bootFile.get(c);)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            boot += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string leftover = ".v7-" + boot + "-" + std::to_string(ended) + "-" +
+                                 text.substr(at, text.find(' ', at) - at) + "-Ab12Cd";
+    fs::create_directory(volume->path("KILL"));
+    volume->write("KILL/B.BIN", "next");
+    volume->fill();
+    fs::rename(volume->path("~FILLER"), volume->path("KILL/" + leftover));
+
+    ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->folder()));
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 460));
+    LetTheSizeSettle();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(MiddleOf("Edit1")));
+    ASSERT_NO_FATAL_FAILURE(Key("ctrl+a"));
+    ASSERT_NO_FATAL_FAILURE(Type("KILL\\B.BIN"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::FirstMemo));
+    ASSERT_NO_FATAL_FAILURE(Type("saved, and longer than before"));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::SaveButton));
+    EXPECT_TRUE(NextNoticeReads("セーブしちゃいました"));
+    EXPECT_EQ(volume->read("KILL/B.BIN"), "saved, and longer than before");
+    EXPECT_TRUE(Holds(volume->path("KILL"), {{"B.BIN", "saved, and longer than before"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaEditorJourney, testing::Values(ScratchVolume::mediumKind()),
@@ -335,6 +429,100 @@ TEST_P(MediaNearlyFullJourney, ACopyThatFitsOnlyInTheFilesOwnPlaceSucceeds) {
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
     EXPECT_TRUE(NextNoticeReads("ヘルプモード"));
     EXPECT_TRUE(volume->read("A.BIN") == fresh);
+}
+
+// A copy written in place, the program held (SIGSTOP) at a moment of its write while another
+// program takes the medium's last free byte, then continued: the file keeps its name, and ends
+// either with all of the new bytes and no box, or with its former bytes and the program's own
+// write error box naming it; nothing hidden stays beside it.
+TEST_P(MediaNearlyFullJourney, ACopyInPlaceWhileAnotherProgramFillsTheMediumKeepsTheFile) {
+    const struct {
+        const char* name;
+        std::size_t former; // B.BIN's length before; the new content is 6 MiB
+        long long free;     // left free before the copy
+        bool afterSync;     // held at the first write after the file's first flush
+    } rows[] = {
+        {"fits only in place, held after its first bytes", 4 << 20, 3 << 20, false},
+        {"fits only in place, held after the claimed room is flushed", 4 << 20, 3 << 20, true},
+        {"same length, in place", 6 << 20, 2 << 20, false},
+    };
+    std::string fresh(6 << 20, 'n');
+    for (std::size_t i = 0; i < fresh.size(); i += 4099)
+        fresh[i] = static_cast<char>('0' + i % 10);
+    int number = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = "ROW" + std::to_string(++number);
+        fs::create_directory(volume->path(folder));
+        const std::string former(row.former, 'o');
+        volume->write(folder + "/A.BIN", fresh);
+        volume->write(folder + "/B.BIN", former);
+        volume->fill();
+        volume->leaveFree(row.free);
+        holdAtAWrite_ = true;
+        programEnvironment_ = {"VEKO74_HOLD_AT_WRITE_TO=B.BIN"};
+        if (row.afterSync)
+            programEnvironment_.push_back("VEKO74_HOLD_AFTER_SYNC=1");
+        ASSERT_NO_FATAL_FAILURE(StartProgramIn(volume->path(folder)));
+        const pid_t pid = program_->Pid();
+        const auto state = [pid] {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+        };
+        const std::string target = volume->path(folder + "/B.BIN");
+        const auto writing = [&] {
+            std::error_code error;
+            for (const auto& entry :
+                 fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+                std::error_code unreadable;
+                if (fs::read_symlink(entry.path(), unreadable) == target)
+                    return true;
+            }
+            return false;
+        };
+
+        ASSERT_NO_FATAL_FAILURE(StartCopyTo("B.BIN"));
+        // Held where the row says, or (a medium that reserves room without a flush) never.
+        ASSERT_TRUE(Eventually(
+            [&] { return writing() || state() == 'T' || volume->read(folder + "/B.BIN") == fresh; },
+            "the copy to begin"));
+        ASSERT_TRUE(Eventually([&] { return state() == 'T' || !writing(); },
+                               "the program held at its write, or the copy's end"));
+        if (state() == 'T') {
+            ASSERT_TRUE(writing()) << "held, but not writing " << target;
+            volume->fill();
+            ASSERT_EQ(::kill(pid, SIGCONT), 0);
+        }
+        ASSERT_TRUE(Eventually([&] { return !writing(); }, "the copy to end"));
+
+        EXPECT_TRUE(fs::exists(target)) << "B.BIN is gone";
+        const std::string now = volume->read(folder + "/B.BIN");
+        EXPECT_TRUE(x_->VisibleWindowsTitled("To").empty()) << "a box titled \"To\"";
+        if (now == fresh) {
+            // Written whole: no box; the next one is the Help button's.
+            ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::HelpButton));
+            EXPECT_TRUE(NextNoticeReads("ヘルプモード"));
+        } else {
+            EXPECT_TRUE(now == former) << "B.BIN holds " << now.size() << " other bytes";
+            const auto box = NextNotice();
+            ASSERT_TRUE(box) << box.error()
+                             << "; boxes titled \"To\": " << x_->VisibleWindowsTitled("To").size();
+            EXPECT_TRUE(std::regex_match(box->text,
+                                         std::regex("ファイル .*\\\\B\\.BIN に書き込めません。")))
+                << box->text;
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(volume->path(folder)))
+            names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        EXPECT_EQ(names, (std::vector<std::string>{"A.BIN", "B.BIN"}));
+        program_.reset();
+        fs::remove_all(volume->path(folder));
+        fs::remove(volume->path("~FILLER"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaNearlyFullJourney,

@@ -63,7 +63,8 @@ private:
 };
 
 // What each change leaves, for a move across drives and a copy-or-rename there: the newest
-// bytes under the source's name stay, and a destination holds the copy only when it is whole.
+// bytes under the source's name stay, and a destination holds the copy only when it is whole
+// and of one version of the file.
 TEST_F(ChangedSource, NeverCostsTheUserTheFileTheyHaveNow) {
     const std::string src = tree.path("SRC.BIN");
     const struct {
@@ -88,12 +89,15 @@ TEST_F(ChangedSource, NeverCostsTheUserTheFileTheyHaveNow) {
              std::rename(tree.path("NEW.TMP").c_str(), src.c_str());
          },
          NewVersion, Original, cantMove(dos("SRC.BIN")), NoFailure},
+        // Past what was read: the copy would end with the new bytes after the old ones.
         {"rewritten in place, its length kept", Moment::DuringTheCopy,
          [&] {
              std::fstream file(src, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(static_cast<std::streamoff>(Original.size() - 9));
              file << "REWRITTEN";
          },
-         "REWRITTEN" + Original.substr(9), Original, cantMove(dos("SRC.BIN")), NoFailure},
+         Original.substr(0, Original.size() - 9) + "REWRITTEN", "", readError(dos("SRC.BIN")),
+         readError(dos("SRC.BIN"))},
         {"its time stamp set after the copy", Moment::BeforeTheRemoval,
          [&] {
              const timespec times[2] = {{0, UTIME_NOW}, {1000000000, 0}};

@@ -175,6 +175,28 @@ TEST_F(Sharing, AFileHeldWithWritingDeniedCannotBeWrittenByAnyName) {
 }
 
 // A long name is held under its alias as well as under the name typed in full.
+// Whichever of the two names is missing, they are not the same file; a second name of a file is.
+TEST_F(Sharing, TwoNamesAreTheSameFileOnlyWhenBothLeadToIt) {
+    tree.addFile("data.txt", "original");
+    tree.addHardLink("twin.txt", "data.txt");
+    tree.addFile("other.txt", "original");
+    struct {
+        const char* name;
+        const char* first;
+        const char* second;
+        bool same;
+    } const cases[] = {
+        {"a second name", "D:\\data.txt", "D:\\twin.txt", true},
+        {"the same name in two spellings", "D:\\DATA.TXT", "data.txt", true},
+        {"two files of the same content", "D:\\data.txt", "D:\\other.txt", false},
+        {"the first missing", "D:\\MEMO.TXT", "D:\\data.txt", false},
+        {"the second missing", "D:\\data.txt", "D:\\data.bak", false},
+        {"both missing", "D:\\MEMO.TXT", "D:\\MEMO.BAK", false},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(dos.isSameFile(row.first, row.second), row.same) << row.name;
+}
+
 TEST_F(Sharing, ALongNamedFileHeldIsRefusedByAliasFullNameAndDriveRelativePath) {
     tree.addFile("Long held name.txt", "original");
     const auto names = dosNames();

@@ -190,10 +190,11 @@ static_assert(!std::is_invocable_v<decltype(&platform::DesktopTrash::put),
                                    const platform::DesktopTrash&, Text>);
 using Durability = platform::Replacement::Durability;
 using Placement = platform::Replacement::Placement;
+using Verdict = platform::PlantedLink::Verdict;
 static_assert(std::is_invocable_v<decltype(&platform::Replacement::open), HostPath, bool,
-                                  std::int64_t, Durability, Placement>);
+                                  std::int64_t, Durability, Placement, Verdict>);
 static_assert(!std::is_invocable_v<decltype(&platform::Replacement::open), Text, bool, std::int64_t,
-                                   Durability, Placement>);
+                                   Durability, Placement, Verdict>);
 static_assert(std::is_invocable_v<decltype(&platform::NoReplaceRename::rename), int, HostPath, int,
                                   HostPath>);
 static_assert(

@@ -48,7 +48,8 @@ public:
     };
     std::set<std::string, std::less<>> removable{"/dev/sdc1", "/dev/sdd1"};
     std::set<std::string, std::less<>> singleFiles{"/mnt/hosts"};
-    mutable std::vector<std::string> askedAbout;
+    mutable std::vector<std::string> askedAbout;       // devices
+    mutable std::vector<std::string> mountPointsAsked; // whether each holds a single file
 
     std::optional<std::string> volumeLabel(std::string_view device) const override {
         askedAbout.emplace_back(device);
@@ -60,6 +61,7 @@ public:
         return removable.contains(device);
     }
     bool holdsSingleFile(const HostPath& mountPoint) const override {
+        mountPointsAsked.push_back(mountPoint.bytes());
         return singleFiles.contains(mountPoint.bytes());
     }
 };
@@ -187,6 +189,69 @@ TEST(DriveTable, NeitherLabelNorRemovableIsAskedOfNetworkOrRamDisks) {
                                "tmpfs /mnt/ram tmpfs rw 0 0\n",
                                probe);
     EXPECT_EQ(probe.askedAbout, std::vector<std::string>{});
+}
+
+const MountTableCase mountInfoCases[] = {
+    {"SameDrivesAsTheMountTable",
+     "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+     "40 22 8:33 / /media/user/STICK rw,nosuid shared:20 master:3 - vfat /dev/sdc1 rw\n"
+     "41 22 0:50 / /mnt/share rw - cifs //server/share rw\n"
+     "42 22 0:51 / /mnt/ram rw - tmpfs tmpfs rw\n"
+     "43 22 0:52 / /proc rw - proc proc rw\n",
+     {root(),
+      {'d', DriveKind::Removable, HostPath("/media/user/STICK"), "STICK", ""},
+      {'e', DriveKind::RamDisk, HostPath("/mnt/ram"), "", ""},
+      {'f', DriveKind::Network, HostPath("/mnt/share"), "", "//server/share"}}},
+    {"SingleFileBindsAreNoDrivesButTheirFoldersAre",
+     "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+     "50 22 8:1 /etc/hosts /mnt/hosts rw - ext4 /dev/sda1 rw\n"
+     "51 22 8:17 /photos /mnt/photos rw - ext4 /dev/sdb1 rw\n",
+     {root(), {'d', DriveKind::Fixed, HostPath("/mnt/photos"), "DATA", ""}}},
+    {"FuseVolumesAreDrivesWhateverTheyShow",
+     "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+     "60 22 0:60 / /media/user/HELD rw,nosuid - fuse.veko74 held rw,user_id=0\n"
+     "61 22 7:0 / /media/user/STICK rw - fuseblk /dev/sdc1 rw\n"
+     "62 22 0:60 /hosts /mnt/hosts rw - fuse.veko74 held rw\n",
+     {root(),
+      {'d', DriveKind::Fixed, HostPath("/media/user/HELD"), "", ""},
+      {'e', DriveKind::Removable, HostPath("/media/user/STICK"), "STICK", ""},
+      {'f', DriveKind::Fixed, HostPath("/mnt/hosts"), "", ""}}},
+    {"EscapesAndTrailingSlash",
+     "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+     "70 22 8:65 / /media/user/My\\040Photos/ rw - ext4 /dev/sde1 rw\n",
+     {root(), {'d', DriveKind::Fixed, HostPath("/media/user/My Photos"), "\x8e\xca\x90\x5e", ""}}},
+    {"LinesWithoutTheSeparatorAreSkipped",
+     "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+     "80 22 8:17 / /mnt/data rw shared:1 ext4 /dev/sdb1 rw\n"
+     "81 22 8:17 / /mnt/other rw - ext4\n"
+     "garbage\n",
+     {root()}},
+};
+
+class MountInfo : public testing::TestWithParam<MountTableCase> {};
+
+TEST_P(MountInfo, GivesTheDrivesAUserWouldExpect) {
+    FakeProbe probe;
+    probe.singleFiles.insert("/mnt/hosts");
+    DriveTable table = DriveTable::fromMountInfo(GetParam().mounts, probe);
+    EXPECT_EQ(table.drives(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(DriveTable, MountInfo, testing::ValuesIn(mountInfoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A FUSE daemon that stopped answering holds whoever looks at its mount point, and a file
+// system's own root is always a folder: neither is looked at.
+TEST(DriveTable, LooksOnlyAtBindMountsTheKernelAnswersFor) {
+    FakeProbe probe;
+    DriveTable::fromMountInfo("22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                              "60 22 0:60 / /media/user/HELD rw - fuse.veko74 held rw\n"
+                              "61 22 0:61 /sub /media/user/PART rw - fuse.sshfs u@h:/ rw\n"
+                              "62 22 7:0 /sub /media/user/BLOCK rw - fuseblk /dev/sdz1 rw\n"
+                              "63 22 8:17 / /mnt/data rw - ext4 /dev/sdb1 rw\n"
+                              "64 22 8:17 /etc/hosts /mnt/hosts rw - ext4 /dev/sdb1 rw\n",
+                              probe);
+    EXPECT_EQ(probe.mountPointsAsked, std::vector<std::string>{"/mnt/hosts"});
 }
 
 TEST(DriveTable, StopsAtZ) {

@@ -46,6 +46,32 @@ using platform::ShellLauncher;
 // Every entry of a folder on the host, hidden ones too, name to bytes; folders as "NAME/".
 using Files = Tree;
 
+// What a move that had to copy does with its source: opened with writing denied, read to its
+// end, found unwritten meanwhile, then removed through the copy's handle. 0 when it went, -1 when
+// it stayed as changed or no longer under its name, else the refusal's code.
+int moveOutByCopy(platform::FileServices& files, const std::string& path) {
+    auto handle = files.openForReading(path, platform::ShareMode::DenyWrite);
+    if (!handle)
+        return codeOf(handle.error());
+    char buffer[8192];
+    std::expected<std::int32_t, DosError> read;
+    do
+        read = files._hread(*handle, buffer, sizeof buffer);
+    while (read && *read > 0);
+    int code = read ? 0 : codeOf(read.error());
+    if (code == 0 && !files.bytesUnchangedSinceOpened(*handle))
+        code = -1;
+    if (code == 0) {
+        const auto removed = files.removeCopiedSource(path, *handle);
+        if (!removed)
+            code = removed.error() == platform::SourceStays::NotAsCopied
+                       ? -1
+                       : codeOf(DosError::AccessDenied);
+    }
+    (void)files._lclose(*handle);
+    return code;
+}
+
 // A file written through the services as the copy routine writes one: a replacement of the
 // target, or (Way::Create) the target made or cut at once.
 enum class Way { Replacement, Create };
@@ -208,6 +234,20 @@ const OperationCase operationCases[] = {
      },
      0,
      {{"NOTE.TXT", Alpha}}},
+    // A medium's coarse or re-read time stamps must not keep the source of a plain move.
+    {"RemoveTheSourceOfACopy",
+     {{"A.TXT", Alpha}, {"B.TXT", Former}},
+     [](auto& files, const auto& dos) { return moveOutByCopy(files, dos("A.TXT")); },
+     0,
+     {{"B.TXT", Former}}},
+    {"RemoveTheSourceOfACopyJustWritten",
+     {{"B.TXT", Former}},
+     [](auto& files, const auto& dos) {
+         const int written = write(files, dos("A.TXT"), Alpha, Way::Create);
+         return written != 0 ? written : moveOutByCopy(files, dos("A.TXT"));
+     },
+     0,
+     {{"B.TXT", Former}}},
     {"DeleteAFile",
      {{"A.TXT", Alpha}, {"B.TXT", Former}},
      [](auto& files, const auto& dos) { return codeOf(files.deleteFile(dos("A.TXT"))); },

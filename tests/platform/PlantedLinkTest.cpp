@@ -58,6 +58,38 @@ TEST(PlantedLinkRule, RefusesOnlyAnothersLinkInASharedStickyFolder) {
 // which only root can do), or the user's own.
 enum class Planter { AnotherPlayed, AnotherReally, TheUser };
 
+// Each way the program writes over a file, and the code it gives (0 once written).
+const struct {
+    const char* name;
+    std::function<int(platform::DosFileSystem&, std::string_view)> write;
+} writes[] = {
+    {"create",
+     [](platform::DosFileSystem& dos, std::string_view path) {
+         const auto handle = dos.create(path);
+         if (!handle)
+             return platform::codeOf(handle.error());
+         static_cast<void>(dos._hwrite(*handle, "new", 3));
+         return dos._lclose(*handle) ? 0 : -1;
+     }},
+    {"a copy's destination",
+     [](platform::DosFileSystem& dos, std::string_view path) {
+         const auto handle = dos.createReplacement(path, 3);
+         if (!handle)
+             return platform::codeOf(handle.error());
+         static_cast<void>(dos._hwrite(*handle, "new", 3));
+         return dos._lclose(*handle) ? 0 : -1;
+     }},
+    {"a save (and a backup)",
+     [](platform::DosFileSystem& dos, std::string_view path) {
+         const auto saved = dos.replaceContents(path, "new");
+         if (saved)
+             return 0;
+         return saved.error().step == platform::SaveStep::Making
+                    ? platform::codeOf(saved.error().error)
+                    : -1;
+     }},
+};
+
 using PlantedLinkWrites = DosFixture;
 
 // Each way the program writes a file, onto a link in a shared sticky folder and onto links
@@ -65,36 +97,6 @@ using PlantedLinkWrites = DosFixture;
 // its bytes; the others write through to it.
 TEST_F(PlantedLinkWrites, AreRefusedOnlyForAPlantedLink) {
     const uid_t user = ::geteuid();
-    const struct {
-        const char* name;
-        std::function<int(platform::DosFileSystem&, std::string_view)> write;
-    } writes[] = {
-        {"create",
-         [](platform::DosFileSystem& dos, std::string_view path) {
-             const auto handle = dos.create(path);
-             if (!handle)
-                 return platform::codeOf(handle.error());
-             static_cast<void>(dos._hwrite(*handle, "new", 3));
-             return dos._lclose(*handle) ? 0 : -1;
-         }},
-        {"a copy's destination",
-         [](platform::DosFileSystem& dos, std::string_view path) {
-             const auto handle = dos.createReplacement(path, 3);
-             if (!handle)
-                 return platform::codeOf(handle.error());
-             static_cast<void>(dos._hwrite(*handle, "new", 3));
-             return dos._lclose(*handle) ? 0 : -1;
-         }},
-        {"a save (and a backup)",
-         [](platform::DosFileSystem& dos, std::string_view path) {
-             const auto saved = dos.replaceContents(path, "new");
-             if (saved)
-                 return 0;
-             return saved.error().step == platform::SaveStep::Making
-                        ? platform::codeOf(saved.error().error)
-                        : -1;
-         }},
-    };
     const struct {
         const char* name;
         const char* folder;
@@ -137,6 +139,29 @@ TEST_F(PlantedLinkWrites, AreRefusedOnlyForAPlantedLink) {
             EXPECT_EQ(tree.read("VICTIM.TXT"), link.refused ? "precious" : "new");
             tree.remove(link.folder);
         }
+    }
+}
+
+// Another user's own file in a shared sticky folder, which the user may write, swapped by its owner
+// for a link to a file of the user's between the program's look at it and the write: the write
+// does not follow that link.
+TEST_F(PlantedLinkWrites, AreRefusedForAFileSwappedForALinkAfterTheLook) {
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.name);
+        tree.addFile("VICTIM.TXT", "precious");
+        tree.addFolder("SHARED");
+        ASSERT_EQ(::chmod(tree.path("SHARED").c_str(), 01777), 0);
+        // In lower case, so that the program's first look at it is the one before the write.
+        tree.addFile("SHARED/open.txt", "anyone's");
+        PlayedMedium medium(PlayedMedium::Refusals{.swapPath = tree.path("SHARED/open.txt"),
+                                                   .swapLinkTo = tree.path("VICTIM.TXT"),
+                                                   .swapOwner = ::geteuid() + 1});
+
+        const int code = write.write(dos, "D:\\SHARED\\OPEN.TXT");
+
+        EXPECT_EQ(code, platform::codeOf(platform::DosError::AccessDenied));
+        EXPECT_EQ(tree.read("VICTIM.TXT"), "precious");
+        tree.remove("SHARED");
     }
 }
 

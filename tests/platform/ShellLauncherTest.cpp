@@ -337,6 +337,7 @@ public:
     std::expected<std::int64_t, DosError> length(platform::FileHandle) override {
         return std::unexpected(DosError::AccessDenied);
     }
+    bool bytesUnchangedSinceOpened(platform::FileHandle) override { return false; }
     std::expected<void, DosError> _lclose(platform::FileHandle) override {
         return std::unexpected(DosError::AccessDenied);
     }

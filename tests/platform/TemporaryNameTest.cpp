@@ -1,12 +1,13 @@
 // The names of the program's temporaries say whose they are: one whose process has ended (or
-// was of an earlier boot) is a leftover, one of a process still running is in use, and a name
-// the program does not give is never its own.
+// was of an earlier boot, and untouched since this one began) is a leftover, one of a process still
+// running is in use, and a name the program does not give is never its own.
 #include "platform/private/TemporaryName.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -47,31 +48,39 @@ TEST(TemporaryName, OnlyTheNameOfAnEndedProcessOfTheProgramIsALeftover) {
     const std::string childStart = text.substr(at, text.find(' ', at) - at);
     const std::string ended = withPart(withPart(own, 1, std::to_string(child)), 2, childStart);
 
+    const std::string otherBoot = withPart(own, 0, "00000000") == own
+                                      ? withPart(own, 0, "11111111")
+                                      : withPart(own, 0, "00000000");
+    const std::time_t now = ::time(nullptr);
+    const std::time_t beforeThisBoot = 0;
     const struct {
         const char* name;
         std::string entry;
+        std::time_t modified;
         bool temporary;
         bool leftover;
     } rows[] = {
-        {"this process's own, in use", own, true, false},
-        {"of a process that has ended", ended, true, true},
+        {"this process's own, in use", own, now, true, false},
+        {"of a process that has ended", ended, now, true, true},
         {"of this process's number but another start: the number was taken again",
-         withPart(own, 2, "1"), true, true},
-        {"of an earlier boot",
-         withPart(own, 0, "00000000") == own ? withPart(own, 0, "11111111")
-                                             : withPart(own, 0, "00000000"),
-         true, true},
-        {"the name temporaries had before, which says nothing of whose it is", ".v7Ab12Cd", false,
+         withPart(own, 2, "1"), now, true, true},
+        {"of an earlier boot, untouched since this one began", otherBoot, beforeThisBoot, true,
+         true},
+        {"of another boot, written since this one began: another machine's, on a share", otherBoot,
+         now, true, false},
+        {"the name temporaries had before, which says nothing of whose it is", ".v7Ab12Cd",
+         beforeThisBoot, false, false},
+        {"a boot part that is not hexadecimal", withPart(own, 0, "ZZZZZZZZ"), beforeThisBoot, false,
          false},
-        {"a boot part that is not hexadecimal", withPart(own, 0, "ZZZZZZZZ"), false, false},
-        {"a process part that is not a number", withPart(own, 1, "12a"), false, false},
-        {"the unique part too short", own.substr(0, own.size() - 1), false, false},
-        {"a file of another program", "notes.txt", false, false},
+        {"a process part that is not a number", withPart(own, 1, "12a"), beforeThisBoot, false,
+         false},
+        {"the unique part too short", own.substr(0, own.size() - 1), beforeThisBoot, false, false},
+        {"a file of another program", "notes.txt", beforeThisBoot, false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(TemporaryName::isTemporary(row.entry), row.temporary) << row.entry;
-        EXPECT_EQ(TemporaryName::isLeftover(row.entry), row.leftover) << row.entry;
+        EXPECT_EQ(TemporaryName::isLeftover(row.entry, row.modified), row.leftover) << row.entry;
     }
 }
 

@@ -125,6 +125,12 @@ std::expected<std::int64_t, DosError> FaultInjectingFileServices::length(FileHan
     return inner().length(handle);
 }
 
+bool FaultInjectingFileServices::bytesUnchangedSinceOpened(FileHandle handle) {
+    if (due("bytesUnchangedSinceOpened", Transfer::No))
+        return false;
+    return inner().bytesUnchangedSinceOpened(handle);
+}
+
 std::expected<void, DosError> FaultInjectingFileServices::_lclose(FileHandle handle) {
     const bool failing = due("_lclose", Transfer::No);
     auto closed = inner()._lclose(handle);

@@ -50,6 +50,8 @@ public:
     std::expected<std::int32_t, platform::DosError>
     _hwrite(platform::FileHandle handle, const void* buffer, std::int32_t count) override;
     std::expected<std::int64_t, platform::DosError> length(platform::FileHandle handle) override;
+    // An injected fault says the file changed, as a failing fstat leaves it unknown.
+    bool bytesUnchangedSinceOpened(platform::FileHandle handle) override;
     std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override;
     std::expected<void, platform::DosError>
     discardReplacement(platform::FileHandle handle) override;

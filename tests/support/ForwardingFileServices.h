@@ -33,6 +33,9 @@ public:
     std::expected<std::int64_t, platform::DosError> length(platform::FileHandle handle) override {
         return inner_.length(handle);
     }
+    bool bytesUnchangedSinceOpened(platform::FileHandle handle) override {
+        return inner_.bytesUnchangedSinceOpened(handle);
+    }
     std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override {
         return inner_._lclose(handle);
     }

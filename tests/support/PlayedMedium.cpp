@@ -72,6 +72,15 @@ const platform::HostCalls::MediumCalls Played{
                     : platform::HostCalls::hostMedium().lstat(path, status);
             if (found == 0 && refused.linksOwnedBy >= 0 && S_ISLNK(status->st_mode))
                 status->st_uid = static_cast<uid_t>(refused.linksOwnedBy);
+            if (found == 0 && !refused.swapPath.empty() && refused.swapPath == path &&
+                S_ISREG(status->st_mode)) {
+                status->st_uid = static_cast<uid_t>(refused.swapOwner);
+                const std::string spare = refused.swapPath + ".swap";
+                if (::symlink(refused.swapLinkTo.c_str(), spare.c_str()) != 0 ||
+                    ::rename(spare.c_str(), path) != 0)
+                    throw std::runtime_error("cannot swap " + refused.swapPath + " for a link");
+                refused.swapPath.clear();
+            }
             return found;
         },
     .renameat2 =

@@ -2,6 +2,8 @@
 
 #include "platform/private/HostCalls.h"
 
+#include <string>
+
 // Plays, on whatever disk a test works on, a medium that refuses some host calls, as FUSE media
 // do: each refusal is the errno that call fails with (0: the host's own call). Put in force for
 // the object's lifetime, with what the platform remembered of each mount's refusals forgotten
@@ -25,6 +27,12 @@ public:
         // every read after that fails with goneReadError or, where it is 0, finds the file's end.
         long long goneAfterBytes = -1;
         int goneReadError = 0;
+        // Another user who owns the regular file at this host path (empty: none) puts a symbolic
+        // link to swapLinkTo in its place right after the platform's first look (lstat) at it,
+        // which shows the file as swapOwner's, as one racing a write would.
+        std::string swapPath = {};
+        std::string swapLinkTo = {};
+        long long swapOwner = -1;
     };
     explicit PlayedMedium(Refusals refusals);
     ~PlayedMedium();

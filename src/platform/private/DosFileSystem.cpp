@@ -31,11 +31,28 @@ using Names = PathResolver::Names;
 DosFileSystem::DosFileSystem(DriveTable drives, HostPath startDirectory)
     : resolver_(std::move(drives), std::move(startDirectory)) {}
 
+namespace {
+
+// The same file, with the same length and modification and change times: nothing was written to
+// it, cut from it or done to its entry in between.
+bool unchanged(const struct stat& before, const struct stat& now) {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return before.st_dev == now.st_dev && before.st_ino == now.st_ino &&
+           before.st_size == now.st_size && same(before.st_mtim, now.st_mtim) &&
+           same(before.st_ctim, now.st_ctim);
+}
+
+} // namespace
+
 // The refusals of every write to an existing entry: directories, anything but a regular file
 // (dangling links included), read-only files, files held with writing denied, and links planted
-// in a shared sticky folder, which the open refuses as the kernel's own rule would.
-std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
-    if (PlantedLink::refusesWritingAt(host))
+// in a shared sticky folder, which the open refuses as the kernel's own rule would. What passes
+// says which file the write must reach there.
+std::expected<PlantedLink::Verdict, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
+    const PlantedLink::Verdict verdict = PlantedLink::judge(host);
+    if (verdict.refused)
         return failure(DosError::AccessDenied);
     const auto entry =
         VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, host.c_str())));
@@ -48,7 +65,7 @@ std::expected<void, DosError> DosFileSystem::refuseWriting(const HostPath& host)
     if (auto writable = HostCalls::access(host.c_str(), W_OK);
         !writable && (writable.error() == EACCES || writable.error() == EPERM))
         return failure(DosError::AccessDenied);
-    return {};
+    return verdict;
 }
 
 DosFileSystem::~DosFileSystem() = default;
@@ -107,9 +124,12 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
             MissingEntry::Path));
         return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     }
-    VEKO74_TRY(refuseWriting(resolved.host));
+    const PlantedLink::Verdict verdict = VEKO74_TRY(refuseWriting(resolved.host));
     struct stat before {};
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
+    // Another's entry swapped for a link since it was judged leads elsewhere.
+    if (!PlantedLink::reaches(before, verdict))
+        return failure(DosError::AccessDenied);
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
     VEKO74_TRY(PosixError::translated(HostCalls::ftruncate(fd.get(), 0)));
     return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
@@ -126,10 +146,11 @@ DosFileSystem::openReplacement(std::string_view path, std::int64_t length,
                                Replacement::Durability durability,
                                Replacement::Placement placement) {
     auto resolved = VEKO74_TRY(resolveForWriting(path));
+    PlantedLink::Verdict verdict;
     if (resolved.exists)
-        VEKO74_TRY(refuseWriting(resolved.host));
+        verdict = VEKO74_TRY(refuseWriting(resolved.host));
     return files_.remember(VEKO74_TRY(
-        Replacement::open(resolved.host, resolved.exists, length, durability, placement)));
+        Replacement::open(resolved.host, resolved.exists, length, durability, placement, verdict)));
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
@@ -144,6 +165,16 @@ std::expected<std::int32_t, DosError> DosFileSystem::_hwrite(FileHandle handle, 
 
 std::expected<std::int64_t, DosError> DosFileSystem::length(FileHandle handle) {
     return files_.length(handle);
+}
+
+bool DosFileSystem::bytesUnchangedSinceOpened(FileHandle handle) {
+    const OpenFiles::OpenFile* file = files_.find(handle);
+    if (!file)
+        return false;
+    const auto now = HostCalls::fstat(file->buffered.fd());
+    return now && now->st_size == file->asOpened.st_size &&
+           now->st_mtim.tv_sec == file->asOpened.st_mtim.tv_sec &&
+           now->st_mtim.tv_nsec == file->asOpened.st_mtim.tv_nsec;
 }
 
 std::expected<void, DosError> DosFileSystem::_lclose(FileHandle handle) {
@@ -226,21 +257,6 @@ std::expected<void, DosError> DosFileSystem::removeFile(std::string_view path) {
     const auto host = VEKO74_TRY(deletable(path));
     return PosixError::translated(HostCalls::unlink(host.c_str()));
 }
-
-namespace {
-
-// The same file, with the same length and modification and change times: nothing was written to
-// it, cut from it or done to its entry in between.
-bool unchanged(const struct stat& before, const struct stat& now) {
-    const auto same = [](const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return before.st_dev == now.st_dev && before.st_ino == now.st_ino &&
-           before.st_size == now.st_size && same(before.st_mtim, now.st_mtim) &&
-           same(before.st_ctim, now.st_ctim);
-}
-
-} // namespace
 
 std::expected<void, SourceStays> DosFileSystem::removeCopiedSource(std::string_view path,
                                                                    FileHandle source) {
@@ -341,9 +357,13 @@ char DosFileSystem::currentDrive() {
 }
 
 bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
-    auto first = resolver_.resolve(a, LastName::MustExist, Names::HostOnly);
+    // The second name first: it is the one most often missing (a backup not made yet), and
+    // then the first need not be looked up on the medium at all.
     auto second = resolver_.resolve(b, LastName::MustExist, Names::HostOnly);
-    if (!first || !second)
+    if (!second)
+        return false;
+    auto first = resolver_.resolve(a, LastName::MustExist, Names::HostOnly);
+    if (!first)
         return false;
     const auto one = HostCalls::stat(first->host.c_str());
     const auto two = HostCalls::stat(second->host.c_str());

@@ -36,6 +36,7 @@ public:
     std::expected<std::int32_t, DosError> _hwrite(FileHandle handle, const void* buffer,
                                                   std::int32_t count) override;
     std::expected<std::int64_t, DosError> length(FileHandle handle) override;
+    bool bytesUnchangedSinceOpened(FileHandle handle) override;
     std::expected<void, DosError> _lclose(FileHandle handle) override;
     std::expected<void, DosError> discardReplacement(FileHandle handle) override;
     bool formerContentOverwritten(FileHandle handle) override;
@@ -71,7 +72,7 @@ public:
 private:
     std::expected<PathResolver::Resolved, DosError> resolveForWriting(std::string_view path);
     // The refusals of every write to an existing entry.
-    std::expected<void, DosError> refuseWriting(const HostPath& host);
+    std::expected<PlantedLink::Verdict, DosError> refuseWriting(const HostPath& host);
     // The host path of a file that a delete may take: no directory, no read-only file, none
     // held with DenyWrite.
     std::expected<HostPath, DosError> deletable(std::string_view path);

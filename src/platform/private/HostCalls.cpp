@@ -404,6 +404,14 @@ std::time_t HostCalls::time() {
     return std::time(nullptr);
 }
 
+std::time_t HostCalls::bootTime() {
+    timespec now{};
+    timespec up{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::clock_gettime(CLOCK_BOOTTIME, &up);
+    return now.tv_sec - up.tv_sec;
+}
+
 std::tm HostCalls::localtime(std::time_t time) {
     std::tm local{};
     ::localtime_r(&time, &local);

@@ -5,7 +5,8 @@
 namespace platform {
 
 // The host's answers: labels from the links under /dev/disk/by-label, removability from
-// /sys/class/block. Only links, sysfs and the mount point's own entry are read.
+// /sys/class/block. Only links, sysfs and, for holdsSingleFile, the mount point's own entry are
+// read.
 class HostDriveProbe : public DriveProbe {
 public:
     std::optional<std::string> volumeLabel(std::string_view device) const override;

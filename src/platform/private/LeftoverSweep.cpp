@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -27,6 +28,9 @@ struct Queue {
     std::mutex lock;
     std::condition_variable changed;
     std::deque<HostPath> waiting;
+    // The folders in waiting: one that a medium holds up is not queued again behind itself, so
+    // the queue stays as long as the folders the program looked at, however long it waits.
+    std::set<std::string> pending;
     // When each folder was last queued: the file list is read again after every operation, and
     // a leftover appears only where another run was killed, so one look in a while is enough.
     std::map<std::string, std::chrono::steady_clock::time_point> queuedAt;
@@ -59,6 +63,7 @@ void work(Queue* q) {
         held.unlock();
         LeftoverSweep::sweep(folder);
         held.lock();
+        q->pending.erase(folder.bytes());
         q->waiting.pop_front();
         q->changed.notify_all();
     }
@@ -71,12 +76,15 @@ void LeftoverSweep::sweepSoon(const HostPath& folder) {
         return;
     Queue& q = queue();
     const std::lock_guard held(q.lock);
+    if (q.pending.contains(folder.bytes()))
+        return;
     const auto now = std::chrono::steady_clock::now();
     auto [last, first] = q.queuedAt.try_emplace(folder.bytes(), now);
     if (!first && now - last->second < Again)
         return;
     last->second = now;
     q.waiting.push_back(folder);
+    q.pending.insert(folder.bytes());
     if (!q.workerStarted) {
         std::thread(work, &q).detach();
         q.workerStarted = true;
@@ -90,13 +98,14 @@ void LeftoverSweep::sweep(const HostPath& folder) {
         return;
     const uid_t user = HostCalls::geteuid();
     for (const HostPath& name : *names) {
-        if (!TemporaryName::isLeftover(name.bytes()))
+        if (!TemporaryName::isTemporary(name.bytes()))
             continue;
         const HostPath path = HostFolder::join(folder, name);
         // Never through a link, never a folder or a file of another user.
-        const auto status =
-            HostCalls::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_UID);
-        if (!status || !S_ISREG(status->stx_mode) || status->stx_uid != user)
+        const auto status = HostCalls::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+                                             STATX_TYPE | STATX_UID | STATX_MTIME);
+        if (!status || !S_ISREG(status->stx_mode) || status->stx_uid != user ||
+            !TemporaryName::isLeftover(name.bytes(), status->stx_mtime.tv_sec))
             continue;
         static_cast<void>(HostCalls::unlink(path.c_str()));
     }

@@ -5,18 +5,36 @@
 
 namespace platform {
 
-bool PlantedLink::refusesWriting(const struct stat& entry, const struct stat& folder, uid_t user) {
-    constexpr mode_t SharedSticky = S_ISVTX | S_IWOTH;
-    return S_ISLNK(entry.st_mode) && (folder.st_mode & SharedSticky) == SharedSticky &&
-           entry.st_uid != user && entry.st_uid != folder.st_uid;
+namespace {
+
+constexpr mode_t SharedSticky = S_ISVTX | S_IWOTH;
+
+bool anothersIn(const struct stat& entry, const struct stat& folder, uid_t user) {
+    return (folder.st_mode & SharedSticky) == SharedSticky && entry.st_uid != user &&
+           entry.st_uid != folder.st_uid;
 }
 
-bool PlantedLink::refusesWritingAt(const HostPath& host) {
+} // namespace
+
+bool PlantedLink::refusesWriting(const struct stat& entry, const struct stat& folder, uid_t user) {
+    return S_ISLNK(entry.st_mode) && anothersIn(entry, folder, user);
+}
+
+PlantedLink::Verdict PlantedLink::judge(const HostPath& host) {
     const auto entry = HostCalls::lstat(host.c_str());
-    if (!entry || !S_ISLNK(entry->st_mode))
-        return false;
+    if (!entry)
+        return {};
     const auto folder = HostCalls::stat(HostFolder::parentOf(host).c_str());
-    return folder && refusesWriting(*entry, *folder, HostCalls::geteuid());
+    if (!folder || !anothersIn(*entry, *folder, HostCalls::geteuid()))
+        return {};
+    if (S_ISLNK(entry->st_mode))
+        return {.refused = true, .mustReach = std::nullopt};
+    return {.refused = false, .mustReach = File{entry->st_dev, entry->st_ino}};
+}
+
+bool PlantedLink::reaches(const struct stat& file, const Verdict& verdict) {
+    return !verdict.mustReach ||
+           (file.st_dev == verdict.mustReach->device && file.st_ino == verdict.mustReach->inode);
 }
 
 } // namespace platform

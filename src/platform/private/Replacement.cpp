@@ -133,6 +133,18 @@ HostResult<> writeTail(int fd, off_t from, off_t length) {
     return {};
 }
 
+// Whether the volume now has less free room than the open file still needs to reach length
+// bytes.
+bool lacksRoomFor(int fd, std::int64_t length) {
+    const auto file = HostCalls::fstat(fd);
+    const auto volume = HostCalls::fstatvfs(fd);
+    if (!file || !volume)
+        return false;
+    const auto room =
+        static_cast<std::int64_t>(volume->f_bavail) * static_cast<std::int64_t>(volume->f_frsize);
+    return length - static_cast<std::int64_t>(file->st_size) > room;
+}
+
 // Makes sure that the volume has given the open file written in place its length bytes before
 // the first of them goes over its old ones, so that a volume that fills up meanwhile fails the
 // write while the old bytes are all still there. The blocks are reserved where the file system
@@ -165,9 +177,13 @@ std::expected<void, DosError> claimRoom(int fd, const HostPath& target, std::int
     if (length <= before.st_size)
         return {};
     if (auto claimed = writeTail(fd, before.st_size, static_cast<off_t>(length)); !claimed) {
+        // A share reports its full disk in its own words (sshfs: EIO): a claim that failed
+        // where the volume no longer has the room still wanted failed for want of room.
+        const bool full =
+            claimed.error() == ENOSPC || claimed.error() == EDQUOT || lacksRoomFor(fd, length);
         giveBackClaim(fd, target, before);
         static_cast<void>(HostCalls::lseek(fd, 0, SEEK_SET));
-        return PosixError::failure(claimed.error());
+        return full ? std::unexpected(DosError::DiskFull) : PosixError::failure(claimed.error());
     }
     return {};
 }
@@ -214,8 +230,9 @@ bool nameIsKeptFromOthers(const HostPath& target, const struct stat& file) {
 
 std::expected<Replacement::Opened, DosError>
 Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
-                  Durability durability, Placement placement) {
+                  Durability durability, Placement placement, PlantedLink::Verdict verdict) {
     Replacement replacement;
+    replacement.verdict_ = verdict;
     replacement.target_ = host;
     replacement.targetExists_ = targetExists;
     replacement.durability_ = durability;
@@ -224,6 +241,8 @@ Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
         replacement.target_ = VEKO74_TRY(PosixError::translated(HostCalls::realpath(host.c_str())));
         const auto old =
             VEKO74_TRY(PosixError::translated(HostCalls::stat(replacement.target_.c_str())));
+        if (!PlantedLink::reaches(old, verdict))
+            return std::unexpected(DosError::AccessDenied);
         replacement.mode_ = old.st_mode & 07777;
         replacement.owner_ = old.st_uid;
         replacement.group_ = old.st_gid;
@@ -275,6 +294,9 @@ std::expected<Replacement::Opened, DosError> Replacement::openInPlace(Replacemen
     const char* host = replacement.target_.c_str();
     struct stat before {};
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
+    // The name is followed once more here: it must still lead to the file judged.
+    if (!PlantedLink::reaches(before, replacement.verdict_))
+        return std::unexpected(DosError::AccessDenied);
     VEKO74_TRY(claimRoom(fd.get(), replacement.target_, length, before));
     replacement.form_ = Form::InPlace;
     replacement.temporary_.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/DosError.h"
 #include "platform/HostPath.h"
+#include "platform/private/PlantedLink.h"
 #include "platform/private/UniqueFd.h"
 
 #include <sys/stat.h>
@@ -38,11 +39,13 @@ public:
     // or not as targetExists says, with the plan for its end; length is the number of bytes to
     // come, for the room checks. An existing file whose volume has no room for a second copy of
     // length bytes (no blocks, no inode for the file beside it) is written in place, where its
-    // own blocks count. The caller has refused what may not be written; the handle table takes
-    // the descriptor and the plan.
+    // own blocks count. The caller has refused what may not be written, and its verdict names
+    // the file the write must reach: an entry that leads elsewhere by the time its name is
+    // followed is refused (AccessDenied) before anything is touched. The handle table takes the
+    // descriptor and the plan.
     static std::expected<Opened, DosError>
     open(const HostPath& host, bool targetExists, std::int64_t length, Durability durability,
-         Placement placement = Placement::BesideWherePossible);
+         Placement placement = Placement::BesideWherePossible, PlantedLink::Verdict verdict = {});
 
     // Written in place: neither a hidden file beside the target nor an unnamed one.
     bool inPlace() const { return form_ == Form::InPlace; }
@@ -84,7 +87,8 @@ private:
     mode_t mode_ = 0;
     uid_t owner_ = 0;
     gid_t group_ = 0;
-    struct stat former_ {}; // written in place: the file as it was before, length and times
+    struct stat former_ {};        // written in place: the file as it was before, length and times
+    PlantedLink::Verdict verdict_; // the file the write must reach, where that is asked
 
     static std::expected<Opened, DosError> openInPlace(Replacement replacement,
                                                        std::int64_t length);

@@ -144,12 +144,14 @@ bool TemporaryName::isTemporary(std::string_view name) {
     return makerOf(name).has_value();
 }
 
-bool TemporaryName::isLeftover(std::string_view name) {
+bool TemporaryName::isLeftover(std::string_view name, std::time_t lastModified) {
     const auto maker = makerOf(name);
     if (!maker || bootId().empty())
         return false;
+    // Another boot's: this machine's before it was started again, or another machine's, still
+    // being written, on a share both see. Only the first is untouched since this boot began.
     if (maker->boot != bootId())
-        return true; // made before the last boot
+        return lastModified < HostCalls::bootTime();
     if (HostCalls::access("/proc/self/stat", F_OK).has_value() == false)
         return false;
     const std::string stat = "/proc/" + std::to_string(maker->pid) + "/stat";

@@ -2,6 +2,7 @@
 
 #include "platform/HostPath.h"
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,12 @@ public:
     // Whether a name is one this program gives its temporaries.
     static bool isTemporary(std::string_view name);
 
-    // Whether a name is a temporary of this program whose process has ended (in this boot or
-    // an earlier one). False for every other name, for a temporary of a process still running,
-    // this one included, and wherever the host does not tell (no /proc).
-    static bool isLeftover(std::string_view name);
+    // Whether a name is a temporary of this program whose process has ended: in this boot, or
+    // in an earlier one when the file was last modified before this boot began (a share seen
+    // from other machines holds their running copies' temporaries, of boots of their own).
+    // False for every other name, for a temporary of a process still running, this one
+    // included, and wherever the host does not tell (no /proc).
+    static bool isLeftover(std::string_view name, std::time_t lastModified);
 };
 
 } // namespace platform
