@@ -49,7 +49,7 @@ as_owner() {
     HOME="$own/home" TMPDIR="$own/tmp" XDG_RUNTIME_DIR="$own/runtime" USER="$owner" \
     LOGNAME="$owner" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
     VEKO74_MEDIA_KIND="$VEKO74_MEDIA_KIND" VEKO74_MEDIA_ROOT="$VEKO74_MEDIA_ROOT" \
-    VEKO74_MEDIA_SKIP="$VEKO74_MEDIA_SKIP" "$@")
+    VEKO74_MEDIA_SKIP="$VEKO74_MEDIA_SKIP" VEKO74_MEDIA_SERVER="${VEKO74_MEDIA_SERVER:-}" "$@")
 }
 # A FUSE driver that stops answering would hold the lane up for good: each program has a limit,
 # and running out of it fails the medium.

@@ -18,6 +18,8 @@
 #   VEKO74_MEDIA_KIND  the medium's kind (above)
 #   VEKO74_MEDIA_ROOT  where it is mounted; empty when it could not be mounted, and then
 #   VEKO74_MEDIA_SKIP  why, so that the tests skip saying so
+#   VEKO74_MEDIA_SERVER the process number of the share's sshd (sshfs only), whose sessions a
+#                      test may stop and continue to play a server that stops answering
 # and its output is shown once it has ended. Fails when any run fails.
 #   with-test-media.sh OWNER COMMAND [ARGUMENT...]
 #   VEKO74_MEDIA_KINDS="exfat noexec" limits the media to those kinds.
@@ -268,8 +270,10 @@ for kind in $kinds; do
     medium_skip=${medium_skip:-"the held volume is mounted by the tests that hold it"}
     separate=(unshare --mount --propagation private -- "$lane/held-namespace.sh" "$lane")
   fi
+  server=
+  [ "$kind" != sshfs ] || server=$sshd_pid
   VEKO74_MEDIA_KIND=$kind VEKO74_MEDIA_ROOT=$medium_root VEKO74_MEDIA_SKIP=$medium_skip \
-    "${separate[@]}" "$@" >"$lane/$kind.log" 2>&1 </dev/null &
+    VEKO74_MEDIA_SERVER=$server "${separate[@]}" "$@" >"$lane/$kind.log" 2>&1 </dev/null &
   run_pid[$kind]=$!
 done
 trap 'kill -INT "${run_pid[@]}" 2>/dev/null; wait; exit 130' INT

@@ -4,7 +4,10 @@
 #include "app/LayoutPictures.h"
 #include "app/TForm1.h"
 #include "platform/HostFileServices.h"
+#include "platform/MediumWaiter.h"
+#include "platform/WaitingFileServices.h"
 #include "toolkit/TApplication.h"
+#include "toolkit/WindowMediumWaiter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -64,5 +67,16 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The program's own icon, for windows that have none of their own.
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LayoutPictures::ProgramIcon())));
-    return TApplication::Run([] { return std::unique_ptr<TForm>(TForm1::Create()); });
+    // Every call on a medium waits with the window alive, off its thread.
+    platform::WaitingFileServices::install();
+    platform::mediumWaiterSeam.setStandard(&WindowMediumWaiter::Standard);
+    platform::WaitingFileServices::startWithin(WindowMediumWaiter::FirstSlice);
+    const int exitCode = TApplication::Run([] { return std::unique_ptr<TForm>(TForm1::Create()); });
+    // A call given up may stay inside the kernel for good: the program ends without it, once
+    // its windows are gone, rather than wait for it in the destructors of the file services.
+    if (platform::WaitingFileServices::callsStuck()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

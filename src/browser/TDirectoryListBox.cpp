@@ -10,9 +10,11 @@
 #include "toolkit/EInOutError.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
+#include "toolkit/WindowMediumWaiter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <exception>
 
@@ -147,6 +149,19 @@ void TDirectoryListBox::showEvent(QShowEvent* event) {
     // shows its path without subdirectories.
     auto subdirectories = DirectoryContents::subdirectories(systemDirectory_);
     showEntries(subdirectories ? *subdirectories : std::vector<Text>{});
+    // A medium that did not answer before the window came up is waited for once it stands.
+    if (!subdirectories && WindowMediumWaiter::Instance().DeferredAtStart())
+        QTimer::singleShot(0, this, [this] {
+            FailureDisplay::Run([this] {
+                auto listed = DirectoryContents::subdirectories(systemDirectory_);
+                if (!listed)
+                    throw EInOutError(listed.error());
+                showEntries(*listed);
+                // Its file list waited too; it lists the folder now.
+                if (fileList_)
+                    fileList_->takeDirectory(systemDirectory_);
+            });
+        });
 }
 
 void TDirectoryListBox::mousePressEvent(QMouseEvent* event) {

@@ -7,10 +7,12 @@
 #include "toolkit/EInOutError.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/QtText.h"
+#include "toolkit/WindowMediumWaiter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QTimer>
 
 using platform::CodePage932;
 using platform::Text;
@@ -124,6 +126,11 @@ void TFileListBox::showEvent(QShowEvent* event) {
             // selected, and the change still runs, so the fields never keep the layout's texts.
             recordedSelection_ = -1;
             emit Change();
+            // A medium that did not answer before the window came up is waited for once it
+            // stands (by the directory list, where one leads this list).
+            if (WindowMediumWaiter::Instance().DeferredAtStart() && dirList_ == nullptr)
+                QTimer::singleShot(0, this,
+                                   [this] { FailureDisplay::Run([this] { readFileList(); }); });
         }
     });
 }

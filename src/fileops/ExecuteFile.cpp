@@ -2,6 +2,9 @@
 
 #include "platform/FileServices.h"
 #include "platform/ShellLauncher.h"
+#include "platform/WaitingFileServices.h"
+
+#include <string>
 
 namespace {
 
@@ -10,8 +13,15 @@ class DesktopLauncher : public Launcher {
 public:
     int Execute(std::string_view file, std::string_view parameters, std::string_view directory,
                 std::int16_t showCommand) override {
-        return platform::ShellLauncher::execute(platform::fileServices(), file, parameters,
-                                                directory, showCommand);
+        // Looking at the file may wait on its medium: it is one call there, made off the
+        // window's thread; given up, nothing is started.
+        return platform::WaitingFileServices::runAsOneCall(
+            file, platform::ShellLauncher::PathNotFound,
+            [file = std::string(file), parameters = std::string(parameters),
+             directory = std::string(directory), showCommand] {
+                return platform::ShellLauncher::execute(platform::fileServices(), file, parameters,
+                                                        directory, showCommand);
+            });
     }
 };
 

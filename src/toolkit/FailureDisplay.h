@@ -17,6 +17,9 @@ public:
     // Runs the handler; never lets an exception through.
     static void Run(const std::function<void()>& handler) noexcept;
 
+    // True while a handler runs inside it (on the window's thread).
+    static bool Running();
+
     // The text the box shows for a caught exception: an Exception's Message(); for
     // std::bad_alloc the out-of-memory message; for another standard exception its what();
     // for anything else a general message. Each followed by "。".

@@ -10,6 +10,7 @@ namespace {
 
 bool waiting = false;
 std::atomic<bool> stopAsked{false};
+bool closing = false;
 std::vector<std::function<void()>> afterwards;
 
 } // namespace
@@ -26,7 +27,13 @@ LongWork::Waiting::~Waiting() {
     due.swap(afterwards);
     for (auto& then : due) {
         if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, std::move(then), Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                application,
+                [then = std::move(then)] {
+                    then();
+                    closing = false;
+                },
+                Qt::QueuedConnection);
     }
 }
 
@@ -44,5 +51,10 @@ bool LongWork::StopAsked() {
 
 void LongWork::StopThen(std::function<void()> then) {
     Stop();
+    closing = true;
     afterwards.push_back(std::move(then));
+}
+
+bool LongWork::Closing() {
+    return closing;
 }

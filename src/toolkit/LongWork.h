@@ -30,4 +30,8 @@ public:
 
     // Asks the work in hand to stop and has then run on the window's thread once it is over.
     static void StopThen(std::function<void()> then);
+
+    // True once a window was closed during such work: the program is ending, so nothing more
+    // is waited for and no failure of the work is shown.
+    static bool Closing();
 };

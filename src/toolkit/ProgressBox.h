@@ -15,9 +15,9 @@ class TBitBtn;
 // bytes done of the total, a bar and a Cancel button. It is modal for the whole application, so
 // the main window takes no input while it stands. Cancel (clicked, or Enter or Space while it
 // has the focus), Esc and the window manager's close only note that the user wants the copy
-// stopped; the copy closes the box when it ends. It stands in the middle of the screen, frame
-// included, as the notices do, and writes every text in the program's face (IPAGothic), so a
-// path reads as it does in the main window ("\" drawn as the yen sign).
+// stopped; the sink hides the box at once and removes it when the copy ends. It stands in the
+// middle of the screen, frame included, as the notices do, and writes every text in the program's
+// face (IPAGothic), so a path reads as it does in the main window ("\" drawn as the yen sign).
 class ProgressBox : public QDialog {
     Q_OBJECT
 public:

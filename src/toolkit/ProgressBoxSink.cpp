@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "toolkit/CloseRequests.h"
+#include "toolkit/InputBarrier.h"
 #include "toolkit/LongWork.h"
 #include "toolkit/ProgressBox.h"
 
@@ -23,11 +24,13 @@ void ProgressBoxSink::Begin(std::string_view fromFile, std::string_view toFile,
 }
 
 ProgressCourse ProgressBoxSink::Advance(std::int64_t done) {
-    {
-        const std::lock_guard lock(mutex_);
-        report_.done = done;
-    }
-    return LongWork::StopAsked() ? ProgressCourse::Stop : ProgressCourse::GoOn;
+    const std::lock_guard lock(mutex_);
+    report_.done = done;
+    // Asked on after it was told to stop: a copy written in place that can no longer stop.
+    if (report_.stopTold)
+        report_.goesOnToItsEnd = true;
+    report_.stopTold = LongWork::StopAsked();
+    return report_.stopTold ? ProgressCourse::Stop : ProgressCourse::GoOn;
 }
 
 void ProgressBoxSink::End() {
@@ -49,6 +52,8 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
     const LongWork::Waiting waiting;
     // The window manager's close of the main window would be dropped while the box blocks it.
     const CloseRequests closeRequests;
+    // Input to the windows is dropped from the first moment, but a close is acted on at once.
+    InputBarrier barrier;
     platform::Clock& clock = platform::clockSeam.get();
     const auto started = clock.now();
     QEventLoop loop;
@@ -59,12 +64,23 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
         const Report now = report();
         if (box) {
             box->SetDone(now.done);
+            // The box that went at Cancel comes back for a copy that has to finish.
+            if (now.goesOnToItsEnd && box->isHidden()) {
+                box->show();
+                barrier.LetThrough(box.get());
+            }
         } else if (now.begun && clock.now() - started >= ShowAfter) {
             box = std::make_unique<ProgressBox>(QApplication::activeWindow(), now.fromFile,
                                                 now.toFile, now.total);
             box->SetDone(now.done);
-            QObject::connect(box.get(), &ProgressBox::CancelAsked, &loop, [] { LongWork::Stop(); });
+            // The box goes at once; what the copy wrote is discarded behind it.
+            QObject::connect(box.get(), &ProgressBox::CancelAsked, &loop, [&] {
+                LongWork::Stop();
+                barrier.LetThrough(nullptr);
+                box->hide();
+            });
             box->show();
+            barrier.LetThrough(box.get());
             box_ = box.get();
         }
     });
@@ -73,9 +89,11 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
     // call; nothing else of the window system is touched from the copy's thread.
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     completion.WhenFinished([dispatcher] { dispatcher->wakeUp(); });
-    // Until the box stands, input waits: nothing else would keep it from the main window.
-    while (!completion.Finished())
-        loop.processEvents((box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) |
-                           QEventLoop::WaitForMoreEvents);
+    while (!completion.Finished()) {
+        // A window closed before the box came stops the copy at once, with no box to come.
+        if (LongWork::StopAsked() && box == nullptr)
+            refresh.stop();
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     box_ = nullptr;
 }

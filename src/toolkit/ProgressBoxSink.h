@@ -10,11 +10,14 @@ class ProgressBox;
 
 // The program's own progress sink. While a copy runs on its own thread, the window's thread
 // waits in Await with its event loop running: every event is served (repaints, the
-// accessibility bus, the window manager's pings), but input waits and the forms' own timers
-// wait (LongWork), so no handler of the program runs in the middle of a copy. A copy that is
-// still running after ShowAfter gets the progress box, modal over every window, brought up to
-// date about every RefreshEvery; from then on the box takes input, and the copy stops once the
-// user cancelled or a window of the program was closed. The box goes when the copy ends.
+// accessibility bus, the window manager's pings and close), but input to the windows is dropped
+// (InputBarrier) and the forms' own timers wait (LongWork), so no handler of the program runs in
+// the middle of a copy. A copy that is still running after ShowAfter gets the progress box,
+// modal over every window, brought up to date about every RefreshEvery; from then on the box
+// takes input. The copy stops once the user cancelled or a window of the program was closed,
+// before the box or with it; a cancelled box goes at once, while the copy discards what it
+// wrote, and a window closed before the box came lets no box come. Otherwise the box goes when
+// the copy ends.
 class ProgressBoxSink : public ProgressSink {
 public:
     static constexpr std::chrono::milliseconds ShowAfter{500};
@@ -43,6 +46,8 @@ private:
         platform::Text toFile;
         std::int64_t total = 0;
         std::int64_t done = 0;
+        bool stopTold = false;       // the last answer was Stop
+        bool goesOnToItsEnd = false; // and the copy reported on all the same
     };
     Report report() const;
 

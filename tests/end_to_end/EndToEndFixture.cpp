@@ -2,6 +2,8 @@
 
 #include "end_to_end/Eventually.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,14 +102,25 @@ void EndToEndFixture::StartProgram(std::string_view below) {
 
 void EndToEndFixture::StartProgramIn(const std::string& hostFolder,
                                      const std::string& programsFirst) {
+    std::string gate;
+    if (beforeTheProgramStarts_) {
+        gate = home_.path("start.gate");
+        ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    }
     auto started = RunningProgram::Start({display_->Name(), hostFolder, home_.root(),
                                           home_.path("program.log"), programEnvironment_,
                                           readLargeFilesSlowly_ ? std::string(VEKO74_SLOW_READS)
                                           : holdAtAWrite_       ? std::string(VEKO74_HELD_WRITE)
                                                                 : std::string(),
-                                          programsFirst});
+                                          programsFirst, gate});
     ASSERT_TRUE(started) << started.error();
     program_.emplace(std::move(*started));
+    if (beforeTheProgramStarts_) {
+        ASSERT_TRUE(Eventually([&] { return program_->WorkingDirectory() == hostFolder; },
+                               "the program's process in " + hostFolder));
+        beforeTheProgramStarts_();
+        std::ofstream(gate) << "go\n";
+    }
     ASSERT_TRUE(Eventually(
         [&] {
             const auto windows = x_->VisibleWindowsTitled(MainWindowTitle);
@@ -117,6 +130,8 @@ void EndToEndFixture::StartProgramIn(const std::string& hostFolder,
             return true;
         },
         "the main window \"" + MainWindowTitle + "\""));
+    if (!takeTheKeysAtStart_)
+        return;
     // With no window manager nothing is focused at first; a click on the bare form gives the
     // window the keys, as it does for a user, and does nothing else in normal mode.
     ASSERT_NO_FATAL_FAILURE(ClickAt(Spots::WindowSurface));

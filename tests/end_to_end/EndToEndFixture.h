@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,6 +134,11 @@ protected:
     // Set before StartProgram: the program stops itself (SIGSTOP) at a write to a file, as the
     // environment's VEKO74_HOLD_AT_WRITE_TO and VEKO74_HOLD_AFTER_SYNC say (held_write/).
     bool holdAtAWrite_ = false;
+    // Run once the program's process stands in its working folder and before the program
+    // itself starts, if set (a medium made to stop answering then).
+    std::function<void()> beforeTheProgramStarts_;
+    // Whether StartProgram gives the main window the keys (a box that comes at once takes them).
+    bool takeTheKeysAtStart_ = true;
 
     std::optional<XvfbDisplay> display_;
     TemporaryTree home_;

@@ -20,6 +20,9 @@ std::expected<RunningProgram, std::string> RunningProgram::Start(const Setting& 
         return std::unexpected("cannot make " + runtime);
     ChildProcessOptions options;
     options.arguments = {VEKO74_PROGRAM};
+    if (!setting.startGate.empty())
+        options.arguments = {"/bin/sh", "-c", "read go <\"$0\" && exec \"$1\"", setting.startGate,
+                             VEKO74_PROGRAM};
     const std::string path = (setting.programsFirst.empty() ? "" : setting.programsFirst + ":") +
                              "/usr/local/bin:/usr/bin:/bin";
     options.environment = {"DISPLAY=" + setting.display, "HOME=" + setting.home,

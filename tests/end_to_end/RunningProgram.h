@@ -21,6 +21,9 @@ public:
         std::vector<std::string> environment; // further NAME=VALUE lines (the buses it meets)
         std::string preload; // a library of the tests put before the host's (a slow medium)
         std::string programsFirst = {}; // a folder searched before the system's on PATH, if any
+        // A FIFO, if any: the process stands in its working directory and starts the program
+        // only once a line was written to it (a test then changes what the medium answers).
+        std::string startGate = {};
     };
 
     static std::expected<RunningProgram, std::string> Start(const Setting& setting);

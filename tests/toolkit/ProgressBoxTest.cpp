@@ -210,7 +210,7 @@ TEST_F(ProgressBoxTest, EventsAreServedThroughoutButAFormsTimerWaits) {
 }
 
 // Cancel (clicked, or Enter or Space while it has the focus), Esc and the window manager's
-// close all stop the copy; the box stays until the copy has undone its work and ends.
+// close all stop the copy; the box goes at once, while the copy undoes its work.
 TEST_F(ProgressBoxTest, EveryWayOfClosingTheBoxStopsTheCopy) {
     const struct {
         const char* name;
@@ -249,7 +249,8 @@ TEST_F(ProgressBoxTest, EveryWayOfClosingTheBoxStopsTheCopy) {
         EXPECT_TRUE(cancelFocused);
         EXPECT_TRUE(copied.stopped);
         EXPECT_LT(copied.reports, 200);
-        EXPECT_TRUE(standsAfterwards);
+        // The box goes at once; the copy discards what it wrote behind it.
+        EXPECT_FALSE(standsAfterwards);
         EXPECT_EQ(sink.Box(), nullptr);
     }
 }

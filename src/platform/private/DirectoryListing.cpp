@@ -8,6 +8,7 @@
 #include "platform/private/HostCalls.h"
 #include "platform/private/HostFolder.h"
 #include "platform/private/PosixError.h"
+#include "platform/private/ServicesLock.h"
 #include "platform/private/UniqueFd.h"
 
 #include <algorithm>
@@ -123,6 +124,9 @@ DirectoryListing::of(const HostPath& folder, std::string_view pattern) {
         std::clamp<std::size_t>(matching.size() / PerThread, 1,
                                 std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
     {
+        // The stats run on threads of their own, outside the services' lock: this thread waits
+        // for them as for the host.
+        const ServicesLock::InHost inHost;
         std::vector<std::jthread> workers;
         if (threads == 1) {
             statRange(0, matching.size());

@@ -1,5 +1,7 @@
 #include "platform/private/HostCalls.h"
 
+#include "platform/private/ServicesLock.h"
+
 #include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,7 @@ HostResult<UniqueFd> descriptor(int fd) {
 
 // One write, made again where a signal interrupted it before it wrote anything.
 HostResult<std::size_t> writeOnce(int fd, const void* bytes, std::size_t count) {
+    const ServicesLock::InHost inHost;
     for (;;) {
         const ssize_t written = ::write(fd, bytes, count);
         if (written >= 0)
@@ -68,6 +71,7 @@ using FolderStream = std::unique_ptr<DIR, FolderCloser>;
 constinit Seam<const HostCalls::MediumCalls> HostCalls::MediumSeam(&HostCalls::hostMedium);
 
 void UniqueFd::reset(int fd) noexcept {
+    const ServicesLock::InHost inHost;
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = fd;
@@ -82,28 +86,34 @@ bool HostCalls::keptNotByMedium(int error) {
 }
 
 HostResult<UniqueFd> HostCalls::open(const char* path, int flags, mode_t mode) {
+    const ServicesLock::InHost inHost;
     return descriptor(::open(path, flags, mode));
 }
 
 HostResult<UniqueFd> HostCalls::openat(int folder, const char* path, int flags, mode_t mode) {
+    const ServicesLock::InHost inHost;
     return descriptor(::openat(folder, path, flags, mode));
 }
 
 HostResult<UniqueFd> HostCalls::openUnnamed(const char* folder, int flags, mode_t mode) {
+    const ServicesLock::InHost inHost;
     return descriptor(medium().openUnnamed(folder, flags, mode));
 }
 
 HostResult<UniqueFd> HostCalls::mkostemp(std::string& pattern, int flags) {
+    const ServicesLock::InHost inHost;
     return descriptor(::mkostemp(pattern.data(), flags));
 }
 
 HostResult<> HostCalls::close(int fd) {
+    const ServicesLock::InHost inHost;
     if (::close(fd) != 0 && errno != EINTR)
         return lastError();
     return {};
 }
 
 HostResult<std::size_t> HostCalls::read(int fd, void* bytes, std::size_t count) {
+    const ServicesLock::InHost inHost;
     for (;;) {
         const ssize_t got = medium().read(fd, bytes, count);
         if (got >= 0)
@@ -141,6 +151,7 @@ HostResult<> HostCalls::writeFully(int fd, const void* bytes, std::size_t count)
 }
 
 HostResult<off_t> HostCalls::lseek(int fd, off_t offset, int whence) {
+    const ServicesLock::InHost inHost;
     const off_t reached = ::lseek(fd, offset, whence);
     if (reached < 0)
         return lastError();
@@ -148,22 +159,27 @@ HostResult<off_t> HostCalls::lseek(int fd, off_t offset, int whence) {
 }
 
 HostResult<> HostCalls::ftruncate(int fd, off_t length) {
+    const ServicesLock::InHost inHost;
     return outcome(::ftruncate(fd, length));
 }
 
 HostResult<> HostCalls::truncate(const char* path, off_t length) {
+    const ServicesLock::InHost inHost;
     return outcome(::truncate(path, length));
 }
 
 HostResult<> HostCalls::fsync(int fd) {
+    const ServicesLock::InHost inHost;
     return outcome(::fsync(fd));
 }
 
 HostResult<> HostCalls::futimens(int fd, const timespec times[2]) {
+    const ServicesLock::InHost inHost;
     return outcome(::futimens(fd, times));
 }
 
 HostResult<> HostCalls::fallocate(int fd, int mode, off_t offset, off_t length) {
+    const ServicesLock::InHost inHost;
     for (;;) {
         if (medium().fallocate(fd, mode, offset, length) == 0)
             return {};
@@ -173,10 +189,12 @@ HostResult<> HostCalls::fallocate(int fd, int mode, off_t offset, off_t length) 
 }
 
 HostResult<> HostCalls::fchmod(int fd, mode_t mode) {
+    const ServicesLock::InHost inHost;
     return outcome(medium().fchmod(fd, mode));
 }
 
 HostResult<> HostCalls::fchown(int fd, uid_t owner, gid_t group) {
+    const ServicesLock::InHost inHost;
     return outcome(medium().fchown(fd, owner, group));
 }
 
@@ -185,6 +203,7 @@ HostResult<> HostCalls::setDescriptorFlags(int fd, int flags) {
 }
 
 HostResult<struct stat> HostCalls::stat(const char* path) {
+    const ServicesLock::InHost inHost;
     struct stat status {};
     if (::stat(path, &status) != 0)
         return lastError();
@@ -192,6 +211,7 @@ HostResult<struct stat> HostCalls::stat(const char* path) {
 }
 
 HostResult<struct stat> HostCalls::lstat(const char* path) {
+    const ServicesLock::InHost inHost;
     struct stat status {};
     if (medium().lstat(path, &status) != 0)
         return lastError();
@@ -199,6 +219,7 @@ HostResult<struct stat> HostCalls::lstat(const char* path) {
 }
 
 HostResult<struct stat> HostCalls::fstat(int fd) {
+    const ServicesLock::InHost inHost;
     struct stat status {};
     if (::fstat(fd, &status) != 0)
         return lastError();
@@ -206,6 +227,7 @@ HostResult<struct stat> HostCalls::fstat(int fd) {
 }
 
 HostResult<struct statx> HostCalls::statx(int folder, const char* path, int flags, unsigned mask) {
+    const ServicesLock::InHost inHost;
     struct statx status {};
     if (::statx(folder, path, flags, mask, &status) != 0)
         return lastError();
@@ -213,6 +235,7 @@ HostResult<struct statx> HostCalls::statx(int folder, const char* path, int flag
 }
 
 HostResult<struct statvfs> HostCalls::fstatvfs(int fd) {
+    const ServicesLock::InHost inHost;
     struct statvfs volume {};
     if (medium().fstatvfs(fd, &volume) != 0)
         return lastError();
@@ -220,10 +243,12 @@ HostResult<struct statvfs> HostCalls::fstatvfs(int fd) {
 }
 
 HostResult<> HostCalls::access(const char* path, int mode) {
+    const ServicesLock::InHost inHost;
     return outcome(::access(path, mode));
 }
 
 HostResult<HostPath> HostCalls::realpath(const char* path) {
+    const ServicesLock::InHost inHost;
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path, nullptr),
                                                                &std::free);
     if (!resolved)
@@ -232,6 +257,7 @@ HostResult<HostPath> HostCalls::realpath(const char* path) {
 }
 
 HostResult<HostCalls::EntryStatus> HostCalls::entryStatus(int folder, const char* path) {
+    const ServicesLock::InHost inHost;
     EntryStatus entry;
     if (::fstatat(folder, path, &entry.status, 0) == 0)
         return entry;
@@ -243,6 +269,7 @@ HostResult<HostCalls::EntryStatus> HostCalls::entryStatus(int folder, const char
 }
 
 HostResult<std::vector<HostPath>> HostCalls::folderNames(const char* path) {
+    const ServicesLock::InHost inHost;
     const FolderStream folder(::opendir(path));
     if (!folder)
         return lastError();
@@ -262,46 +289,56 @@ HostResult<std::vector<HostPath>> HostCalls::folderNames(const char* path) {
 }
 
 HostResult<> HostCalls::unlink(const char* path) {
+    const ServicesLock::InHost inHost;
     return outcome(::unlink(path));
 }
 
 HostResult<> HostCalls::unlinkat(int folder, const char* path, int flags) {
+    const ServicesLock::InHost inHost;
     return outcome(::unlinkat(folder, path, flags));
 }
 
 HostResult<> HostCalls::rename(const char* from, const char* to) {
+    const ServicesLock::InHost inHost;
     return outcome(::rename(from, to));
 }
 
 HostResult<> HostCalls::renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    const ServicesLock::InHost inHost;
     return outcome(::renameat(fromFolder, from, toFolder, to));
 }
 
 HostResult<> HostCalls::renameat2(int fromFolder, const char* from, int toFolder, const char* to,
                                   unsigned flags) {
+    const ServicesLock::InHost inHost;
     return outcome(medium().renameat2(fromFolder, from, toFolder, to, flags));
 }
 
 HostResult<> HostCalls::linkat(int fromFolder, const char* from, int toFolder, const char* to,
                                int flags) {
+    const ServicesLock::InHost inHost;
     return outcome(medium().linkat(fromFolder, from, toFolder, to, flags));
 }
 
 HostResult<> HostCalls::linkOpenFile(int fd, const char* path) {
+    const ServicesLock::InHost inHost;
     const std::string open = "/proc/self/fd/" + std::to_string(fd);
     return outcome(::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW));
 }
 
 HostResult<> HostCalls::mkdir(const char* path, mode_t mode) {
+    const ServicesLock::InHost inHost;
     return outcome(::mkdir(path, mode));
 }
 
 HostResult<> HostCalls::mkdirat(int folder, const char* path, mode_t mode) {
+    const ServicesLock::InHost inHost;
     return outcome(::mkdirat(folder, path, mode));
 }
 
 HostResult<> HostCalls::utimensat(int folder, const char* path, const timespec times[2],
                                   int flags) {
+    const ServicesLock::InHost inHost;
     return outcome(medium().utimensat(folder, path, times, flags));
 }
 
@@ -347,6 +384,7 @@ HostResult<rlimit> HostCalls::getrlimit(int resource) {
 }
 
 HostResult<HostPath> HostCalls::getcwd() {
+    const ServicesLock::InHost inHost;
     const std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
     if (!current)
         return lastError();
@@ -354,6 +392,7 @@ HostResult<HostPath> HostCalls::getcwd() {
 }
 
 HostResult<> HostCalls::chdir(const char* path) {
+    const ServicesLock::InHost inHost;
     return outcome(::chdir(path));
 }
 
@@ -411,6 +450,7 @@ void HostCalls::exitAtOnce(int status) {
 }
 
 HostResult<int> HostCalls::waitpid(pid_t child) {
+    const ServicesLock::InHost inHost;
     int status = 0;
     for (;;) {
         if (::waitpid(child, &status, 0) >= 0)

@@ -35,7 +35,8 @@ template <class T = void> using HostResult = std::expected<T, int>;
 // it, returning its value or its errno. read, write, fallocate and waitpid, which a signal can
 // interrupt before they did anything (EINTR), are made again; other calls report EINTR as they
 // get it. A few functions make a fixed run of calls that would otherwise be written out wherever
-// they are needed; each says which. No other unit of the platform calls the host.
+// they are needed; each says which. No other unit of the platform calls the host. Each call that
+// may wait on a medium lets the services' lock go while the host works (ServicesLock).
 class HostCalls {
 public:
     // The calls whose outcome depends on what the file system below supports: looking a name

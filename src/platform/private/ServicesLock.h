@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+
+namespace platform {
+
+// One lock over the state of the file services (handle table, open files, current
+// directories), held by whichever thread runs a call of theirs, and let go while that thread is
+// inside the host: so a call stuck in the kernel never holds up calls on other drives, and two
+// calls never touch the state at once. A thread whose call was given up (abandoned) is parked for
+// good at its next way in or out of the host, before it touches the state again; its result is
+// dropped. Threads that never take the lock (a test calling the services directly) are not
+// affected.
+class ServicesLock {
+public:
+    // Holds the lock for the calling thread for as long as it lives; nests on one thread.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        bool taken_ = false;
+    };
+
+    // Around one host call: lets the lock go while the host works, and takes it back after,
+    // unless the thread's call was abandoned meanwhile (the thread then stays parked).
+    class InHost {
+    public:
+        InHost();
+        ~InHost();
+        InHost(const InHost&) = delete;
+        InHost& operator=(const InHost&) = delete;
+
+    private:
+        bool leftLock_ = false;
+    };
+
+    // The flag that says the calling thread's call was given up, or null: set by a worker
+    // around each call it runs.
+    static void setAbandonedFlag(const std::atomic<bool>* flag);
+
+    // Tests: a function called on the way into every host call made under the lock, after the
+    // lock was let go, as a medium that is slow to answer would take its time there; null for
+    // none. Set while no call runs.
+    static void setBeforeHostCall(void (*hook)());
+
+    // How many threads were parked so far (tests wait for it).
+    static int parkedThreads();
+};
+
+} // namespace platform

@@ -1,0 +1,176 @@
+// Calls on a medium made on a worker: what answers is the services' own answer; what is given up
+// fails as a drive that is not ready, and nothing of it happens later.
+#include "platform/MediumWaiter.h"
+#include "platform/WaitingFileServices.h"
+#include "platform/private/ServicesLock.h"
+#include "support/FileTree.h"
+#include "support/HeldMedium.h"
+
+#include "DosFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using platform::DosError;
+using platform::MediumJob;
+using platform::WaitCourse;
+using platform::WaitEnd;
+
+namespace {
+
+// Waits as the window would, but gives the next call up as soon as the medium holds it, as a
+// user's Cancel does (as many times as told); records the paths it was asked to name.
+class GivingUpWaiter : public platform::MediumWaiter {
+public:
+    explicit GivingUpWaiter(HeldMedium& medium) : medium_(medium) {}
+
+    WaitCourse Course() override { return WaitCourse::OnWorker; }
+
+    WaitEnd Await(MediumJob& job, std::string_view path) override {
+        paths.emplace_back(path);
+        for (;;) {
+            if (job.BlockUntilFinishedFor(std::chrono::milliseconds(5)))
+                return WaitEnd::Finished;
+            if (toGiveUp > 0 && medium_.holdsACall() && job.Abandon()) {
+                --toGiveUp;
+                return WaitEnd::Cancelled;
+            }
+        }
+    }
+
+    std::vector<std::string> paths;
+    int toGiveUp = 0;
+
+private:
+    HeldMedium& medium_;
+};
+
+// Blocks until one more thread was parked than before, or ten seconds passed.
+bool awaitParked(int before) {
+    for (int i = 0; i < 10000 && platform::ServicesLock::parkedThreads() <= before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return platform::ServicesLock::parkedThreads() > before;
+}
+
+class MediumWaitTest : public DosFixture {
+protected:
+    MediumWaitTest() {
+        tree.addFile("MEMO.TXT", "old memo");
+        tree.addFolder("SUB");
+        tree.addFile("SUB/A.TXT", "a");
+    }
+
+    HeldMedium medium;
+    GivingUpWaiter waiter{medium};
+    platform::SeamGuard<platform::MediumWaiter> waiting{platform::mediumWaiterSeam, waiter};
+    platform::WaitingFileServices services{dos};
+};
+
+TEST_F(MediumWaitTest, AMediumThatAnswersGivesWhatTheServicesGiveAndNamesEachPath) {
+    auto listing = services.listDirectory("D:\\SUB", "*.*");
+    ASSERT_TRUE(listing);
+    ASSERT_EQ(listing->size(), 1u);
+    EXPECT_EQ(listing->front().name, "A.TXT");
+
+    auto handle = services.openForReading("D:\\MEMO.TXT", platform::ShareMode::DenyNone);
+    ASSERT_TRUE(handle);
+    std::string bytes(64, '\0');
+    auto count = services._hread(*handle, bytes.data(), 64);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(bytes.substr(0, static_cast<std::size_t>(*count)), "old memo");
+    EXPECT_TRUE(services._lclose(*handle));
+
+    EXPECT_TRUE(services.replaceContents("D:\\NEW.TXT", "new"));
+    EXPECT_TRUE(services.rename("D:\\NEW.TXT", "D:\\SUB\\B.TXT"));
+    EXPECT_TRUE(services.setCurrentDirectory("D:\\SUB"));
+    EXPECT_EQ(services.currentDirectory(0).value_or("?"), "D:\\SUB");
+
+    EXPECT_EQ(tree.read("SUB/B.TXT"), "new");
+    EXPECT_EQ(waiter.paths,
+              (std::vector<std::string>{"D:\\SUB", "D:\\MEMO.TXT", "D:\\MEMO.TXT", "D:\\MEMO.TXT",
+                                        "D:\\NEW.TXT", "D:\\NEW.TXT", "D:\\SUB", ""}));
+}
+
+TEST_F(MediumWaitTest, ACallGivenUpFailsAsANotReadyDriveAndNothingOfItHappensLater) {
+    const struct {
+        const char* name;
+        std::function<bool(platform::FileServices&)> failsAsNotReady;
+    } rows[] = {
+        {"delete",
+         [](auto& s) { return s.deleteFile("D:\\MEMO.TXT").error() == DosError::InvalidDrive; }},
+        {"remove",
+         [](auto& s) { return s.removeFile("D:\\MEMO.TXT").error() == DosError::InvalidDrive; }},
+        {"rename",
+         [](auto& s) {
+             return s.rename("D:\\MEMO.TXT", "D:\\SUB\\M.TXT").error() == DosError::InvalidDrive;
+         }},
+        {"save",
+         [](auto& s) {
+             const auto saved = s.replaceContents("D:\\MEMO.TXT", "new memo");
+             return !saved && saved.error().step == platform::SaveStep::Making &&
+                    saved.error().error == DosError::InvalidDrive;
+         }},
+        {"create", [](auto& s) { return s.create("D:\\C.TXT").error() == DosError::InvalidDrive; }},
+        {"enter",
+         [](auto& s) {
+             return s.setCurrentDirectory("D:\\SUB").error() == DosError::InvalidDrive;
+         }},
+        {"list",
+         [](auto& s) { return s.listDirectory("D:\\", "*.*").error() == DosError::InvalidDrive; }},
+        {"same file", [](auto& s) { return !s.isSameFile("D:\\MEMO.TXT", "D:\\MEMO.TXT"); }},
+    };
+    const Tree before = treeOf(tree.root());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int parked = platform::ServicesLock::parkedThreads();
+        medium.hold();
+        waiter.toGiveUp = 1;
+        EXPECT_TRUE(row.failsAsNotReady(services));
+        medium.release();
+        // The worker, back from the host, is parked before it changes anything.
+        ASSERT_TRUE(awaitParked(parked));
+        EXPECT_EQ(treeOf(tree.root()), before) << describe(treeOf(tree.root()));
+        EXPECT_EQ(services.currentDirectory(0).value_or("?"), "D:\\");
+    }
+}
+
+TEST_F(MediumWaitTest, AReadGivenUpNeverFillsTheCallersMemoryAndItsHandleIsLeftAlone) {
+    auto handle = services.openForReading("D:\\MEMO.TXT", platform::ShareMode::DenyNone);
+    ASSERT_TRUE(handle);
+    const int parked = platform::ServicesLock::parkedThreads();
+    std::string bytes(64, '-');
+    medium.hold();
+    waiter.toGiveUp = 1;
+    const auto count = services._hread(*handle, bytes.data(), 64);
+    ASSERT_FALSE(count);
+    EXPECT_EQ(count.error(), DosError::InvalidDrive);
+    medium.release();
+    ASSERT_TRUE(awaitParked(parked));
+    EXPECT_EQ(bytes, std::string(64, '-'));
+    // The handle stays with the call that was given up: no more reads, and closing it is no
+    // failure the user would have to see.
+    EXPECT_EQ(services._hread(*handle, bytes.data(), 64).error(), DosError::InvalidDrive);
+    EXPECT_TRUE(services._lclose(*handle));
+}
+
+TEST_F(MediumWaitTest, ACallStuckOnOneMediumHoldsUpNoLaterCall) {
+    medium.hold(HeldMedium::Holding::OnlyTheFirst);
+    waiter.toGiveUp = 1;
+    EXPECT_EQ(services.deleteFile("D:\\MEMO.TXT").error(), DosError::InvalidDrive);
+    // The first call is still inside the host while these run.
+    auto listing = services.listDirectory("D:\\SUB", "*.*");
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->size(), 1u);
+    EXPECT_TRUE(services.replaceContents("D:\\SUB\\A.TXT", "b"));
+    EXPECT_EQ(tree.read("SUB/A.TXT"), "b");
+    const int parked = platform::ServicesLock::parkedThreads();
+    medium.release();
+    ASSERT_TRUE(awaitParked(parked));
+    EXPECT_EQ(tree.read("MEMO.TXT"), "old memo");
+}
+
+} // namespace
