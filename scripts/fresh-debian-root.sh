@@ -47,7 +47,10 @@ host_mirror() {
   done
 }
 mirror=${VEKO74_DEBIAN_MIRROR:-$(host_mirror | head -n 1)}
-mirror=${mirror:-http://deb.debian.org/debian}
+if [ -z "$mirror" ]; then
+  echo "fresh-debian-root.sh: no Debian mirror in /etc/apt/sources.list(.d); set VEKO74_DEBIAN_MIRROR" >&2
+  exit 1
+fi
 
 archive="$cache/debian-$suite-minbase.tar.gz"
 mkdir -p "$cache"
