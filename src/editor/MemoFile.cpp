@@ -46,8 +46,10 @@ platform::Text MemoFile::load(std::string_view name) {
     return platform::Text(buffer.convert(bytesRead));
 }
 
-void MemoFile::save(std::string_view name, std::string_view text) {
-    const auto written = platform::fileServices().replaceContents(name, text);
+namespace {
+
+void throwIfFailed(std::string_view name,
+                   const std::expected<void, platform::SaveFailure>& written) {
     if (written)
         return;
     if (written.error().step == platform::SaveStep::Making)
@@ -55,15 +57,20 @@ void MemoFile::save(std::string_view name, std::string_view text) {
     throw EFWriteError::forFile(name);
 }
 
+} // namespace
+
+void MemoFile::save(std::string_view name, std::string_view text) {
+    throwIfFailed(name, platform::fileServices().replaceContents(name, text));
+}
+
 void MemoFile::writeBackup(std::string_view readName, std::string_view text) {
     const platform::Text backup = backupName(readName);
-    auto& files = platform::fileServices();
     // A name that is its own backup name ("X.BAK") is the same file without asking the file
     // system, whose answer could fail and read as "another file".
-    if (platform::CodePage932::equalsIgnoringCase(readName, backup) ||
-        files.isSameFile(readName, backup))
+    if (platform::CodePage932::equalsIgnoringCase(readName, backup))
         return;
-    save(backup, text);
+    throwIfFailed(backup,
+                  platform::fileServices().replaceContentsUnlessSameAs(backup, readName, text));
 }
 
 } // namespace editor

@@ -20,4 +20,12 @@ namespace {
 
 constinit Seam<FileServices> fileServicesSeam(&noFileServices);
 
+std::expected<void, SaveFailure>
+FileServices::replaceContentsUnlessSameAs(std::string_view path, std::string_view original,
+                                          std::string_view bytes) {
+    if (isSameFile(original, path))
+        return {};
+    return replaceContents(path, bytes);
+}
+
 } // namespace platform

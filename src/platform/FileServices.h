@@ -145,6 +145,12 @@ public:
     // room for the bytes, or a failure while they are written or put in place, is of writing.
     virtual std::expected<void, SaveFailure> replaceContents(std::string_view path,
                                                              std::string_view bytes) = 0;
+    // The same, unless path names the same file as original (as isSameFile(original, path)
+    // tells), which then keeps its bytes: the backup of a file just read. Services that can look
+    // path up once for both questions do.
+    virtual std::expected<void, SaveFailure> replaceContentsUnlessSameAs(std::string_view path,
+                                                                         std::string_view original,
+                                                                         std::string_view bytes);
 
     // Makes a drive ("d:") or a directory (absolute or relative, with or without a drive)
     // current. The directory becomes that drive's current directory, the drive the current

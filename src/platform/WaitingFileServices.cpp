@@ -295,6 +295,18 @@ std::expected<void, SaveFailure> WaitingFileServices::replaceContents(std::strin
     return result;
 }
 
+std::expected<void, SaveFailure>
+WaitingFileServices::replaceContentsUnlessSameAs(std::string_view path, std::string_view original,
+                                                 std::string_view bytes) {
+    std::expected<void, SaveFailure> result =
+        std::unexpected(SaveFailure{SaveStep::Making, DosError::InvalidDrive});
+    wait(path, result,
+         [this, path = Text(path), original = Text(original), bytes = std::string(bytes)] {
+             return inner_.replaceContentsUnlessSameAs(path, original, bytes);
+         });
+    return result;
+}
+
 std::expected<void, DosError> WaitingFileServices::setCurrentDirectory(std::string_view path) {
     std::expected<void, DosError> result = notReady();
     wait(path, result, [this, path = Text(path)] { return inner_.setCurrentDirectory(path); });

@@ -67,6 +67,9 @@ public:
                                                         FileHandle source) override;
     std::expected<void, SaveFailure> replaceContents(std::string_view path,
                                                      std::string_view bytes) override;
+    std::expected<void, SaveFailure> replaceContentsUnlessSameAs(std::string_view path,
+                                                                 std::string_view original,
+                                                                 std::string_view bytes) override;
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
     std::expected<Text, DosError> currentDirectory(char drive) override;
     char currentDrive() override;

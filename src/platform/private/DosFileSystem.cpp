@@ -44,18 +44,28 @@ bool unchanged(const struct stat& before, const struct stat& now) {
            same(before.st_ctim, now.st_ctim);
 }
 
+// What an entry is, links followed: what the walk saw of it, where that was no link, without
+// asking the medium again.
+HostResult<HostCalls::EntryStatus> entryOf(const PathResolver::Resolved& resolved) {
+    if (resolved.entry && !S_ISLNK(resolved.entry->st_mode))
+        return HostCalls::EntryStatus{.status = *resolved.entry,
+                                      .end = HostCalls::LinkEnd::Reached};
+    return HostCalls::entryStatus(AT_FDCWD, resolved.host.c_str());
+}
+
 } // namespace
 
 // The refusals of every write to an existing entry: directories, anything but a regular file
 // (dangling links included), read-only files, files held with writing denied, and links planted
 // in a shared sticky folder, which the open refuses as the kernel's own rule would. What passes
 // says which file the write must reach there.
-std::expected<PlantedLink::Verdict, DosError> DosFileSystem::refuseWriting(const HostPath& host) {
-    const PlantedLink::Verdict verdict = PlantedLink::judge(host);
+std::expected<PlantedLink::Verdict, DosError>
+DosFileSystem::refuseWriting(const PathResolver::Resolved& resolved) {
+    const HostPath& host = resolved.host;
+    const PlantedLink::Verdict verdict = PlantedLink::judge(host, resolved.entry);
     if (verdict.refused)
         return failure(DosError::AccessDenied);
-    const auto entry =
-        VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, host.c_str())));
+    const auto entry = VEKO74_TRY(PosixError::translated(entryOf(resolved)));
     const struct stat& status = entry.status;
     if (entry.end == HostCalls::LinkEnd::Dangling || !S_ISREG(status.st_mode) ||
         (status.st_mode & S_IWUSR) == 0 || files_.isHeldDenyingWrite(status.st_dev, status.st_ino))
@@ -76,8 +86,7 @@ std::expected<std::uint16_t, DosError> DosFileSystem::attributes(std::string_vie
     auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MustExist, Names::HostOnly));
     const HostPath name =
         resolved.components.empty() ? HostPath() : resolved.components.back().host;
-    const auto entry =
-        VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, resolved.host.c_str())));
+    const auto entry = VEKO74_TRY(PosixError::translated(entryOf(resolved)));
     if (entry.end == HostCalls::LinkEnd::Dangling)
         return DirectoryListing::danglingWord(name);
     return DirectoryListing::attributeWord(name, entry.status);
@@ -89,17 +98,18 @@ std::expected<FileHandle, DosError> DosFileSystem::openForReading(std::string_vi
         return failure(DosError::FileNotFound);
     auto resolved = VEKO74_TRY(resolver_.resolve(path, LastName::MustExist, Names::HostOnly));
     // Look before opening: a FIFO or a device is never opened at all.
-    const auto entry =
-        VEKO74_TRY(PosixError::translated(HostCalls::entryStatus(AT_FDCWD, resolved.host.c_str())));
+    const auto entry = VEKO74_TRY(PosixError::translated(entryOf(resolved)));
     const struct stat& before = entry.status;
     if (entry.end == HostCalls::LinkEnd::Dangling || !S_ISREG(before.st_mode))
         return failure(DosError::AccessDenied);
-    auto fd = VEKO74_TRY(RegularFile::openExamined(resolved.host.c_str(), O_RDONLY, before));
+    struct stat opened {};
+    auto fd =
+        VEKO74_TRY(RegularFile::openExamined(resolved.host.c_str(), O_RDONLY, before, opened));
     // Denying others the right to write cannot be had while this program writes the file.
     if (share == ShareMode::DenyWrite && files_.isWritten(before.st_dev, before.st_ino))
         return failure(DosError::AccessDenied);
     files_.writeOutWritersOf(before.st_dev, before.st_ino);
-    return files_.remember(std::move(fd), share, OpenFiles::Access::Reading);
+    return files_.remember(std::move(fd), share, OpenFiles::Access::Reading, opened);
 }
 
 // The entry a whole new content would be written to; the last name may be missing. The root
@@ -124,7 +134,7 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
             MissingEntry::Path));
         return files_.remember(std::move(fd), ShareMode::DenyNone, OpenFiles::Access::Writing);
     }
-    const PlantedLink::Verdict verdict = VEKO74_TRY(refuseWriting(resolved.host));
+    const PlantedLink::Verdict verdict = VEKO74_TRY(refuseWriting(resolved));
     struct stat before {};
     auto fd = VEKO74_TRY(RegularFile::openForWriting(host, before));
     // Another's entry swapped for a link since it was judged leads elsewhere.
@@ -137,20 +147,20 @@ std::expected<FileHandle, DosError> DosFileSystem::create(std::string_view path)
 
 std::expected<FileHandle, DosError> DosFileSystem::createReplacement(std::string_view path,
                                                                      std::int64_t length) {
-    return openReplacement(path, length, Replacement::Durability::AsWritten,
+    const auto resolved = VEKO74_TRY(resolveForWriting(path));
+    return openReplacement(resolved, length, Replacement::Durability::AsWritten,
                            Replacement::Placement::BesideWherePossible);
 }
 
 std::expected<FileHandle, DosError>
-DosFileSystem::openReplacement(std::string_view path, std::int64_t length,
+DosFileSystem::openReplacement(const PathResolver::Resolved& resolved, std::int64_t length,
                                Replacement::Durability durability,
                                Replacement::Placement placement) {
-    auto resolved = VEKO74_TRY(resolveForWriting(path));
     PlantedLink::Verdict verdict;
     if (resolved.exists)
-        verdict = VEKO74_TRY(refuseWriting(resolved.host));
-    return files_.remember(VEKO74_TRY(
-        Replacement::open(resolved.host, resolved.exists, length, durability, placement, verdict)));
+        verdict = VEKO74_TRY(refuseWriting(resolved));
+    return files_.remember(VEKO74_TRY(Replacement::openAfterLook(
+        resolved.host, resolved.exists, length, durability, placement, verdict, resolved.entry)));
 }
 
 std::expected<std::int32_t, DosError> DosFileSystem::_hread(FileHandle handle, void* buffer,
@@ -292,22 +302,42 @@ std::expected<void, SourceStays> DosFileSystem::removeCopiedSource(std::string_v
 
 std::expected<void, SaveFailure> DosFileSystem::replaceContents(std::string_view path,
                                                                 std::string_view bytes) {
+    return replaceResolved(path, resolveForWriting(path), bytes);
+}
+
+std::expected<void, SaveFailure>
+DosFileSystem::replaceContentsUnlessSameAs(std::string_view path, std::string_view original,
+                                           std::string_view bytes) {
+    // The path is looked up once for both: most often it is missing (a backup not made yet),
+    // and a missing entry is no file just read.
+    auto resolved = resolveForWriting(path);
+    if (resolved && resolved->exists && isSameFileAs(original, *resolved))
+        return {};
+    return replaceResolved(path, std::move(resolved), bytes);
+}
+
+std::expected<void, SaveFailure>
+DosFileSystem::replaceResolved(std::string_view path,
+                               std::expected<PathResolver::Resolved, DosError> resolved,
+                               std::string_view bytes) {
     bool couldGoInPlace = false;
     auto saved =
-        writeWhole(path, bytes, Replacement::Placement::BesideWherePossible, couldGoInPlace);
+        writeWhole(resolved, bytes, Replacement::Placement::BesideWherePossible, couldGoInPlace);
     // The volume had room for the bytes by its count, yet not for a second copy of them: the
     // one beside is gone by now, and the file's own blocks may take them.
     if (!saved && saved.error().error == DosError::DiskFull && couldGoInPlace)
-        saved = writeWhole(path, bytes, Replacement::Placement::InPlace, couldGoInPlace);
+        saved = writeWhole(resolveForWriting(path), bytes, Replacement::Placement::InPlace,
+                           couldGoInPlace);
     return saved;
 }
 
-std::expected<void, SaveFailure> DosFileSystem::writeWhole(std::string_view path,
-                                                           std::string_view bytes,
-                                                           Replacement::Placement placement,
-                                                           bool& besideExistingFile) {
-    auto handle = openReplacement(path, static_cast<std::int64_t>(bytes.size()),
-                                  Replacement::Durability::OnDisk, placement);
+std::expected<void, SaveFailure>
+DosFileSystem::writeWhole(const std::expected<PathResolver::Resolved, DosError>& resolved,
+                          std::string_view bytes, Replacement::Placement placement,
+                          bool& besideExistingFile) {
+    auto handle = resolved ? openReplacement(*resolved, static_cast<std::int64_t>(bytes.size()),
+                                             Replacement::Durability::OnDisk, placement)
+                           : std::unexpected(resolved.error());
     if (!handle) {
         // The room is checked before the first byte: lacking it, the bytes could not be written,
         // whatever was made for them.
@@ -360,13 +390,15 @@ bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
     // The second name first: it is the one most often missing (a backup not made yet), and
     // then the first need not be looked up on the medium at all.
     auto second = resolver_.resolve(b, LastName::MustExist, Names::HostOnly);
-    if (!second)
-        return false;
+    return second && isSameFileAs(a, *second);
+}
+
+bool DosFileSystem::isSameFileAs(std::string_view a, const PathResolver::Resolved& b) {
     auto first = resolver_.resolve(a, LastName::MustExist, Names::HostOnly);
     if (!first)
         return false;
     const auto one = HostCalls::stat(first->host.c_str());
-    const auto two = HostCalls::stat(second->host.c_str());
+    const auto two = HostCalls::stat(b.host.c_str());
     return one && two && one->st_dev == two->st_dev && one->st_ino == two->st_ino;
 }
 

@@ -49,6 +49,9 @@ public:
                                                         FileHandle source) override;
     std::expected<void, SaveFailure> replaceContents(std::string_view path,
                                                      std::string_view bytes) override;
+    std::expected<void, SaveFailure> replaceContentsUnlessSameAs(std::string_view path,
+                                                                 std::string_view original,
+                                                                 std::string_view bytes) override;
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
     std::expected<Text, DosError> currentDirectory(char drive = 0) override;
     char currentDrive() override;
@@ -72,18 +75,27 @@ public:
 private:
     std::expected<PathResolver::Resolved, DosError> resolveForWriting(std::string_view path);
     // The refusals of every write to an existing entry.
-    std::expected<PlantedLink::Verdict, DosError> refuseWriting(const HostPath& host);
+    std::expected<PlantedLink::Verdict, DosError>
+    refuseWriting(const PathResolver::Resolved& resolved);
     // The host path of a file that a delete may take: no directory, no read-only file, none
     // held with DenyWrite.
     std::expected<HostPath, DosError> deletable(std::string_view path);
-    std::expected<FileHandle, DosError> openReplacement(std::string_view path, std::int64_t length,
+    std::expected<FileHandle, DosError> openReplacement(const PathResolver::Resolved& resolved,
+                                                        std::int64_t length,
                                                         Replacement::Durability durability,
                                                         Replacement::Placement placement);
+    // A save to the entry path was resolved to (or why it could not be), tried again in place
+    // where the file beside ran out of room.
+    std::expected<void, SaveFailure>
+    replaceResolved(std::string_view path, std::expected<PathResolver::Resolved, DosError> resolved,
+                    std::string_view bytes);
     // One try of a save, placed as asked; besideExistingFile tells whether the bytes went
     // beside a file that exists.
-    std::expected<void, SaveFailure> writeWhole(std::string_view path, std::string_view bytes,
-                                                Replacement::Placement placement,
-                                                bool& besideExistingFile);
+    std::expected<void, SaveFailure>
+    writeWhole(const std::expected<PathResolver::Resolved, DosError>& resolved,
+               std::string_view bytes, Replacement::Placement placement, bool& besideExistingFile);
+    // True when a and the entry resolved name one file.
+    bool isSameFileAs(std::string_view a, const PathResolver::Resolved& b);
 
     PathResolver resolver_;
     OpenFiles files_;

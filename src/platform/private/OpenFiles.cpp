@@ -22,6 +22,11 @@ OpenFiles::~OpenFiles() {
 std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode share,
                                                         Access access) {
     const auto status = VEKO74_TRY(PosixError::translated(HostCalls::fstat(fd.get())));
+    return remember(std::move(fd), share, access, status);
+}
+
+FileHandle OpenFiles::remember(UniqueFd fd, ShareMode share, Access access,
+                               const struct stat& status) {
     FileHandle handle = fd.get();
     open_.insert_or_assign(handle, OpenFile{.buffered = BufferedHandle(std::move(fd)),
                                             .device = status.st_dev,

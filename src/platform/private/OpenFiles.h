@@ -41,6 +41,8 @@ public:
 
     // Gives an open descriptor its handle (the descriptor's number).
     std::expected<FileHandle, DosError> remember(UniqueFd fd, ShareMode share, Access access);
+    // The same, for a descriptor whose status was just taken.
+    FileHandle remember(UniqueFd fd, ShareMode share, Access access, const struct stat& status);
     // Gives a replacement's descriptor its handle, for writing, with the plan for its close; a
     // failure abandons the plan. Other handles writing the same file write out first.
     std::expected<FileHandle, DosError> remember(Replacement::Opened opened);

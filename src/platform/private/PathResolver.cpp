@@ -161,7 +161,8 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
         if (name.find('/') != std::string_view::npos)
             return std::unexpected(DosError::PathNotFound);
         const HostPath directory = hostOf(resolved.components);
-        auto entry = VEKO74_TRY(lookUp(directory, name, names, knownAt(resolved.components)));
+        std::optional<struct stat> seen;
+        auto entry = VEKO74_TRY(lookUp(directory, name, names, knownAt(resolved.components), seen));
         HostPath found = std::move(entry.host);
         Text dos = std::move(entry.dos);
         if (found.empty()) {
@@ -181,6 +182,9 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
             if (!status || !S_ISDIR(status->st_mode))
                 return std::unexpected(DosError::PathNotFound);
         }
+        // What was seen by the name as spelt is this entry's only where the name is its own.
+        const bool seenIsEntry = isLast && exists && found.bytes() == CodePage932::toUtf8(name);
+        resolved.entry = seenIsEntry ? seen : std::nullopt;
         resolved.components.push_back({std::move(found), std::move(dos)});
     }
     resolved.host = hostOf(resolved.components);
@@ -193,15 +197,17 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
 // be entered but not listed is still walked through, by the exact host spelling or by the name
 // the walk to the current directory found there, both known without a listing; what is found
 // there has its own name or its first alias as its DOS name, since its neighbours cannot be seen.
-std::expected<PathResolver::Component, DosError> PathResolver::lookUp(const HostPath& directory,
-                                                                      std::string_view name,
-                                                                      Names names,
-                                                                      const Component* known) {
+std::expected<PathResolver::Component, DosError>
+PathResolver::lookUp(const HostPath& directory, std::string_view name, Names names,
+                     const Component* known, std::optional<struct stat>& seen) {
     const HostPath spelling(CodePage932::toUtf8(name));
     auto found = [&](const HostPath& hostName) -> std::expected<bool, DosError> {
         const auto status = HostCalls::lstat(HostFolder::join(directory, hostName).c_str());
-        if (status)
+        if (status) {
+            if (hostName == spelling)
+                seen = *status;
             return true;
+        }
         if (status.error() == ENOENT)
             return false;
         return PosixError::failure(status.error(), MissingEntry::Path);

@@ -5,10 +5,12 @@
 #include "platform/HostPath.h"
 #include "platform/Text.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +35,14 @@ public:
     // Whether the DOS name of each component is wanted, which may take a listing of its folder.
     enum class Names { HostOnly, WithDos };
     // Where a path leads: its drive, the names from the drive's root, the host path, and
-    // whether the entry exists.
+    // whether the entry exists. Where the walk looked at the last entry by its name, what it saw
+    // (links not followed) comes along, so that the caller need not ask the medium again.
     struct Resolved {
         const Drive* drive = nullptr;
         std::vector<Component> components;
         HostPath host;
         bool exists = false;
+        std::optional<struct stat> entry;
     };
 
     PathResolver(DriveTable drives, HostPath startDirectory);
@@ -69,9 +73,12 @@ private:
     void start();
     DriveState& stateOf(char letter);
     // The entry a name means in a host folder; an empty host when no entry has it. known is
-    // what the walk to the drive's current directory found at this place, if it passes here.
-    static std::expected<Component, DosError>
-    lookUp(const HostPath& directory, std::string_view name, Names names, const Component* known);
+    // what the walk to the drive's current directory found at this place, if it passes here;
+    // seen is what a look at the entry by its name saw, where one was made.
+    static std::expected<Component, DosError> lookUp(const HostPath& directory,
+                                                     std::string_view name, Names names,
+                                                     const Component* known,
+                                                     std::optional<struct stat>& seen);
 
     DriveTable table_;
     HostPath startDirectory_;

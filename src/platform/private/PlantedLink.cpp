@@ -20,12 +20,17 @@ bool PlantedLink::refusesWriting(const struct stat& entry, const struct stat& fo
     return S_ISLNK(entry.st_mode) && anothersIn(entry, folder, user);
 }
 
-PlantedLink::Verdict PlantedLink::judge(const HostPath& host) {
-    const auto entry = HostCalls::lstat(host.c_str());
+PlantedLink::Verdict PlantedLink::judge(const HostPath& host,
+                                        const std::optional<struct stat>& seen) {
+    const auto entry = seen ? HostResult<struct stat>(*seen) : HostCalls::lstat(host.c_str());
     if (!entry)
         return {};
+    // The user's own entry is nobody else's, whatever its folder.
+    const uid_t user = HostCalls::geteuid();
+    if (entry->st_uid == user)
+        return {};
     const auto folder = HostCalls::stat(HostFolder::parentOf(host).c_str());
-    if (!folder || !anothersIn(*entry, *folder, HostCalls::geteuid()))
+    if (!folder || !anothersIn(*entry, *folder, user))
         return {};
     if (S_ISLNK(entry->st_mode))
         return {.refused = true, .mustReach = std::nullopt};

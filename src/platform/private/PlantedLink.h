@@ -35,9 +35,10 @@ public:
     static bool refusesWriting(const struct stat& entry, const struct stat& folder, uid_t user);
 
     // The verdict, for the process's user, on the entry at an absolute host path, from one look
-    // (lstat) at it and one at its folder. An entry or folder that cannot be looked at is left to
+    // (lstat) at it, unless its status was just taken and is given, and one at its folder where
+    // the entry is not the user's own. An entry or folder that cannot be looked at is left to
     // the write itself to refuse.
-    static Verdict judge(const HostPath& host);
+    static Verdict judge(const HostPath& host, const std::optional<struct stat>& seen = {});
 
     // True when the file of this status (links followed) is the one the verdict asks for, or the
     // verdict asks for none.

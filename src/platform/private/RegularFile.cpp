@@ -8,10 +8,18 @@ namespace platform {
 
 std::expected<UniqueFd, DosError> RegularFile::openExamined(const char* host, int flags,
                                                             const struct stat& before) {
+    struct stat opened {};
+    return openExamined(host, flags, before, opened);
+}
+
+std::expected<UniqueFd, DosError> RegularFile::openExamined(const char* host, int flags,
+                                                            const struct stat& before,
+                                                            struct stat& opened) {
     auto fd = VEKO74_TRY(
         PosixError::translated(HostCalls::open(host, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
-    const auto after = VEKO74_TRY(PosixError::translated(HostCalls::fstat(fd.get())));
-    if (!S_ISREG(after.st_mode) || after.st_dev != before.st_dev || after.st_ino != before.st_ino)
+    opened = VEKO74_TRY(PosixError::translated(HostCalls::fstat(fd.get())));
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev ||
+        opened.st_ino != before.st_ino)
         return std::unexpected(DosError::AccessDenied);
     return fd;
 }

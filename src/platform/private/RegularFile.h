@@ -17,6 +17,9 @@ public:
     // when another entry took its place in between.
     static std::expected<UniqueFd, DosError> openExamined(const char* host, int flags,
                                                           const struct stat& before);
+    // The same, telling what the open file is now (its status through the descriptor).
+    static std::expected<UniqueFd, DosError>
+    openExamined(const char* host, int flags, const struct stat& before, struct stat& opened);
 
     // Opens an existing regular file for writing as openExamined does, after looking at it;
     // before is what was seen.

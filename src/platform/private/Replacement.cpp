@@ -231,16 +231,29 @@ bool nameIsKeptFromOthers(const HostPath& target, const struct stat& file) {
 std::expected<Replacement::Opened, DosError>
 Replacement::open(const HostPath& host, bool targetExists, std::int64_t length,
                   Durability durability, Placement placement, PlantedLink::Verdict verdict) {
+    return openAfterLook(host, targetExists, length, durability, placement, verdict, std::nullopt);
+}
+
+std::expected<Replacement::Opened, DosError>
+Replacement::openAfterLook(const HostPath& host, bool targetExists, std::int64_t length,
+                           Durability durability, Placement placement, PlantedLink::Verdict verdict,
+                           const std::optional<struct stat>& seen) {
     Replacement replacement;
     replacement.verdict_ = verdict;
     replacement.target_ = host;
     replacement.targetExists_ = targetExists;
     replacement.durability_ = durability;
     if (targetExists) {
-        // Replace the file a link leads to, not the link.
-        replacement.target_ = VEKO74_TRY(PosixError::translated(HostCalls::realpath(host.c_str())));
-        const auto old =
-            VEKO74_TRY(PosixError::translated(HostCalls::stat(replacement.target_.c_str())));
+        // Replace the file a link leads to, not the link. An entry just seen to be no link is
+        // the file itself, in the folder its path names.
+        struct stat old {};
+        if (seen && !S_ISLNK(seen->st_mode)) {
+            old = *seen;
+        } else {
+            replacement.target_ =
+                VEKO74_TRY(PosixError::translated(HostCalls::realpath(host.c_str())));
+            old = VEKO74_TRY(PosixError::translated(HostCalls::stat(replacement.target_.c_str())));
+        }
         if (!PlantedLink::reaches(old, verdict))
             return std::unexpected(DosError::AccessDenied);
         replacement.mode_ = old.st_mode & 07777;

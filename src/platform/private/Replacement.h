@@ -46,6 +46,13 @@ public:
     static std::expected<Opened, DosError>
     open(const HostPath& host, bool targetExists, std::int64_t length, Durability durability,
          Placement placement = Placement::BesideWherePossible, PlantedLink::Verdict verdict = {});
+    // The same, where the caller just took the entry's own status (lstat): seen, if it is no
+    // link, is the file itself, and the medium is not asked again.
+    static std::expected<Opened, DosError> openAfterLook(const HostPath& host, bool targetExists,
+                                                         std::int64_t length, Durability durability,
+                                                         Placement placement,
+                                                         PlantedLink::Verdict verdict,
+                                                         const std::optional<struct stat>& seen);
 
     // Written in place: neither a hidden file beside the target nor an unnamed one.
     bool inPlace() const { return form_ == Form::InPlace; }
