@@ -32,13 +32,17 @@ public:
 
     WaitEnd Await(MediumJob& job, std::string_view path) override {
         paths.emplace_back(path);
-        for (;;) {
+        // A call that never answers although nothing holds it (a worker stuck behind a parked
+        // one) is given up after ten seconds, so that the test fails rather than hangs.
+        for (int waited = 0;; ++waited) {
             if (job.BlockUntilFinishedFor(std::chrono::milliseconds(5)))
                 return WaitEnd::Finished;
             if (toGiveUp > 0 && medium_.holdsACall() && job.Abandon()) {
                 --toGiveUp;
                 return WaitEnd::Cancelled;
             }
+            if (waited > 2000 && !medium_.holdsACall() && job.Abandon())
+                return WaitEnd::Cancelled;
         }
     }
 
@@ -171,6 +175,33 @@ TEST_F(MediumWaitTest, ACallStuckOnOneMediumHoldsUpNoLaterCall) {
     medium.release();
     ASSERT_TRUE(awaitParked(parked));
     EXPECT_EQ(tree.read("MEMO.TXT"), "old memo");
+}
+
+TEST_F(MediumWaitTest, ASaveGivenUpAtAnyOfItsHostCallsLeavesLaterSavesWorking) {
+    // Each host call of a save in turn is the one the medium does not answer; the worker given
+    // up there is parked for good, and must hold nothing a later save needs.
+    bool heldOne = true;
+    for (int nth = 1; heldOne && nth < 200; ++nth) {
+        SCOPED_TRACE("held at host call " + std::to_string(nth));
+        const int parked = platform::ServicesLock::parkedThreads();
+        medium.holdOnly(nth);
+        waiter.toGiveUp = 1;
+        const auto saved = services.replaceContents("D:\\MEMO.TXT", "new memo");
+        heldOne = waiter.toGiveUp == 0;
+        medium.release();
+        if (heldOne) {
+            EXPECT_FALSE(saved);
+            ASSERT_TRUE(awaitParked(parked));
+        } else {
+            EXPECT_TRUE(saved);
+        }
+        waiter.toGiveUp = 0;
+        ASSERT_TRUE(
+            services.replaceContents("D:\\SUB\\A.TXT", "saved after " + std::to_string(nth)));
+        EXPECT_EQ(tree.read("SUB/A.TXT"), "saved after " + std::to_string(nth));
+        ASSERT_TRUE(services.replaceContents("D:\\MEMO.TXT", "old memo"));
+    }
+    EXPECT_FALSE(heldOne) << "a save made no end of host calls";
 }
 
 } // namespace
