@@ -9,7 +9,10 @@
 #include "DosFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -202,6 +205,51 @@ TEST_F(MediumWaitTest, ASaveGivenUpAtAnyOfItsHostCallsLeavesLaterSavesWorking) {
         ASSERT_TRUE(services.replaceContents("D:\\MEMO.TXT", "old memo"));
     }
     EXPECT_FALSE(heldOne) << "a save made no end of host calls";
+}
+
+TEST_F(MediumWaitTest, TheFirstSaveHeldAtAnyHostCallHoldsUpNoSaveMadeMeanwhile) {
+    // Each row in a process of its own, where nothing has named a temporary yet: the first save
+    // is held at one of its host calls on a worker while a save is made in place, as a copy's
+    // thread makes it; that one must end, and the held one once the medium answers.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum : int { BothSaved = 0, OneFailed = 1, NotHeld = 2 };
+    int code = BothSaved;
+    const auto ended = [&code](int status) {
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code == BothSaved || code == NotHeld;
+    };
+    for (int nth = 1; code != NotHeld && nth < 200; ++nth) {
+        SCOPED_TRACE("held at host call " + std::to_string(nth));
+        EXPECT_EXIT(
+            {
+                // A deadlock ends the child, and fails the row.
+                ::alarm(10);
+                medium.holdOnly(nth);
+                std::atomic<bool> firstDone{false};
+                bool firstSaved = false;
+                std::thread first([&] {
+                    firstSaved = services.replaceContents("D:\\MEMO.TXT", "first").has_value();
+                    firstDone = true;
+                });
+                bool held = false;
+                while (!held && !firstDone)
+                    held = medium.awaitHeldCall(std::chrono::milliseconds(10));
+                bool secondSaved = false;
+                {
+                    const platform::ServicesLock::Hold hold;
+                    secondSaved = dos.replaceContents("D:\\SUB\\A.TXT", "second").has_value();
+                }
+                medium.release();
+                first.join();
+                std::_Exit(!held ? NotHeld
+                           : firstSaved && secondSaved && tree.read("MEMO.TXT") == "first" &&
+                                   tree.read("SUB/A.TXT") == "second"
+                               ? BothSaved
+                               : OneFailed);
+            },
+            ended, "");
+    }
+    EXPECT_EQ(code, NotHeld) << "a save made no end of host calls";
 }
 
 } // namespace
