@@ -9,7 +9,10 @@
 #include "DosFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -32,13 +35,17 @@ public:
 
     WaitEnd Await(MediumJob& job, std::string_view path) override {
         paths.emplace_back(path);
-        for (;;) {
+        // A call that never answers although nothing holds it (a worker stuck behind a parked
+        // one) is given up after ten seconds, so that the test fails rather than hangs.
+        for (int waited = 0;; ++waited) {
             if (job.BlockUntilFinishedFor(std::chrono::milliseconds(5)))
                 return WaitEnd::Finished;
             if (toGiveUp > 0 && medium_.holdsACall() && job.Abandon()) {
                 --toGiveUp;
                 return WaitEnd::Cancelled;
             }
+            if (waited > 2000 && !medium_.holdsACall() && job.Abandon())
+                return WaitEnd::Cancelled;
         }
     }
 
@@ -171,6 +178,78 @@ TEST_F(MediumWaitTest, ACallStuckOnOneMediumHoldsUpNoLaterCall) {
     medium.release();
     ASSERT_TRUE(awaitParked(parked));
     EXPECT_EQ(tree.read("MEMO.TXT"), "old memo");
+}
+
+TEST_F(MediumWaitTest, ASaveGivenUpAtAnyOfItsHostCallsLeavesLaterSavesWorking) {
+    // Each host call of a save in turn is the one the medium does not answer; the worker given
+    // up there is parked for good, and must hold nothing a later save needs.
+    bool heldOne = true;
+    for (int nth = 1; heldOne && nth < 200; ++nth) {
+        SCOPED_TRACE("held at host call " + std::to_string(nth));
+        const int parked = platform::ServicesLock::parkedThreads();
+        medium.holdOnly(nth);
+        waiter.toGiveUp = 1;
+        const auto saved = services.replaceContents("D:\\MEMO.TXT", "new memo");
+        heldOne = waiter.toGiveUp == 0;
+        medium.release();
+        if (heldOne) {
+            EXPECT_FALSE(saved);
+            ASSERT_TRUE(awaitParked(parked));
+        } else {
+            EXPECT_TRUE(saved);
+        }
+        waiter.toGiveUp = 0;
+        ASSERT_TRUE(
+            services.replaceContents("D:\\SUB\\A.TXT", "saved after " + std::to_string(nth)));
+        EXPECT_EQ(tree.read("SUB/A.TXT"), "saved after " + std::to_string(nth));
+        ASSERT_TRUE(services.replaceContents("D:\\MEMO.TXT", "old memo"));
+    }
+    EXPECT_FALSE(heldOne) << "a save made no end of host calls";
+}
+
+TEST_F(MediumWaitTest, TheFirstSaveHeldAtAnyHostCallHoldsUpNoSaveMadeMeanwhile) {
+    // Each row in a process of its own, where nothing has named a temporary yet: the first save
+    // is held at one of its host calls on a worker while a save is made in place, as a copy's
+    // thread makes it; that one must end, and the held one once the medium answers.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum : int { BothSaved = 0, OneFailed = 1, NotHeld = 2 };
+    int code = BothSaved;
+    const auto ended = [&code](int status) {
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code == BothSaved || code == NotHeld;
+    };
+    for (int nth = 1; code != NotHeld && nth < 200; ++nth) {
+        SCOPED_TRACE("held at host call " + std::to_string(nth));
+        EXPECT_EXIT(
+            {
+                // A deadlock ends the child, and fails the row.
+                ::alarm(10);
+                medium.holdOnly(nth);
+                std::atomic<bool> firstDone{false};
+                bool firstSaved = false;
+                std::thread first([&] {
+                    firstSaved = services.replaceContents("D:\\MEMO.TXT", "first").has_value();
+                    firstDone = true;
+                });
+                bool held = false;
+                while (!held && !firstDone)
+                    held = medium.awaitHeldCall(std::chrono::milliseconds(10));
+                bool secondSaved = false;
+                {
+                    const platform::ServicesLock::Hold hold;
+                    secondSaved = dos.replaceContents("D:\\SUB\\A.TXT", "second").has_value();
+                }
+                medium.release();
+                first.join();
+                std::_Exit(!held ? NotHeld
+                           : firstSaved && secondSaved && tree.read("MEMO.TXT") == "first" &&
+                                   tree.read("SUB/A.TXT") == "second"
+                               ? BothSaved
+                               : OneFailed);
+            },
+            ended, "");
+    }
+    EXPECT_EQ(code, NotHeld) << "a save made no end of host calls";
 }
 
 } // namespace

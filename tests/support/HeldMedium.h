@@ -31,11 +31,21 @@ public:
 
     // From now on, host calls of workers wait; with OnlyTheFirst, only the first one does
     // (a medium that stopped answering beside others that answer).
-    enum class Holding { Every, OnlyTheFirst };
+    enum class Holding { Every, OnlyTheFirst, OnlyTheNth };
     void hold(Holding holding = Holding::Every) {
         const std::lock_guard lock(mutex_);
         held_ = true;
         holding_ = holding;
+    }
+
+    // From now on, only the nth host call of workers waits (counted from 1), the others answer:
+    // a medium that stops answering at one step of an operation.
+    void holdOnly(int nth) {
+        const std::lock_guard lock(mutex_);
+        held_ = true;
+        holding_ = Holding::OnlyTheNth;
+        nth_ = nth;
+        seen_ = 0;
     }
 
     // Every waiting call goes on, and later ones no longer wait.
@@ -73,6 +83,8 @@ private:
         std::unique_lock lock(medium->mutex_);
         if (!medium->held_ || (medium->holding_ == Holding::OnlyTheFirst && medium->heldCalls_ > 0))
             return;
+        if (medium->holding_ == Holding::OnlyTheNth && ++medium->seen_ != medium->nth_)
+            return;
         ++medium->heldCalls_;
         ++medium->heldNow_;
         medium->changed_.notify_all();
@@ -89,4 +101,6 @@ private:
     static inline int heldCalls_ = 0;
     static inline int heldNow_ = 0;
     static inline Holding holding_ = Holding::Every;
+    static inline int nth_ = 0;
+    static inline int seen_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/private/UniqueFd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <random>
 
@@ -47,8 +48,12 @@ private:
 // invalid descriptor where it cannot (a file system without O_TMPFILE, no /proc); the hidden
 // file beside the target serves then, and reports any failure the folder has.
 UniqueFd openUnnamed(const HostPath& folder) {
-    static const bool canName = HostCalls::access("/proc/self/fd", X_OK).has_value();
-    if (!canName)
+    // Not a static's initialiser: a worker parked inside the host call would hold its guard, and
+    // every later save would wait on it for good. Asking twice at first does no harm.
+    static std::atomic<int> canName{-1};
+    if (canName.load() < 0)
+        canName = HostCalls::access("/proc/self/fd", X_OK).has_value() ? 1 : 0;
+    if (canName.load() == 0)
         return UniqueFd(-1);
     return HostCalls::openUnnamed(folder.c_str(), O_WRONLY | O_CLOEXEC, 0600)
         .value_or(UniqueFd(-1));

@@ -28,16 +28,25 @@ std::string procFile(const std::string& path) {
     return std::string(text, got.value_or(0));
 }
 
-// The first hexadecimal digits of this boot's id; empty where the host does not say.
-const std::string& bootId() {
-    static const std::string id = [] {
-        std::string digits;
-        for (const char c : procFile("/proc/sys/kernel/random/boot_id"))
-            if (digits.size() < BootDigits && std::isxdigit(static_cast<unsigned char>(c)))
-                digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return digits.size() == BootDigits ? digits : std::string();
-    }();
-    return id;
+// The first hexadecimal digits of this boot's id; empty where the host does not say. Read with
+// no lock held: a worker whose call is given up is parked inside its host call for good, and
+// must not keep a lock that every later save would wait for.
+std::string bootId() {
+    static std::mutex lock;
+    static std::optional<std::string> id;
+    {
+        const std::lock_guard held(lock);
+        if (id)
+            return *id;
+    }
+    std::string digits;
+    for (const char c : procFile("/proc/sys/kernel/random/boot_id"))
+        if (digits.size() < BootDigits && std::isxdigit(static_cast<unsigned char>(c)))
+            digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::lock_guard held(lock);
+    if (!id)
+        id = digits.size() == BootDigits ? digits : std::string();
+    return *id;
 }
 
 // When a process started, in clock ticks after the boot: the 22nd field of its /proc stat,
@@ -71,16 +80,22 @@ std::string ownPrefix() {
     static std::mutex lock;
     static pid_t readFor = 0;
     static std::string prefix;
-    const std::lock_guard held(lock);
+    // The host is asked with the lock let go, as bootId says.
     const pid_t process = HostCalls::getpid();
-    if (readFor != process) {
-        readFor = process;
-        const auto start = startOf("/proc/self/stat");
-        prefix = bootId().empty() || !start
-                     ? std::string()
-                     : std::string(Prefix) + bootId() + "-" + std::to_string(process) + "-" +
-                           std::to_string(*start) + "-";
+    {
+        const std::lock_guard held(lock);
+        if (readFor == process)
+            return prefix;
     }
+    const auto start = startOf("/proc/self/stat");
+    const std::string boot = bootId();
+    std::string made = boot.empty() || !start
+                           ? std::string()
+                           : std::string(Prefix) + boot + "-" + std::to_string(process) + "-" +
+                                 std::to_string(*start) + "-";
+    const std::lock_guard held(lock);
+    readFor = process;
+    prefix = std::move(made);
     return prefix;
 }
 

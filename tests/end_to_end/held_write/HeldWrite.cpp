@@ -53,8 +53,11 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
     static const Write hostWrite = reinterpret_cast<Write>(::dlsym(RTLD_NEXT, "write"));
     const ssize_t written = hostWrite(fd, bytes, count);
     const bool afterSync = std::getenv("VEKO74_HOLD_AFTER_SYNC") != nullptr;
+    // Sent to this thread, which so stops before it returns: sent to the process, the signal
+    // woke the main thread alone, and a loaded host let this one write on, even close the file,
+    // before that thread stopped the others.
     if (written > 0 && !held && (!afterSync || synced) && isHeldFile(fd) && !held.exchange(true))
-        ::kill(::getpid(), SIGSTOP);
+        ::raise(SIGSTOP);
     return written;
 }
 
