@@ -53,7 +53,7 @@ WaitingFileServices::Outcome WaitingFileServices::wait(std::string_view path, Re
     MediumWaiter& waiter = mediumWaiterSeam.get();
     switch (waiter.Course()) {
     case WaitCourse::Refused:
-        return Outcome::GivenUp;
+        return Outcome::Refused;
     case WaitCourse::InPlace: {
         const ServicesLock::Hold hold;
         result = call();
@@ -210,9 +210,12 @@ std::expected<void, DosError> WaitingFileServices::_lclose(FileHandle handle) {
         return {};
     }
     std::expected<void, DosError> result = notReady();
-    if (wait(pathOf(handle), result, [this, handle] { return inner_._lclose(handle); }) ==
-        Outcome::GivenUp)
+    const auto outcome =
+        wait(pathOf(handle), result, [this, handle] { return inner_._lclose(handle); });
+    if (outcome == Outcome::GivenUp)
         givenUp(handle);
+    else if (outcome == Outcome::Refused)
+        releaseBehind(handle, Release::Close);
     closed(handle);
     return result;
 }
@@ -223,11 +226,30 @@ std::expected<void, DosError> WaitingFileServices::discardReplacement(FileHandle
         return {};
     }
     std::expected<void, DosError> result = notReady();
-    if (wait(pathOf(handle), result,
-             [this, handle] { return inner_.discardReplacement(handle); }) == Outcome::GivenUp)
+    const auto outcome =
+        wait(pathOf(handle), result, [this, handle] { return inner_.discardReplacement(handle); });
+    if (outcome == Outcome::GivenUp)
         givenUp(handle);
+    else if (outcome == Outcome::Refused)
+        releaseBehind(handle, Release::Discard);
     closed(handle);
     return result;
+}
+
+void WaitingFileServices::releaseBehind(FileHandle handle, Release release) {
+    // No call of the handle is in the host: it is let go on a worker, not waited for, so that
+    // its file is not held (nor its replacement left) for the rest of the run, and a medium that
+    // does not answer holds up nothing.
+    auto job = std::make_shared<MediumJob>([this, handle, release] {
+        if (release == Release::Close)
+            (void)inner_._lclose(handle);
+        else
+            (void)inner_.discardReplacement(handle);
+    });
+    if (!MediumWorkers::Start(job)) {
+        const ServicesLock::Hold hold;
+        job->Run();
+    }
 }
 
 bool WaitingFileServices::formerContentOverwritten(FileHandle handle) {

@@ -82,7 +82,9 @@ public:
     std::expected<HostPath, DosError> hostPath(std::string_view path) override;
 
 private:
-    enum class Outcome { Answered, GivenUp };
+    // Refused: the operation in hand was cancelled before, so the call was not made at all.
+    enum class Outcome { Answered, GivenUp, Refused };
+    enum class Release { Close, Discard };
 
     // Runs call as the waiter says; result holds its value when it answered.
     template <class Result, class Call>
@@ -94,6 +96,8 @@ private:
     void closed(FileHandle handle);
     void givenUp(FileHandle handle);
     bool isGivenUp(FileHandle handle);
+    // Lets go of a handle that a refused operation closes, behind the caller's back.
+    void releaseBehind(FileHandle handle, Release release);
 
     FileServices& inner_;
     std::mutex handlesMutex_;

@@ -31,7 +31,7 @@ class GivingUpWaiter : public platform::MediumWaiter {
 public:
     explicit GivingUpWaiter(HeldMedium& medium) : medium_(medium) {}
 
-    WaitCourse Course() override { return WaitCourse::OnWorker; }
+    WaitCourse Course() override { return course; }
 
     WaitEnd Await(MediumJob& job, std::string_view path) override {
         paths.emplace_back(path);
@@ -51,6 +51,7 @@ public:
 
     std::vector<std::string> paths;
     int toGiveUp = 0;
+    WaitCourse course = WaitCourse::OnWorker;
 
 private:
     HeldMedium& medium_;
@@ -162,6 +163,37 @@ TEST_F(MediumWaitTest, AReadGivenUpNeverFillsTheCallersMemoryAndItsHandleIsLeftA
     // failure the user would have to see.
     EXPECT_EQ(services._hread(*handle, bytes.data(), 64).error(), DosError::InvalidDrive);
     EXPECT_TRUE(services._lclose(*handle));
+}
+
+// After a Cancel the rest of the handler is refused, but what it closes on its way out is still
+// let go: the file it held open with writing denied can be written again, and the replacement
+// it dropped leaves nothing beside its target.
+TEST_F(MediumWaitTest, HandlesClosedWhileAnOperationIsRefusedAreLetGo) {
+    auto reading = services.openForReading("D:\\MEMO.TXT", platform::ShareMode::DenyWrite);
+    ASSERT_TRUE(reading);
+    auto replacing = services.createReplacement("D:\\SUB\\A.TXT", 3);
+    ASSERT_TRUE(replacing);
+    ASSERT_EQ(services._hwrite(*replacing, "new", 3).value_or(-1), 3);
+    const auto refused = services.create("D:\\MEMO.TXT");
+    ASSERT_FALSE(refused);
+    ASSERT_EQ(refused.error(), DosError::AccessDenied);
+
+    waiter.course = WaitCourse::Refused;
+    static_cast<void>(services._lclose(*reading));
+    static_cast<void>(services.discardReplacement(*replacing));
+    waiter.course = WaitCourse::OnWorker;
+
+    // Let go on a worker behind the handler's back: a write is refused only until then.
+    std::expected<platform::FileHandle, DosError> written = refused;
+    for (int tries = 0; tries < 1000 && !written; ++tries) {
+        written = services.create("D:\\MEMO.TXT");
+        if (!written)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(written) << "the file read stayed held after its operation was refused";
+    EXPECT_TRUE(services._lclose(*written));
+    EXPECT_EQ(describe(treeOf(tree.root())),
+              describe({{"MEMO.TXT", ""}, {"SUB/", ""}, {"SUB/A.TXT", "a"}}));
 }
 
 TEST_F(MediumWaitTest, ACallStuckOnOneMediumHoldsUpNoLaterCall) {
