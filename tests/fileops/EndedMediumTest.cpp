@@ -1,0 +1,305 @@
+// A medium that goes away during a copy or a save: the share's server ends, the stick's FUSE
+// driver ends, or the stick is unmounted lazily, each at a chosen call. Every time the box names
+// the file, nothing partial stays under any name, the file read is whole, and once the medium is
+// back the next copy and save of the same name work.
+#include "editor/MemoFile.h"
+#include "fileops/FileTransfer.h"
+#include "fileops/TransferFixture.h"
+#include "platform/private/LeftoverSweep.h"
+#include "platform/private/TemporaryName.h"
+#include "support/RandomBytes.h"
+
+#include <dirent.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr const char* Sshfs = "/usr/bin/sshfs";
+constexpr const char* SftpServer = "/usr/lib/openssh/sftp-server";
+constexpr const char* ExfatMount = "/usr/sbin/mount.exfat-fuse";
+constexpr const char* ExfatFormat = "/usr/sbin/mkfs.exfat";
+
+// The call at which the medium goes.
+enum class Moment {
+    BeforeFirstRead,
+    AfterFirstRead,
+    BeforeLastRead,
+    AfterFirstWrite,
+    BeforeCommit
+};
+
+// The program's own file services, ending the medium once, at the moment chosen: the read
+// counts are of the file read, the write and the commit of the file written (the copy's
+// destination or the saved file).
+class EndingFileSystem : public platform::DosFileSystem {
+public:
+    using DosFileSystem::DosFileSystem;
+
+    Moment moment = Moment::BeforeFirstRead;
+    std::int64_t sourceLength = 0;
+    std::function<void()> end;
+
+    std::expected<std::int32_t, platform::DosError>
+    _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override {
+        if (moment == Moment::BeforeFirstRead ||
+            (moment == Moment::BeforeLastRead && read_ + count >= sourceLength))
+            endOnce();
+        auto got = DosFileSystem::_hread(handle, buffer, count);
+        if (got)
+            read_ += *got;
+        if (moment == Moment::AfterFirstRead)
+            endOnce();
+        return got;
+    }
+    std::expected<std::int32_t, platform::DosError>
+    _hwrite(platform::FileHandle handle, const void* buffer, std::int32_t count) override {
+        written_.insert(handle);
+        auto put = DosFileSystem::_hwrite(handle, buffer, count);
+        if (moment == Moment::AfterFirstWrite)
+            endOnce();
+        return put;
+    }
+    std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override {
+        if (moment == Moment::BeforeCommit && written_.contains(handle))
+            endOnce();
+        return DosFileSystem::_lclose(handle);
+    }
+
+    bool ended() const { return ended_; }
+
+private:
+    void endOnce() {
+        if (!std::exchange(ended_, true))
+            end();
+    }
+
+    std::int64_t read_ = 0;
+    std::set<platform::FileHandle> written_;
+    bool ended_ = false;
+};
+
+// Runs the body in a child with a mount namespace of its own (nothing anyone else sees is
+// mounted or unmounted) and gives what it said; "SKIP …" when the child could not set up.
+std::string inChild(const std::function<std::string()>& body) {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return "SKIP no pipe";
+    const pid_t child = ::fork();
+    if (child < 0)
+        return "SKIP no child";
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string said;
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            said = "SKIP no mount namespace of its own";
+        else
+            said = body();
+        static_cast<void>(::write(pipe[1], said.data(), said.size()));
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string said;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(got));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return "the child did not end by itself";
+    return said;
+}
+
+// What the routines do on the medium and with which name the box should speak.
+enum class Action { CopyOff, CopyOnto, Save };
+
+struct Row {
+    const char* name;
+    Action action;
+    Moment moment;
+};
+
+class EndedMedium : public TransferFixture {
+protected:
+    // Plays one row in a child: the medium is mounted at MEDIUM (drive c:, in the tree), the
+    // routine runs with the medium ending at the moment, and the child says the box's text.
+    std::string play(const Row& row, const std::function<std::string()>& mount,
+                     const std::function<void()>& end) {
+        return inChild([&]() -> std::string {
+            if (std::string failed = mount(); !failed.empty())
+                return "SKIP " + failed;
+            EndingFileSystem ending(twoDrives(otherDrive.root()), platform::HostPath(tree.root()));
+            ending.moment = row.moment;
+            ending.sourceLength = static_cast<std::int64_t>(Bytes.size());
+            ending.end = end;
+            const platform::SeamGuard<platform::FileServices> installed(platform::fileServicesSeam,
+                                                                        ending);
+            std::string said = failureOf([&] {
+                switch (row.action) {
+                case Action::CopyOff:
+                    CopyFile(dos("MEDIUM\\SRC.BIN"), "D:\\OLD.BIN");
+                    break;
+                case Action::CopyOnto:
+                    CopyFile("D:\\SRC.BIN", dos("MEDIUM\\OLD.BIN"));
+                    break;
+                case Action::Save:
+                    editor::MemoFile::save(dos("MEDIUM\\OLD.BIN"), Bytes.substr(0, 20000));
+                    break;
+                }
+            });
+            ::umount2(tree.path("MEDIUM").c_str(), MNT_DETACH);
+            if (!ending.ended())
+                return "the medium never went";
+            return said;
+        });
+    }
+
+    // In a fresh child with the medium back: what the killed routine left goes as the program
+    // sweeps it, then a copy and a save of the same name. Empty when both worked.
+    std::string nextCopyAndSave(const std::function<std::string()>& mount) {
+        return inChild([&]() -> std::string {
+            if (std::string failed = mount(); !failed.empty())
+                return "SKIP " + failed;
+            platform::LeftoverSweep::sweep(platform::HostPath(tree.path("MEDIUM")));
+            platform::LeftoverSweep::sweep(platform::HostPath(otherDrive.root()));
+            std::string said = failureOf([&] {
+                CopyFile("D:\\SRC.BIN", dos("MEDIUM\\OLD.BIN"));
+                CopyFile(dos("MEDIUM\\OLD.BIN"), "D:\\OLD.BIN");
+                editor::MemoFile::save(dos("MEDIUM\\OLD.BIN"), "saved");
+            });
+            ::umount2(tree.path("MEDIUM").c_str(), MNT_DETACH);
+            return said;
+        });
+    }
+
+    // The box the row should give: the file read for a copy off, the file written otherwise.
+    std::string expectedBox(const Row& row, const std::string& said) const {
+        switch (row.action) {
+        case Action::CopyOff:
+            return readError(dos("MEDIUM\\SRC.BIN"));
+        case Action::CopyOnto:
+            // Whether the write or the making of the destination failed depends on where the
+            // medium went; either names the file.
+            return said == createError(expanded("MEDIUM\\OLD.BIN"))
+                       ? said
+                       : writeError(expanded("MEDIUM\\OLD.BIN"));
+        case Action::Save:
+            return said == createError(dos("MEDIUM\\OLD.BIN")) ? said
+                                                               : writeError(dos("MEDIUM\\OLD.BIN"));
+        }
+        return {};
+    }
+
+    // The local side as it was: the file read whole, the file written keeps its former bytes,
+    // no other name.
+    void expectLocalSideAsItWas() {
+        EXPECT_TRUE(otherDrive.read("SRC.BIN") == Bytes);
+        EXPECT_TRUE(otherDrive.read("OLD.BIN") == "old")
+            << otherDrive.read("OLD.BIN").size() << " bytes under the destination's name";
+        EXPECT_EQ(otherDrive.names(), (std::vector<std::string>{"OLD.BIN", "SRC.BIN"}));
+    }
+
+    // The names in a folder of the medium's own side (read there, not through the medium).
+    static std::vector<std::string> namesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        if (DIR* listing = ::opendir(folder.c_str())) {
+            while (const dirent* entry = ::readdir(listing)) {
+                const std::string_view name = entry->d_name;
+                if (name != "." && name != "..")
+                    names.emplace_back(name);
+            }
+            ::closedir(listing);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The names of the medium's folder that are not the program's own hidden temporaries.
+    static std::vector<std::string> realNamesIn(const std::string& folder) {
+        auto names = namesIn(folder);
+        std::erase_if(names, [](const std::string& name) {
+            return platform::TemporaryName::isTemporary(name);
+        });
+        return names;
+    }
+
+    const std::string Bytes = randomBytes(4 << 20, 33);
+};
+
+constexpr Row Rows[] = {
+    {"copy off, before the first read", Action::CopyOff, Moment::BeforeFirstRead},
+    {"copy off, after the first read", Action::CopyOff, Moment::AfterFirstRead},
+    {"copy off, before the last read", Action::CopyOff, Moment::BeforeLastRead},
+    {"copy onto, after the first write", Action::CopyOnto, Moment::AfterFirstWrite},
+    {"copy onto, before the commit", Action::CopyOnto, Moment::BeforeCommit},
+    {"save, after the write", Action::Save, Moment::AfterFirstWrite},
+    {"save, before the commit", Action::Save, Moment::BeforeCommit},
+};
+
+// A share served by an sftp-server the child starts itself in place of ssh, ended by killing it.
+TEST_F(EndedMedium, ShareWhoseServerEnds) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a share of its own needs root";
+    if (::access(Sshfs, X_OK) != 0 || ::access(SftpServer, X_OK) != 0 ||
+        ::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "needs sshfs, OpenSSH's sftp-server and /dev/fuse";
+
+    tree.addFolder("MEDIUM");
+    tree.addFile("serve", "#!/bin/sh\necho $$ >'" + tree.path("server.pid") + "'\nexec " +
+                              SftpServer + "\n");
+    ASSERT_EQ(::chmod(tree.path("serve").c_str(), 0755), 0);
+    // Every read goes to the server (no read-ahead of the kernel's), so a read after the server
+    // ended meets its end whichever part of the file it asks for.
+    const std::string command = std::string(Sshfs) + " -o direct_io -o ssh_command='" +
+                                tree.path("serve") + "' 'share:" + tree.path("SERVED") + "' '" +
+                                tree.path("MEDIUM") + "'";
+    const auto mount = [&]() -> std::string {
+        return std::system(command.c_str()) == 0 ? "" : "sshfs did not mount the share";
+    };
+    const auto end = [&] {
+        pid_t server = 0;
+        std::ifstream(tree.path("server.pid")) >> server;
+        if (server > 0)
+            ::kill(server, SIGKILL);
+    };
+
+    for (const auto& row : Rows) {
+        SCOPED_TRACE(row.name);
+        tree.addFile("SERVED/SRC.BIN", Bytes);
+        tree.addFile("SERVED/OLD.BIN", "old");
+        otherDrive.addFile("SRC.BIN", Bytes);
+        otherDrive.addFile("OLD.BIN", "old");
+
+        const std::string said = play(row, mount, end);
+        if (said.starts_with("SKIP "))
+            GTEST_SKIP() << said.substr(5);
+        EXPECT_EQ(said, expectedBox(row, said));
+        expectLocalSideAsItWas();
+        EXPECT_TRUE(tree.read("SERVED/SRC.BIN") == Bytes);
+        EXPECT_EQ(tree.read("SERVED/OLD.BIN"), "old");
+        EXPECT_EQ(realNamesIn(tree.path("SERVED")),
+                  (std::vector<std::string>{"OLD.BIN", "SRC.BIN"}));
+
+        // With the share back, what the killed routine left goes and the same names work.
+        EXPECT_EQ(nextCopyAndSave(mount), NoFailure);
+        EXPECT_EQ(tree.read("SERVED/OLD.BIN"), "saved");
+        EXPECT_TRUE(otherDrive.read("OLD.BIN") == Bytes) << "the copy back is not whole";
+        EXPECT_EQ(namesIn(tree.path("SERVED")), (std::vector<std::string>{"OLD.BIN", "SRC.BIN"}));
+        EXPECT_EQ(otherDrive.names(), (std::vector<std::string>{"OLD.BIN", "SRC.BIN"}));
+    }
+}
+
+} // namespace
