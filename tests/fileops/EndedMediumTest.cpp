@@ -5,6 +5,7 @@
 #include "editor/MemoFile.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/TransferFixture.h"
+#include "platform/private/BufferedHandle.h"
 #include "platform/private/LeftoverSweep.h"
 #include "platform/private/TemporaryName.h"
 #include "support/RandomBytes.h"
@@ -53,8 +54,10 @@ public:
 
     std::expected<std::int32_t, platform::DosError>
     _hread(platform::FileHandle handle, void* buffer, std::int32_t count) override {
+        // The handle reads ahead of the caller by up to a block, so "the last read" is the last
+        // one that still has to reach the medium: the block in hand cannot hold the file's end.
         if (moment == Moment::BeforeFirstRead ||
-            (moment == Moment::BeforeLastRead && read_ + count >= sourceLength))
+            (moment == Moment::BeforeLastRead && read_ + BlockAhead + count >= sourceLength))
             endOnce();
         auto got = DosFileSystem::_hread(handle, buffer, count);
         if (got)
@@ -85,6 +88,8 @@ private:
             end();
     }
 
+    static constexpr auto BlockAhead =
+        static_cast<std::int64_t>(platform::BufferedHandle::BufferSize);
     std::int64_t read_ = 0;
     std::set<platform::FileHandle> written_;
     bool ended_ = false;
@@ -261,9 +266,9 @@ TEST_F(EndedMedium, ShareWhoseServerEnds) {
     tree.addFile("serve", "#!/bin/sh\necho $$ >'" + tree.path("server.pid") + "'\nexec " +
                               SftpServer + "\n");
     ASSERT_EQ(::chmod(tree.path("serve").c_str(), 0755), 0);
-    // Every read goes to the server (no read-ahead of the kernel's), so a read after the server
-    // ended meets its end whichever part of the file it asks for.
-    const std::string command = std::string(Sshfs) + " -o direct_io -o ssh_command='" +
+    // Every read goes to the server when it is made (no read-ahead of the kernel's or of sshfs's
+    // own), so a read after the server ended meets its end whichever part of the file it asks for.
+    const std::string command = std::string(Sshfs) + " -o direct_io,no_readahead -o ssh_command='" +
                                 tree.path("serve") + "' 'share:" + tree.path("SERVED") + "' '" +
                                 tree.path("MEDIUM") + "'";
     const auto mount = [&]() -> std::string {
