@@ -141,8 +141,17 @@ pid_t processWith(const std::string& text) {
             const pid_t pid = std::atoi(entry->d_name);
             if (pid <= 0 || pid == ::getpid())
                 continue;
-            std::ifstream file("/proc/" + std::string(entry->d_name) + "/cmdline");
-            const std::string line{std::istreambuf_iterator<char>(file), {}};
+            // Read with plain calls: a process that ends meanwhile (other tests run beside this
+            // one) fails the read with ESRCH, which the stream library would throw for.
+            const int fd =
+                ::open(("/proc/" + std::string(entry->d_name) + "/cmdline").c_str(), O_RDONLY);
+            if (fd < 0)
+                continue;
+            std::string line;
+            char chunk[4096];
+            for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+                line.append(chunk, static_cast<std::size_t>(got));
+            ::close(fd);
             if (line.find(text) != std::string::npos)
                 found = pid;
         }
