@@ -1,16 +1,9 @@
 #include "toolkit/ProgressBox.h"
 
 #include "platform/CodePage932.h"
-#include "toolkit/ApplicationTitle.h"
-#include "toolkit/EnterKey.h"
 #include "toolkit/QtText.h"
-#include "toolkit/TBitBtn.h"
 
-#include <QAbstractButton>
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -26,18 +19,9 @@ constexpr int BarSteps = 1000;
 
 ProgressBox::ProgressBox(QWidget* parent, std::string_view fromFile, std::string_view toFile,
                          std::int64_t total)
-    : QDialog(parent), from_(new QLabel(this)), to_(new QLabel(this)), bytes_(new QLabel(this)),
-      bar_(new QProgressBar(this)), cancel_(new TBitBtn(this)),
-      total_(std::max<std::int64_t>(total, 0)), centring_(*this) {
-    // The program's face, whose backslash is the yen sign, as in the main window's fields.
-    QFont face = font();
-    face.setFamilies({QStringLiteral("IPAGothic")});
-    setFont(face);
-    setWindowTitle(QtText::ToQt(ApplicationTitle::NoticeCaption()));
-    setWindowModality(Qt::ApplicationModal);
-    // Only closing by hand matters here; the copy removes the box itself.
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
+    : CancellableBox(parent), from_(new QLabel(this)), to_(new QLabel(this)),
+      bytes_(new QLabel(this)), bar_(new QProgressBar(this)),
+      total_(std::max<std::int64_t>(total, 0)) {
     auto* names = new QGridLayout;
     names->addWidget(new QLabel(QStringLiteral("From"), this), 0, 0);
     names->addWidget(from_, 0, 1);
@@ -54,21 +38,9 @@ ProgressBox::ProgressBox(QWidget* parent, std::string_view fromFile, std::string
     bar_->setTextVisible(false);
     bar_->setMinimumWidth(320);
 
-    cancel_->SetCaption("Cancel");
-    cancel_->SetKind(bkAbort);
-    cancel_->setMinimumWidth(89);
-    connect(cancel_, &QPushButton::clicked, this, &ProgressBox::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel_);
-    buttons->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(names);
-    layout->addWidget(bytes_);
-    layout->addWidget(bar_);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Content()->addLayout(names);
+    Content()->addWidget(bytes_);
+    Content()->addWidget(bar_);
     SetDone(0);
 }
 
@@ -104,45 +76,4 @@ QString ProgressBox::BytesText() const {
 
 int ProgressBox::BarValue() const {
     return bar_->value();
-}
-
-void ProgressBox::reject() {
-    cancel();
-}
-
-void ProgressBox::cancel() {
-    // The box stays until the copy has undone what it began.
-    if (cancelled_)
-        return;
-    cancelled_ = true;
-    cancel_->setEnabled(false);
-    emit CancelAsked();
-}
-
-void ProgressBox::closeEvent(QCloseEvent* event) {
-    cancel();
-    event->ignore();
-}
-
-void ProgressBox::keyPressEvent(QKeyEvent* event) {
-    // Enter presses the focused button, as everywhere else in the program.
-    if (EnterKey::IsPlain(*event)) {
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-            button != nullptr && button->isEnabled()) {
-            button->click();
-            event->accept();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void ProgressBox::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    centring_.Moved();
-}
-
-void ProgressBox::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    centring_.Shown();
 }
