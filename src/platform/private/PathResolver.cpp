@@ -314,6 +314,41 @@ char PathResolver::currentDrive() {
     return currentDrive_;
 }
 
+struct PathResolver::Kept : CurrentPlaces {
+    char drive = 'c';
+    std::array<std::vector<Component>, 26> current;
+};
+
+std::unique_ptr<CurrentPlaces> PathResolver::currentPlaces() {
+    start();
+    auto kept = std::make_unique<Kept>();
+    kept->drive = currentDrive_;
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        kept->current[i] = states_[i].current;
+    return kept;
+}
+
+void PathResolver::returnTo(const CurrentPlaces& places) {
+    // Places another resolver kept mean nothing here.
+    const auto* kept = dynamic_cast<const Kept*>(&places);
+    if (kept == nullptr)
+        return;
+    currentDrive_ = kept->drive;
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        states_[i].current = kept->current[i];
+}
+
+std::expected<void, DosError> PathResolver::followCurrentDirectory() {
+    start();
+    const Drive* drive = table_.find(currentDrive_);
+    if (!drive)
+        return std::unexpected(DosError::InvalidDrive);
+    HostPath host(drive->hostRoot);
+    for (const auto& component : stateOf(currentDrive_).current)
+        host = HostFolder::join(host, component.host);
+    return PosixError::translated(HostCalls::chdir(host.c_str()), MissingEntry::Path);
+}
+
 // A drive is ready while its root is a directory on the device it was first seen on.
 bool PathResolver::isDriveReady(char drive) {
     const Drive* found = table_.find(drive);
