@@ -386,6 +386,12 @@ void WaitingFileServices::returnTo(const CurrentPlaces& places) {
         const ServicesLock::Hold hold;
         inner_.returnTo(places);
     }
+    // Where nothing waits on media, the working directory follows as a plain call would.
+    if (MediumWorkers::OnWorker() || mediumWaiterSeam.get().Course() == WaitCourse::InPlace) {
+        const ServicesLock::Hold hold;
+        (void)inner_.followCurrentDirectory();
+        return;
+    }
     // The job looks up the current directory when it runs, so a later change is not undone.
     auto job = std::make_shared<MediumJob>([this] { (void)inner_.followCurrentDirectory(); });
     if (!MediumWorkers::StartBehind(job)) {

@@ -422,6 +422,11 @@ std::string wantedNow() {
 } // namespace
 
 HostResult<> HostCalls::chdir(const char* path) {
+    const ServicesLock::InHost inHost;
+    return outcome(::chdir(path));
+}
+
+HostResult<> HostCalls::changeWorkingDirectory(const char* path) {
     {
         const std::lock_guard lock(wantedMutex());
         wanted() = path;

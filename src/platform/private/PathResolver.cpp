@@ -286,7 +286,8 @@ std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view
         VEKO74_TRY(PosixError::translated(HostCalls::stat(host.c_str()), MissingEntry::Path));
     if (!S_ISDIR(status.st_mode))
         return std::unexpected(DosError::PathNotFound);
-    VEKO74_TRY(PosixError::translated(HostCalls::chdir(host.c_str()), MissingEntry::Path));
+    VEKO74_TRY(PosixError::translated(HostCalls::changeWorkingDirectory(host.c_str()),
+                                      MissingEntry::Path));
     const char drive = letter != 0 ? letter : currentDrive_;
     stateOf(drive).current = std::move(components);
     currentDrive_ = drive;
@@ -346,7 +347,8 @@ std::expected<void, DosError> PathResolver::followCurrentDirectory() {
     HostPath host(drive->hostRoot);
     for (const auto& component : stateOf(currentDrive_).current)
         host = HostFolder::join(host, component.host);
-    return PosixError::translated(HostCalls::chdir(host.c_str()), MissingEntry::Path);
+    return PosixError::translated(HostCalls::changeWorkingDirectory(host.c_str()),
+                                  MissingEntry::Path);
 }
 
 // A drive is ready while its root is a directory on the device it was first seen on.
