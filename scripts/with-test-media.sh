@@ -7,8 +7,8 @@
 #   sshfs   a network share (sshfs over 127.0.0.1, from an sshd of the lane's own) at /mnt/SHARE
 #   slowsshfs  the same across a slow link: a second share whose sshd sits behind the project's
 #           relay (tests/support/latency_relay, VEKO74_LATENCY_RELAY names the program), which
-#           hands every byte on VEKO74_MEDIA_LATENCY_MS (20) later each way   at /mnt/SLOWSHARE,
-#           with a folder MANY of 3,000 documents and one text, NOTE.TXT
+#           hands every byte on VEKO74_MEDIA_LATENCY_MS (20) later each way   at /mnt/SLOWSHARE;
+#           only when named in VEKO74_MEDIA_KINDS
 #   noexec  an ext4 disk mounted without execution                                at /media/OWNER/NOEXEC
 #   held    the project's test file system, whose answers a test holds and releases, at
 #           /media/OWNER/HELD: its tests mount it themselves (tests/support/HeldVolume), in a
@@ -36,7 +36,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "with-test-media.sh: mounting the test media needs root" >&2
   exit 1
 fi
-kinds=${VEKO74_MEDIA_KINDS:-exfat ntfs fat sshfs noexec held slowsshfs}
+kinds=${VEKO74_MEDIA_KINDS:-exfat ntfs fat sshfs noexec held}
 
 # Packages first, in the host's own namespace: apt-get update once, and only when one is
 # missing. A package that cannot be had leaves its medium skipped, saying why.
@@ -262,14 +262,6 @@ mount_slowsshfs() {
     { echo "no latency relay (VEKO74_LATENCY_RELAY names the built veko74_latency_relay)" >&2; return 1; }
   serve_share slowshare SLOWSHARE 256 16M || return 1
   slow_pids+=("$started_pid")
-  # A folder of a few thousand files, made on the disk itself (through the link each would cost
-  # round trips): one text among 3,000 documents, the documents links of one empty file, so
-  # that the disk keeps the few inodes the tests of a nearly full medium fill through the link.
-  local many="$lane/served-slowshare/MANY"
-  mkdir "$many"
-  (cd "$many" && touch F0000.DOC && seq -f 'F%04g.DOC' 1 2999 | xargs -I{} ln F0000.DOC {} &&
-    printf 'slow\r\nnote\r\n' >NOTE.TXT)
-  chown -R "$uid:$gid" "$many"
   for port in $(shuf -i 20000-60000 -n 10); do
     "$relay" "$port" "$started_port" "$delay" >"$lane/relay.log" 2>&1 &
     relay_pid=$!
