@@ -10,6 +10,7 @@
 #include "browser/TFileListBox.h"
 #include "editor/MemoFile.h"
 #include "fileops/FileTransfer.h"
+#include "platform/FileServices.h"
 #include "platform/HostFileServices.h"
 #include "support/HeldVolume.h"
 #include "toolkit/Exception.h"
@@ -180,6 +181,12 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8s %8s %10s %10s %6s\n", "operation", "requests", "least", "ms", "least ms",
                 "ratio");
     try {
+        // The program lists its start folder before anything is read from it (the file list
+        // shows it), and that listing sweeps the folder of leftovers: so does the bench, uncounted.
+        if (!platform::fileServices().listDirectory("\\", "*.*")) {
+            std::fprintf(stderr, "cannot list the medium's root\n");
+            return 1;
+        }
         std::string read;
         const Figure readOurs = measure(volume, "read", [&] {
             read = editor::MemoFile::load("MEMO.TXT");
