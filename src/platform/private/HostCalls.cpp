@@ -100,11 +100,6 @@ HostResult<std::size_t> writeOnce(int fd, const void* bytes, std::size_t count) 
     }
 }
 
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-using FolderStream = std::unique_ptr<DIR, FolderCloser>;
-
 } // namespace
 
 constinit Seam<const HostCalls::MediumCalls> HostCalls::MediumSeam(&HostCalls::hostMedium);
@@ -336,21 +331,31 @@ HostResult<HostCalls::EntryStatus> HostCalls::entryStatus(int folder, const char
 
 HostResult<std::vector<HostPath>> HostCalls::folderNames(const char* path) {
     const ServicesLock::InHost inHost;
-    const FolderStream folder(::opendir(path));
-    if (!folder)
+    // Read straight from the descriptor: opendir would ask the folder's status on top, one
+    // request more to a medium that caches nothing.
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return lastError();
+    const UniqueFd folder(fd);
+    alignas(struct dirent64) char buffer[32768];
     std::vector<HostPath> names;
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(folder.get());
-        if (!entry)
+        const ssize_t got = ::getdents64(folder.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        if (got == 0)
             break;
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(std::string(name));
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                names.emplace_back(std::string(name));
+            at += entry->d_reclen;
+        }
     }
-    if (errno != 0)
-        return lastError();
     return names;
 }
 

@@ -123,8 +123,8 @@ public:
     };
     static HostResult<EntryStatus> entryStatus(int folder, const char* path);
 
-    // The names of a directory without "." and "..", in the host's order: opendir, readdir
-    // until the end, closedir.
+    // The names of a directory without "." and "..", in the host's order: open, getdents64
+    // until the end, close.
     static HostResult<std::vector<HostPath>> folderNames(const char* path);
 
     static HostResult<> unlink(const char* path);

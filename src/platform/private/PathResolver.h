@@ -72,6 +72,11 @@ private:
 
     void start();
     DriveState& stateOf(char letter);
+    // The walk of resolve() from the drive's root or current directory, path less its drive;
+    // device is that of the first entry the walk looked at by its name, where it did.
+    std::expected<Resolved, DosError> walk(const Drive& drive, char letter, std::string_view rest,
+                                           LastName last, Names names,
+                                           std::optional<dev_t>& device);
     // The entry a name means in a host folder; an empty host when no entry has it. known is
     // what the walk to the drive's current directory found at this place, if it passes here;
     // seen is what a look at the entry by its name saw, where one was made.
