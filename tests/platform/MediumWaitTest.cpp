@@ -316,17 +316,20 @@ TEST_F(MediumWaitTest, AnOpenGivenUpAsItsDescriptorIsMadeKeepsNothingOpenOrMade)
     const Tree before = treeOf(tree.root());
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        // A first run finds the host call after which one more descriptor is open.
-        platform::LeftoverSweep::waitUntilSwept();
-        descriptorsAtCalls.clear();
-        platform::ServicesLock::setBeforeHostCall(&noteDescriptors);
-        auto opened = row.open(services);
-        platform::ServicesLock::setBeforeHostCall(nullptr);
-        ASSERT_TRUE(opened);
-        descriptorsAtCalls.push_back(openDescriptors());
-        ASSERT_TRUE(row.name == std::string("open for reading")
-                        ? services._lclose(*opened)
-                        : services.discardReplacement(*opened));
+        // A run finds the host call after which one more descriptor is open; the second one,
+        // as what the first looked up is known by then, as it is for the run that is held.
+        for (int run = 0; run < 2; ++run) {
+            platform::LeftoverSweep::waitUntilSwept();
+            descriptorsAtCalls.clear();
+            platform::ServicesLock::setBeforeHostCall(&noteDescriptors);
+            auto opened = row.open(services);
+            platform::ServicesLock::setBeforeHostCall(nullptr);
+            ASSERT_TRUE(opened);
+            descriptorsAtCalls.push_back(openDescriptors());
+            ASSERT_TRUE(row.name == std::string("open for reading")
+                            ? services._lclose(*opened)
+                            : services.discardReplacement(*opened));
+        }
         int making = 0;
         while (making + 1 < static_cast<int>(descriptorsAtCalls.size()) &&
                descriptorsAtCalls[making + 1] <= descriptorsAtCalls[making])
