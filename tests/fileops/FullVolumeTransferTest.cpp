@@ -22,7 +22,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <vector>
 
 namespace {
 
