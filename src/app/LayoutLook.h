@@ -17,6 +17,7 @@ namespace LayoutLook {
 // The font that draws the face here at that size.
 QFont fontOf(LayoutTable::Face face, int pixelSize, bool bold = false);
 
+// The colour as Qt draws it.
 QColor qColour(LayoutTable::Colour colour);
 
 // A control's object name, as the layout spells it.

@@ -108,10 +108,9 @@ TEST_F(LayoutTest, EveryControlStandsInItsContainerAndPlaceWithItsTextFontAndCol
         if (qobject_cast<TBitBtn*>(control) == nullptr || !row.caption.empty()) {
             EXPECT_EQ(textOf(control), cp932(shown));
         }
-        const QFont font = fontOf(row.face, row.pixelSize, row.bold);
-        EXPECT_EQ(control->font().family(), font.family());
-        EXPECT_EQ(control->font().pixelSize(), font.pixelSize());
-        EXPECT_EQ(control->font().bold(), font.bold());
+        EXPECT_EQ(control->font().family(), fontOf(row.face, row.pixelSize).family());
+        EXPECT_EQ(control->font().pixelSize(), row.pixelSize);
+        EXPECT_EQ(control->font().bold(), row.bold);
         EXPECT_EQ(control->palette().color(fontRole(control)), qColour(row.text));
         // Labels blend into the surface they stand on; buttons wear the button face; fields
         // and lists the window background.
