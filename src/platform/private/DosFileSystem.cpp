@@ -364,6 +364,17 @@ DosFileSystem::writeWhole(const std::expected<PathResolver::Resolved, DosError>&
 
 std::expected<std::vector<DirectoryEntry>, DosError>
 DosFileSystem::listDirectory(std::string_view directory, std::string_view pattern) {
+    return list(directory, pattern, DirectoryListing::Words::Complete);
+}
+
+std::expected<std::vector<DirectoryEntry>, DosError>
+DosFileSystem::listEntryKinds(std::string_view directory, std::string_view pattern) {
+    return list(directory, pattern, DirectoryListing::Words::Kinds);
+}
+
+std::expected<std::vector<DirectoryEntry>, DosError>
+DosFileSystem::list(std::string_view directory, std::string_view pattern,
+                    DirectoryListing::Words words) {
     auto resolved = resolver_.resolve(directory, LastName::MustExist, Names::HostOnly);
     if (!resolved) {
         return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
@@ -371,7 +382,7 @@ DosFileSystem::listDirectory(std::string_view directory, std::string_view patter
     }
     // What killed copies and saves left in the folder goes, behind the listing's back.
     LeftoverSweep::sweepSoon(resolved->host);
-    return DirectoryListing::of(resolved->host, pattern);
+    return DirectoryListing::withWords(resolved->host, pattern, words);
 }
 
 std::expected<void, DosError> DosFileSystem::setCurrentDirectory(std::string_view path) {
