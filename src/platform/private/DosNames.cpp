@@ -186,9 +186,8 @@ std::vector<Text> assignViews(const std::vector<std::string_view>& hostNames) {
     for (const auto& [name, index] : owner)
         dosNames[index] = first[index];
 
-    std::ranges::sort(retrying, [&](std::size_t a, std::size_t b) {
-        return hostNames[a] < hostNames[b];
-    });
+    std::ranges::sort(retrying,
+                      [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
     std::unordered_set<std::string> retried;
     for (std::size_t index : retrying) {
         for (unsigned attempt = 1;; ++attempt) {
