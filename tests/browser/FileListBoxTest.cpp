@@ -18,10 +18,10 @@ namespace {
 
 using FileListBoxTest = BrowserFixture;
 
-QStringList shownTexts(const QListWidget& list) {
+QStringList shownTexts(const QAbstractItemView& list) {
     QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts.push_back(list.item(row)->text());
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        texts.push_back(list.model()->index(row, 0).data().toString());
     return texts;
 }
 
@@ -76,7 +76,7 @@ TEST_F(FileListBoxTest, MaskChoosesTheFilesListed) {
         showControl(list);
         EXPECT_EQ(list.Mask(), row.mask);
         EXPECT_EQ(list.Items(), row.expected);
-        EXPECT_EQ(list.count(), static_cast<int>(row.expected.size()));
+        EXPECT_EQ(list.model()->rowCount(), static_cast<int>(row.expected.size()));
         EXPECT_EQ(list.FileName(), "");
         EXPECT_EQ(log.take(), (std::vector<std::string>{"FileListBox1Change"}));
     }
@@ -244,9 +244,9 @@ TEST_F(FileListBoxTest, NamesThatAreNoDosNamesAppearUnderAnAliasThatLeadsBackToT
     start('d');
     TFileListBox list;
     showControl(list);
-    ASSERT_EQ(list.count(), 3);
+    ASSERT_EQ(list.model()->rowCount(), 3);
     std::set<std::string> reached;
-    for (int row = 0; row < list.count(); ++row) {
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
         SCOPED_TRACE(list.Items()[row]);
         userInput::clickEntry(list, row);
         EXPECT_NE(list.Items()[row].find('~'), std::string::npos);

@@ -6,8 +6,10 @@
 #include "platform/private/DosNames.h"
 #include "platform/private/DosPattern.h"
 #include "platform/private/HostCalls.h"
+#include "platform/private/LeftoverSweep.h"
 #include "platform/private/PosixError.h"
 #include "platform/private/ServicesLock.h"
+#include "platform/private/TemporaryName.h"
 #include "platform/private/UniqueFd.h"
 
 #include <algorithm>
@@ -130,6 +132,13 @@ DirectoryListing::withWords(const HostPath& folder, std::string_view pattern, Wo
         HostCalls::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), MissingEntry::Path));
     const HostCalls::FolderEntries read = VEKO74_TRY(
         PosixError::translated(HostCalls::folderEntries(directoryFd.get()), MissingEntry::Path));
+    // What killed copies and saves left in the folder goes, behind the listing's back, from the
+    // names read here.
+    std::vector<HostPath> temporaries;
+    for (const HostCalls::FolderEntries::Entry& entry : read.entries)
+        if (TemporaryName::isTemporary(entry.name))
+            temporaries.emplace_back(std::string(entry.name));
+    LeftoverSweep::sweepSoon(folder, std::move(temporaries));
 
     // A look at an entry is most of the cost of a large folder where it is needed; the looks are
     // independent, so many of them spread over a few threads. For "*.*" they run while the DOS

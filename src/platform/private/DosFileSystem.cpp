@@ -6,7 +6,6 @@
 #include "platform/private/DirectoryListing.h"
 #include "platform/private/HostCalls.h"
 #include "platform/private/HostFolder.h"
-#include "platform/private/LeftoverSweep.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PathResolver.h"
 #include "platform/private/PlantedLink.h"
@@ -380,8 +379,6 @@ DosFileSystem::list(std::string_view directory, std::string_view pattern,
         return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                                   : resolved.error());
     }
-    // What killed copies and saves left in the folder goes, behind the listing's back.
-    LeftoverSweep::sweepSoon(resolved->host);
     return DirectoryListing::withWords(resolved->host, pattern, words);
 }
 
