@@ -153,12 +153,9 @@ std::vector<Text> assignViews(const std::vector<std::string_view>& hostNames) {
         if (!fresh && hostNames[i] < hostNames[it->second])
             it->second = i;
     }
-    std::unordered_set<std::string_view> keptNames;
-    keptNames.reserve(keeper.size());
-    for (const auto& [name, index] : keeper) {
+    // The kept names are the keeper's keys: a clash with one is looked up there.
+    for (const auto& [name, index] : keeper)
         kept[index] = true;
-        keptNames.insert(name);
-    }
 
     // First attempts for everyone. Of the entries whose first alias is the same, the first by
     // host name keeps it; only the others, and those clashing with a kept name, try again, so an
@@ -171,7 +168,7 @@ std::vector<Text> assignViews(const std::vector<std::string_view>& hostNames) {
         if (kept[i])
             continue;
         first[i] = aliasOf(hostNames[i], 0);
-        if (keptNames.contains(first[i])) {
+        if (keeper.contains(first[i])) {
             retrying.push_back(i);
             continue;
         }
@@ -192,7 +189,7 @@ std::vector<Text> assignViews(const std::vector<std::string_view>& hostNames) {
     for (std::size_t index : retrying) {
         for (unsigned attempt = 1;; ++attempt) {
             Text candidate = aliasOf(hostNames[index], attempt);
-            if (!keptNames.contains(candidate) && !owner.contains(candidate) &&
+            if (!keeper.contains(candidate) && !owner.contains(candidate) &&
                 retried.insert(candidate).second) {
                 dosNames[index] = std::move(candidate);
                 break;
