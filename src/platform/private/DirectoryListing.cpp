@@ -56,10 +56,6 @@ void sortByPackedKeys(std::vector<std::size_t>& positions, const std::vector<Tex
         positions[i] = packed[i].position;
 }
 
-} // namespace
-
-namespace {
-
 std::uint16_t wordOf(std::string_view hostName, const struct stat& status) {
     std::uint16_t word = 0;
     if (S_ISDIR(status.st_mode))
@@ -81,18 +77,6 @@ std::uint16_t danglingWordOf(std::string_view hostName) {
         word |= FileAttributes::Hidden;
     return word;
 }
-
-} // namespace
-
-std::uint16_t DirectoryListing::attributeWord(const HostPath& hostName, const struct stat& status) {
-    return wordOf(hostName.bytes(), status);
-}
-
-std::uint16_t DirectoryListing::danglingWord(const HostPath& hostName) {
-    return danglingWordOf(hostName.bytes());
-}
-
-namespace {
 
 // The attribute word of an entry from the type its folder told, but for the read-only bit, or
 // nothing where only a look at the entry tells (a link, or a type not told).
@@ -118,6 +102,14 @@ std::optional<std::uint16_t> kindWord(std::string_view name, unsigned char type)
 }
 
 } // namespace
+
+std::uint16_t DirectoryListing::attributeWord(const HostPath& hostName, const struct stat& status) {
+    return wordOf(hostName.bytes(), status);
+}
+
+std::uint16_t DirectoryListing::danglingWord(const HostPath& hostName) {
+    return danglingWordOf(hostName.bytes());
+}
 
 std::expected<std::vector<DirectoryEntry>, DosError>
 DirectoryListing::of(const HostPath& folder, std::string_view pattern) {
