@@ -17,7 +17,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 namespace {
 
