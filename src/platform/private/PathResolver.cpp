@@ -52,9 +52,10 @@ HostPath caseTurned(const HostPath& name) {
 // How long a folder must have stood unchanged before its listing is kept: longer than a tick of
 // the clock that stamps its times, so that a later change cannot leave its time as it was. A
 // medium that keeps fractions of a second stamps them from the kernel's clock, whose tick is a
-// few milliseconds; one that keeps whole seconds (FAT, shares) ticks once in two at worst.
-constexpr std::int64_t SettledFine = 50'000'000;        // nanoseconds
-constexpr std::int64_t SettledCoarse = 3'000'000'000LL; // nanoseconds
+// few milliseconds. One that keeps whole seconds is listed each time: exfat-fuse leaves a
+// folder's times as they were when an entry in it is renamed, and a share stamps them by a
+// clock of its own.
+constexpr std::int64_t Settled = 50'000'000; // nanoseconds
 
 std::int64_t nanosecondsOf(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000LL + time.tv_nsec;
@@ -70,8 +71,8 @@ std::optional<PathResolver::FolderLook> PathResolver::lookBeforeListing(const Ho
     const auto status = HostCalls::stat(directory.c_str());
     if (!status)
         return std::nullopt;
-    const std::int64_t settled = status->st_mtim.tv_nsec != 0 ? SettledFine : SettledCoarse;
-    if (nanosecondsOf(HostCalls::wallClock()) - nanosecondsOf(status->st_mtim) < settled)
+    if (status->st_mtim.tv_nsec == 0 ||
+        nanosecondsOf(HostCalls::wallClock()) - nanosecondsOf(status->st_mtim) < Settled)
         return std::nullopt;
     return FolderLook{status->st_dev,   status->st_ino,  status->st_size,
                       status->st_nlink, status->st_mtim, status->st_ctim};

@@ -101,8 +101,8 @@ private:
                                            LastName last, Names names,
                                            std::optional<dev_t>& device);
     // How a folder looks now, where its listing read next will hold for as long as it keeps
-    // that look: not when it was changed in the last few seconds, as a change in the same tick
-    // of its clock would leave its time as it was.
+    // that look: not when it was changed within a tick of its clock, as a change in the same
+    // tick would leave its time as it was, nor where its times are kept in whole seconds.
     static std::optional<FolderLook> lookBeforeListing(const HostPath& directory);
     static bool looksAsBefore(const HostPath& directory, const FolderLook& before);
     // The entry a name means in a host folder; an empty host when no entry has it. known is
