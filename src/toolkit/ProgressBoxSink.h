@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Text.h"
+#include "toolkit/LongWork.h"
 #include "toolkit/ProgressSink.h"
 
 #include <chrono>
@@ -53,5 +54,8 @@ private:
 
     mutable std::mutex mutex_;
     Report report_;
+    // The window's thread's wait for the copy while it lasts; the copy's thread asks it whether
+    // to stop (under mutex_).
+    const LongWork::Waiting* waiting_ = nullptr;
     ProgressBox* box_ = nullptr;
 };

@@ -364,7 +364,8 @@ std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view
         VEKO74_TRY(PosixError::translated(HostCalls::stat(host.c_str()), MissingEntry::Path));
     if (!S_ISDIR(status.st_mode))
         return std::unexpected(DosError::PathNotFound);
-    VEKO74_TRY(PosixError::translated(HostCalls::chdir(host.c_str()), MissingEntry::Path));
+    VEKO74_TRY(PosixError::translated(HostCalls::changeWorkingDirectory(host.c_str()),
+                                      MissingEntry::Path));
     const char drive = letter != 0 ? letter : currentDrive_;
     DriveState& state = stateOf(drive);
     // The looks of the folders kept are those of the names the new walk shares with the old.
@@ -399,6 +400,49 @@ std::expected<Text, DosError> PathResolver::currentDirectory(char drive) {
 char PathResolver::currentDrive() {
     start();
     return currentDrive_;
+}
+
+// Each drive's way to its current directory, with the looks of the folders whose listings named
+// it, which hold only beside that way.
+struct PathResolver::Kept : CurrentPlaces {
+    char drive = 'c';
+    std::array<std::vector<Component>, 26> current;
+    std::array<std::vector<std::optional<FolderLook>>, 26> currentListedIn;
+};
+
+std::unique_ptr<CurrentPlaces> PathResolver::currentPlaces() {
+    start();
+    auto kept = std::make_unique<Kept>();
+    kept->drive = currentDrive_;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        kept->current[i] = states_[i].current;
+        kept->currentListedIn[i] = states_[i].currentListedIn;
+    }
+    return kept;
+}
+
+void PathResolver::returnTo(const CurrentPlaces& places) {
+    // Places another resolver kept mean nothing here.
+    const auto* kept = dynamic_cast<const Kept*>(&places);
+    if (kept == nullptr)
+        return;
+    currentDrive_ = kept->drive;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        states_[i].current = kept->current[i];
+        states_[i].currentListedIn = kept->currentListedIn[i];
+    }
+}
+
+std::expected<void, DosError> PathResolver::followCurrentDirectory() {
+    start();
+    const Drive* drive = table_.find(currentDrive_);
+    if (!drive)
+        return std::unexpected(DosError::InvalidDrive);
+    HostPath host(drive->hostRoot);
+    for (const auto& component : stateOf(currentDrive_).current)
+        host = HostFolder::join(host, component.host);
+    return PosixError::translated(HostCalls::changeWorkingDirectory(host.c_str()),
+                                  MissingEntry::Path);
 }
 
 // A drive is ready while its root is a directory on the device it was first seen on.
