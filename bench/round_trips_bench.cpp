@@ -8,11 +8,11 @@
 //   round_trips_bench PAUSE-MICROSECONDS COPY-MEGABYTES
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
+#include "core/Exception.h"
 #include "editor/MemoFile.h"
 #include "fileops/FileTransfer.h"
 #include "platform/HostFileServices.h"
 #include "support/HeldVolume.h"
-#include "toolkit/Exception.h"
 
 #include <QApplication>
 

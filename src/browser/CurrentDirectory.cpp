@@ -1,7 +1,7 @@
 #include "browser/CurrentDirectory.h"
 
+#include "core/EInOutError.h"
 #include "platform/FileServices.h"
-#include "toolkit/EInOutError.h"
 
 namespace browser {
 

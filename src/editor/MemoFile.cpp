@@ -1,15 +1,15 @@
 #include "editor/MemoFile.h"
 
+#include "core/EFCreateError.h"
+#include "core/EFOpenError.h"
+#include "core/EFReadError.h"
+#include "core/EFWriteError.h"
+#include "core/EOutOfResources.h"
 #include "editor/BackupName.h"
 #include "editor/WorkBuffer.h"
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
 #include "platform/ScopedFileHandle.h"
-#include "toolkit/EFCreateError.h"
-#include "toolkit/EFOpenError.h"
-#include "toolkit/EFReadError.h"
-#include "toolkit/EFWriteError.h"
-#include "toolkit/EOutOfResources.h"
 
 #include <algorithm>
 #include <cstdint>

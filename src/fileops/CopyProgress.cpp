@@ -1,8 +1,8 @@
 #include "fileops/CopyProgress.h"
 
+#include "core/ProgressDisplay.h"
+#include "core/ProgressSink.h"
 #include "platform/TerminationSignals.h"
-#include "toolkit/ProgressDisplay.h"
-#include "toolkit/ProgressSink.h"
 
 namespace fileops {
 

@@ -1,5 +1,12 @@
 #include "fileops/FileTransfer.h"
 
+#include "core/EAbort.h"
+#include "core/EFCantMove.h"
+#include "core/EFCreateError.h"
+#include "core/EFOpenError.h"
+#include "core/EFReadError.h"
+#include "core/EFWriteError.h"
+#include "core/EOutOfMemory.h"
 #include "fileops/CopyBuffer.h"
 #include "fileops/CopyProgress.h"
 #include "fileops/DestinationPath.h"
@@ -11,13 +18,6 @@
 #include "platform/ScopedFileHandle.h"
 #include "platform/ScopedReplacement.h"
 #include "platform/TerminationSignals.h"
-#include "toolkit/EAbort.h"
-#include "toolkit/EFCantMove.h"
-#include "toolkit/EFCreateError.h"
-#include "toolkit/EFOpenError.h"
-#include "toolkit/EFReadError.h"
-#include "toolkit/EFWriteError.h"
-#include "toolkit/EOutOfMemory.h"
 
 using fileops::CopyBuffer;
 using fileops::CopyProgress;

@@ -1,8 +1,8 @@
 #include "fileops/OffThreadWork.h"
 
-#include "toolkit/ProgressDisplay.h"
-#include "toolkit/ProgressSink.h"
-#include "toolkit/WorkCompletion.h"
+#include "core/ProgressDisplay.h"
+#include "core/ProgressSink.h"
+#include "core/WorkCompletion.h"
 
 #include <exception>
 #include <system_error>

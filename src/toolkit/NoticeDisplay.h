@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Notice.h"
+#include "core/NoticeSink.h"
 #include "platform/Seam.h"
 #include "platform/Text.h"
-#include "toolkit/Notice.h"
-#include "toolkit/NoticeSink.h"
 
 #include <string_view>
 

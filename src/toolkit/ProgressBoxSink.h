@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ProgressSink.h"
 #include "platform/Text.h"
-#include "toolkit/ProgressSink.h"
 
 #include <chrono>
 #include <mutex>

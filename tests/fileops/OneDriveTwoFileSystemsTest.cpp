@@ -2,6 +2,7 @@
 // folders): a rename cannot reach across, so a move or copy-or-rename copies the bytes, and the
 // copy keeps the file's time stamp as a move within a drive does. Across drive letters a copy is
 // a new file with the time of the copy.
+#include "core/Exception.h"
 #include "fileops/FileTransfer.h"
 #include "platform/CodePage932.h"
 #include "platform/DriveTable.h"
@@ -9,7 +10,6 @@
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/Exception.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/ProgressDisplay.h"
+#include "core/ProgressSink.h"
 #include "platform/Seam.h"
-#include "toolkit/ProgressDisplay.h"
-#include "toolkit/ProgressSink.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exception.h"
 #include "fileops/ReadsWritesAndClosesRecorder.h"
 #include "platform/CodePage932.h"
 #include "platform/DriveTable.h"
@@ -8,7 +9,6 @@
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/Exception.h"
 
 #include <gtest/gtest.h>
 

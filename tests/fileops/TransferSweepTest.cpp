@@ -1,6 +1,7 @@
 // Every single failure of the file services during a copy or move, on real files: whichever call
 // fails and however, the user's data survives and a transfer that did not complete is reported.
 #include "app/MainWindowFixture.h"
+#include "core/Exception.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/ProgressRecorder.h"
 #include "platform/DriveTable.h"
@@ -8,7 +9,6 @@
 #include "support/FaultSweep.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/Exception.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"

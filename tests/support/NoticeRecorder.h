@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/NoticeSink.h"
 #include "platform/Seam.h"
 #include "toolkit/NoticeDisplay.h"
-#include "toolkit/NoticeSink.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ProgressSink.h"
 #include "platform/Seam.h"
-#include "toolkit/ProgressSink.h"
 
 // The one place through which a copy reports its progress.
 class ProgressDisplay {

@@ -1,4 +1,4 @@
-#include "toolkit/ProgressDisplay.h"
+#include "core/ProgressDisplay.h"
 
 #include "toolkit/ProgressBoxSink.h"
 
