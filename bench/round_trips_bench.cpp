@@ -13,6 +13,7 @@
 #include "fileops/FileTransfer.h"
 #include "platform/HostFileServices.h"
 #include "support/HeldVolume.h"
+#include "toolkit/ProgressBoxSink.h"
 
 #include <QApplication>
 
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::HostFileServices::install();
+    ProgressBoxSink::install();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
 

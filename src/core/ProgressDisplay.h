@@ -9,7 +9,8 @@ public:
     // The sink in use now.
     static ProgressSink& Sink() { return SinkSeam.get(); }
 
-    // Where progress goes: the progress box of the program, unless a SeamGuard has put another
-    // sink in its place (tests).
+    // Where progress goes: until the program's start installs its progress box, a stand-in that
+    // shows nothing and only waits for the copy; a SeamGuard may put another sink in place
+    // (tests).
     static platform::Seam<ProgressSink> SinkSeam;
 };
