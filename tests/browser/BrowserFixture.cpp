@@ -1,9 +1,9 @@
 #include "browser/BrowserFixture.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DriveTable.h"
 #include "platform/FileServices.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "support/Cp932.h"
 
 BrowserFixture::BrowserFixture() {

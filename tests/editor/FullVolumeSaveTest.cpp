@@ -4,8 +4,8 @@
 // and a file that existed keeps its bytes whenever the save fails.
 #include "app/MainWindowFixture.h"
 #include "editor/TMemo.h"
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"

@@ -3,8 +3,8 @@
 // so: a copy that cannot fit is refused with the write error before anything is cut, and every
 // name of the file keeps its bytes.
 #include "app/MainWindowFixture.h"
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
 #include "support/PlayedMedium.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MainWindowFixture.h"
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 

@@ -3,9 +3,9 @@
 // does and names it in VEKO74_MEDIA_ROOT and VEKO74_MEDIA_KIND; without one these skip.
 #include "DosFixture.h"
 #include "platform/CodePage932.h"
-#include "platform/DriveTable.h"
 #include "platform/ShellLauncher.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "platform/private/LeftoverSweep.h"
 #include "support/FileTree.h"
 #include "support/FillingWhileWritten.h"

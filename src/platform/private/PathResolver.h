@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/DosError.h"
-#include "platform/DriveTable.h"
 #include "platform/HostPath.h"
 #include "platform/Text.h"
+#include "platform/private/DriveTable.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
