@@ -1,6 +1,7 @@
 // The main window over a medium that stops answering: each operation waits with the window
 // alive, a box names the path after half a second, Cancel or a close gives the wait up with
 // nothing changed, and the same operation works once the medium answers again.
+#include "support/DosServices.h"
 #include "app/TForm1.h"
 #include "browser/TDirectoryListBox.h"
 #include "browser/TDriveComboBox.h"
@@ -11,8 +12,6 @@
 #include "editor/TMemo.h"
 #include "platform/MediumWaiter.h"
 #include "platform/WaitingFileServices.h"
-#include "platform/private/DosFileSystem.h"
-#include "platform/private/DriveTable.h"
 #include "support/Cp932.h"
 #include "support/FileTree.h"
 #include "support/HeldMedium.h"
@@ -122,7 +121,7 @@ protected:
 
     TemporaryTree share;
     TemporaryTree other;
-    platform::DosFileSystem dos{
+    DosServices dos{
         platform::DriveTable({
             {'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
             {'d', platform::DriveKind::Network, platform::HostPath(share.root()), "", "SHARE"},

@@ -1,9 +1,8 @@
+#include "support/DosServices.h"
 #include "browser/BrowserFixture.h"
 
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
-#include "platform/private/DosFileSystem.h"
-#include "platform/private/DriveTable.h"
 #include "support/Cp932.h"
 
 BrowserFixture::BrowserFixture() {
@@ -61,7 +60,7 @@ void BrowserFixture::makeMixedFolder() {
 
 void BrowserFixture::start(char drive, std::string_view relative) {
     installed_.reset();
-    services_ = std::make_unique<platform::DosFileSystem>(
+    services_ = std::make_unique<DosServices>(
         platform::DriveTable(drives), platform::HostPath(host(drive, relative)));
     installed_.emplace(platform::fileServicesSeam, *services_);
 }

@@ -1,11 +1,11 @@
 // The two editor panes in the main window: their fourteen buttons as the user clicks them, with
 // real files, the real clipboard and the notices and error boxes recorded.
+#include "support/DosServices.h"
 #include "app/MainWindowFixture.h"
 #include "editor/EditorFiles.h"
 #include "editor/TMemo.h"
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
-#include "platform/private/DosNames.h"
 #include "support/EnterableFolder.h"
 #include "support/ExpectedMessages.h"
 #include "toolkit/TBitBtn.h"
@@ -259,7 +259,7 @@ TEST_F(EditorPanesTest, CaseTwinsReadAndSaveTheFileOfTheNameShown) {
         {"the DOS name", files.dos("A.TXT"), "A.TXT", "upper"},
         {"the other twin's host spelling means the DOS name", files.dos("a.txt"), "A.TXT", "upper"},
         {"the other twin by its alias",
-         files.dos(platform::DosNames::alias(platform::HostPath("a.txt"))), "a.txt", "lower"},
+         files.dos(DosServices::alias(platform::HostPath("a.txt"))), "a.txt", "lower"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

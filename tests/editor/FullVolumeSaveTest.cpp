@@ -2,10 +2,9 @@
 // further hard links, or one whose volume has no room for a second copy or no inode for it)
 // starts only with room for the whole text, a new file that cannot be made is the create error,
 // and a file that existed keeps its bytes whenever the save fails.
+#include "support/DosServices.h"
 #include "app/MainWindowFixture.h"
 #include "editor/TMemo.h"
-#include "platform/private/DosFileSystem.h"
-#include "platform/private/DriveTable.h"
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
@@ -65,7 +64,7 @@ protected:
     // first, if asked); every box the save shows.
     std::vector<platform::Text> save(const std::string& name, const std::string& bytes,
                                      First first = First::Save) {
-        platform::DosFileSystem host(hostRootAsC(), platform::HostPath(volume->folder()));
+        DosServices host(hostRootAsC(), platform::HostPath(volume->folder()));
         std::vector<platform::Text> shown;
         {
             const platform::SeamGuard installed(platform::fileServicesSeam, host);

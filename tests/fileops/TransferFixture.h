@@ -1,10 +1,9 @@
 #pragma once
 
+#include "support/DosServices.h"
 #include "core/Exception.h"
 #include "fileops/ReadsWritesAndClosesRecorder.h"
 #include "platform/CodePage932.h"
-#include "platform/private/DosFileSystem.h"
-#include "platform/private/DriveTable.h"
 #include "support/Cp932.h"
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
@@ -31,7 +30,7 @@ public:
 
     TemporaryTree tree;
     TemporaryTree otherDrive;
-    platform::DosFileSystem host;
+    DosServices host;
     ReadsWritesAndClosesRecorder services{host};
 
 protected:

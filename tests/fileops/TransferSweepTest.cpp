@@ -1,11 +1,10 @@
 // Every single failure of the file services during a copy or move, on real files: whichever call
 // fails and however, the user's data survives and a transfer that did not complete is reported.
+#include "support/DosServices.h"
 #include "app/MainWindowFixture.h"
 #include "core/Exception.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/ProgressRecorder.h"
-#include "platform/private/DosFileSystem.h"
-#include "platform/private/DriveTable.h"
 #include "support/FaultSweep.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
@@ -183,7 +182,7 @@ protected:
 
     TemporaryTree tree;
     TemporaryTree otherDrive;
-    platform::DosFileSystem host;
+    DosServices host;
     FaultInjectingFileServices faults{host};
     platform::SeamGuard<platform::FileServices> installed{platform::fileServicesSeam, faults};
     platform::Text reported; // the failure's message, as the user saw it
