@@ -9,13 +9,13 @@ namespace {
 
 void returnTo(std::string_view shown) {
     if (!shown.empty())
-        (void)platform::fileServices().setCurrentDirectory(shown);
+        (void)platform::fileServicesSeam.get().setCurrentDirectory(shown);
 }
 
 } // namespace
 
 platform::Text CurrentDirectory::enter(std::string_view shown, std::string_view path) {
-    platform::FileServices& services = platform::fileServices();
+    platform::FileServices& services = platform::fileServicesSeam.get();
     // Relative paths start from the directory shown. Its failure is not the user's target: a
     // directory that vanished while shown must not keep the user from going elsewhere, and a
     // relative path then fails on its own.
@@ -33,7 +33,7 @@ platform::Text CurrentDirectory::enter(std::string_view shown, std::string_view 
 }
 
 void CurrentDirectory::reenter(std::string_view shown) {
-    if (auto entered = platform::fileServices().setCurrentDirectory(shown); !entered)
+    if (auto entered = platform::fileServicesSeam.get().setCurrentDirectory(shown); !entered)
         throw EInOutError(entered.error());
 }
 

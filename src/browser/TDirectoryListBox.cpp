@@ -92,7 +92,7 @@ void TDirectoryListBox::SetDirectory(std::string_view path) {
     // listed leaves everything as it was.
     auto subdirectories = DirectoryContents::subdirectories(entered);
     if (!subdirectories) {
-        (void)platform::fileServices().setCurrentDirectory(systemDirectory_);
+        (void)platform::fileServicesSeam.get().setCurrentDirectory(systemDirectory_);
         throw EInOutError(subdirectories.error());
     }
     systemDirectory_ = entered;

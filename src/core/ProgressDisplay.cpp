@@ -17,4 +17,4 @@ ProgressSink& waitOnly() {
 
 } // namespace
 
-constinit platform::Seam<ProgressSink> ProgressDisplay::SinkSeam(&waitOnly);
+constinit platform::Seam<ProgressSink> progressSinkSeam(&waitOnly);

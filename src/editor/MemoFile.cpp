@@ -17,7 +17,7 @@
 namespace editor {
 
 platform::Text MemoFile::load(std::string_view name) {
-    auto& files = platform::fileServices();
+    auto& files = platform::fileServicesSeam.get();
     const auto opened = files.openForReading(name, platform::ShareMode::DenyNone);
     if (!opened)
         throw EFOpenError::forFile(name);
@@ -60,7 +60,7 @@ void throwIfFailed(std::string_view name,
 } // namespace
 
 void MemoFile::save(std::string_view name, std::string_view text) {
-    throwIfFailed(name, platform::fileServices().replaceContents(name, text));
+    throwIfFailed(name, platform::fileServicesSeam.get().replaceContents(name, text));
 }
 
 void MemoFile::writeBackup(std::string_view readName, std::string_view text) {
@@ -69,8 +69,8 @@ void MemoFile::writeBackup(std::string_view readName, std::string_view text) {
     // system, whose answer could fail and read as "another file".
     if (platform::CodePage932::equalsIgnoringCase(readName, backup))
         return;
-    throwIfFailed(backup,
-                  platform::fileServices().replaceContentsUnlessSameAs(backup, readName, text));
+    throwIfFailed(backup, platform::fileServicesSeam.get().replaceContentsUnlessSameAs(
+                              backup, readName, text));
 }
 
 } // namespace editor

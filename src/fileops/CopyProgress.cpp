@@ -8,7 +8,7 @@ namespace fileops {
 
 CopyProgress::CopyProgress(const platform::TerminationSignals& termination,
                            std::string_view fromFile, std::string_view toFile, std::int64_t total)
-    : termination_(termination), sink_(ProgressDisplay::Sink()) {
+    : termination_(termination), sink_(progressSinkSeam.get()) {
     sink_.Begin(fromFile, toFile, total);
 }
 

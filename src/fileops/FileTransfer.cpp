@@ -63,7 +63,7 @@ bool crossesHostFileSystemsOfOneDrive(FileServices& services, std::string_view f
 void copyBytes(std::string_view fromFile, std::string_view toFile,
                const platform::TerminationSignals& termination, AfterCopy afterCopy,
                TimeStamp stamp) {
-    FileServices& services = platform::fileServices();
+    FileServices& services = platform::fileServicesSeam.get();
     DestinationPath destination = DestinationPath::expand(toFile);
     if (destination.fits() && FileHasAttributes(destination.path(), FileAttributes::Directory))
         destination.appendFileName(platform::DosPath::extractFileName(fromFile));
@@ -148,7 +148,7 @@ void copyBytes(std::string_view fromFile, std::string_view toFile,
 }
 
 void renameOrCopy(std::string_view fromFile, std::string_view toFile, AfterCopy afterCopy) {
-    FileServices& services = platform::fileServices();
+    FileServices& services = platform::fileServicesSeam.get();
     const DestinationPath destination = DestinationPath::expand(toFile);
     // A failed rename is no error: the bytes are copied instead.
     std::expected<void, platform::DosError> renamed =
@@ -173,7 +173,7 @@ void renameOrCopy(std::string_view fromFile, std::string_view toFile, AfterCopy 
 } // namespace
 
 bool FileHasAttributes(std::string_view path, std::uint16_t mask) {
-    const auto attributes = platform::fileServices().attributes(path);
+    const auto attributes = platform::fileServicesSeam.get().attributes(path);
     return attributes && (*attributes & mask) == mask;
 }
 
@@ -196,5 +196,5 @@ void CopyOrRenameFile(std::string_view fromFile, std::string_view toFile) {
 }
 
 bool DeleteFile(std::string_view path) {
-    return platform::fileServices().deleteFile(path).has_value();
+    return platform::fileServicesSeam.get().deleteFile(path).has_value();
 }

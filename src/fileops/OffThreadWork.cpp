@@ -11,7 +11,7 @@
 namespace fileops {
 
 void OffThreadWork::Run(const std::function<void()>& work) {
-    ProgressSink& sink = ProgressDisplay::Sink();
+    ProgressSink& sink = progressSinkSeam.get();
     WorkCompletion completion;
     std::exception_ptr failure;
     std::thread worker;

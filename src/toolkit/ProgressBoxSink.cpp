@@ -16,7 +16,7 @@
 #include <memory>
 
 void ProgressBoxSink::install() {
-    ProgressDisplay::SinkSeam.setStandard([]() -> ProgressSink& {
+    progressSinkSeam.setStandard([]() -> ProgressSink& {
         static ProgressBoxSink box;
         return box;
     });

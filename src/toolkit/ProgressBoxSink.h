@@ -23,7 +23,7 @@ public:
     static constexpr std::chrono::milliseconds ShowAfter{500};
     static constexpr std::chrono::milliseconds RefreshEvery{40};
 
-    // Makes the program's progress box the standard sink that ProgressDisplay gives. Where the
+    // Makes the program's progress box the standard sink of progressSinkSeam. Where the
     // program starts (and each test program or benchmark that shows windows) this is called
     // once, before any copy; without it, a copy shows no box and its caller only waits.
     static void install();

@@ -65,5 +65,5 @@ public:
     bool stopped = false;
 
 private:
-    const platform::SeamGuard<ProgressSink> inPlace_{ProgressDisplay::SinkSeam, *this};
+    const platform::SeamGuard<ProgressSink> inPlace_{progressSinkSeam, *this};
 };

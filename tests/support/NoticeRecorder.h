@@ -31,5 +31,5 @@ public:
 
 private:
     std::vector<Notice> notices_;
-    const platform::SeamGuard<NoticeSink> inPlace_{NoticeDisplay::SinkSeam, *this};
+    const platform::SeamGuard<NoticeSink> inPlace_{noticeSinkSeam, *this};
 };

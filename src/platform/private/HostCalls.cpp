@@ -29,7 +29,7 @@ const HostCalls::MediumCalls Host{
 };
 
 const HostCalls::MediumCalls& medium() {
-    return HostCalls::MediumSeam.get();
+    return mediumCallsSeam.get();
 }
 
 std::unexpected<int> lastError() {
@@ -68,7 +68,7 @@ using FolderStream = std::unique_ptr<DIR, FolderCloser>;
 
 } // namespace
 
-constinit Seam<const HostCalls::MediumCalls> HostCalls::MediumSeam(&HostCalls::hostMedium);
+constinit Seam<const HostCalls::MediumCalls> mediumCallsSeam(&HostCalls::hostMedium);
 
 void UniqueFd::reset(int fd) noexcept {
     const ServicesLock::InHost inHost;
