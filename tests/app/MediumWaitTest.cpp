@@ -1,7 +1,6 @@
 // The main window over a medium that stops answering: each operation waits with the window
 // alive, a box names the path after half a second, Cancel or a close gives the wait up with
 // nothing changed, and the same operation works once the medium answers again.
-#include "support/DosServices.h"
 #include "app/TForm1.h"
 #include "browser/TDirectoryListBox.h"
 #include "browser/TDriveComboBox.h"
@@ -13,6 +12,7 @@
 #include "platform/MediumWaiter.h"
 #include "platform/WaitingFileServices.h"
 #include "support/Cp932.h"
+#include "support/DosServices.h"
 #include "support/FileTree.h"
 #include "support/HeldMedium.h"
 #include "support/ManualClock.h"

@@ -1,9 +1,9 @@
-#include "support/DosServices.h"
 #include "browser/BrowserFixture.h"
 
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
 #include "support/Cp932.h"
+#include "support/DosServices.h"
 
 BrowserFixture::BrowserFixture() {
     drives = {
@@ -60,8 +60,8 @@ void BrowserFixture::makeMixedFolder() {
 
 void BrowserFixture::start(char drive, std::string_view relative) {
     installed_.reset();
-    services_ = std::make_unique<DosServices>(
-        platform::DriveTable(drives), platform::HostPath(host(drive, relative)));
+    services_ = std::make_unique<DosServices>(platform::DriveTable(drives),
+                                              platform::HostPath(host(drive, relative)));
     installed_.emplace(platform::fileServicesSeam, *services_);
 }
 

@@ -1,4 +1,3 @@
-#include "support/DosServices.h"
 #include "browser/BrowserFixture.h"
 #include "browser/UserInput.h"
 
@@ -8,6 +7,7 @@
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
 #include "browser/TFilterComboBox.h"
+#include "support/DosServices.h"
 #include "support/EnterableFolder.h"
 #include "support/NoticeRecorder.h"
 #include "toolkit/TBitBtn.h"

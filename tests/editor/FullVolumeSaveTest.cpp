@@ -2,9 +2,9 @@
 // further hard links, or one whose volume has no room for a second copy or no inode for it)
 // starts only with room for the whole text, a new file that cannot be made is the create error,
 // and a file that existed keeps its bytes whenever the save fails.
-#include "support/DosServices.h"
 #include "app/MainWindowFixture.h"
 #include "editor/TMemo.h"
+#include "support/DosServices.h"
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"

@@ -2,10 +2,10 @@
 // driver ends, or the stick is unmounted lazily, each at a chosen call. Every time the box names
 // the file, nothing partial stays under any name, the file read is whole, and once the medium is
 // back the next copy and save of the same name work.
-#include "support/DosServices.h"
 #include "editor/MemoFile.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/TransferFixture.h"
+#include "support/DosServices.h"
 #include "support/RandomBytes.h"
 
 #include <dirent.h>
@@ -361,9 +361,8 @@ protected:
     // The names of the medium's folder that are not the program's own hidden temporaries.
     static std::vector<std::string> realNamesIn(const std::string& folder) {
         auto names = namesIn(folder);
-        std::erase_if(names, [](const std::string& name) {
-            return DosServices::isTemporaryName(name);
-        });
+        std::erase_if(names,
+                      [](const std::string& name) { return DosServices::isTemporaryName(name); });
         return names;
     }
 

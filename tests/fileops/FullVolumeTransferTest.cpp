@@ -2,8 +2,8 @@
 // new entries, a volume without room for a second copy), on a real volume that is full or nearly
 // so: a copy that cannot fit is refused with the write error before anything is cut, and every
 // name of the file keeps its bytes.
-#include "support/DosServices.h"
 #include "app/MainWindowFixture.h"
+#include "support/DosServices.h"
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
 #include "support/PlayedMedium.h"

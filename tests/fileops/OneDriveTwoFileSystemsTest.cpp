@@ -2,10 +2,10 @@
 // folders): a rename cannot reach across, so a move or copy-or-rename copies the bytes, and the
 // copy keeps the file's time stamp as a move within a drive does. Across drive letters a copy is
 // a new file with the time of the copy.
-#include "support/DosServices.h"
 #include "core/Exception.h"
 #include "fileops/FileTransfer.h"
 #include "platform/CodePage932.h"
+#include "support/DosServices.h"
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
@@ -45,10 +45,9 @@ protected:
 
 TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
     // The volume's folder as the program names it on c:.
-    const platform::Text onC =
-        DosServices(hostRootAsC(), platform::HostPath(volume->folder()))
-            .currentDirectory('c')
-            .value_or("");
+    const platform::Text onC = DosServices(hostRootAsC(), platform::HostPath(volume->folder()))
+                                   .currentDirectory('c')
+                                   .value_or("");
     ASSERT_GT(onC.size(), 3u) << onC;
     const struct {
         const char* name;

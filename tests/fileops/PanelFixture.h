@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/DosServices.h"
 #include "app/MainWindowFixture.h"
+#include "support/DosServices.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 

@@ -1,8 +1,8 @@
-#include "support/DosServices.h"
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
 #include "fileops/LaunchRecorder.h"
 #include "fileops/PanelFixture.h"
+#include "support/DosServices.h"
 #include "support/EnterableFolder.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -220,8 +220,7 @@ TEST_F(RunButton, StartsInTheFolderShownAlsoBesideACaseTwin) {
     const Row rows[] = {
         {"the folder keeping its name", "dir", "DIR"},
         {"its twin under an alias",
-         platform::CodePage932::toLower(DosServices::alias(platform::HostPath("dir"))),
-         "dir"},
+         platform::CodePage932::toLower(DosServices::alias(platform::HostPath("dir"))), "dir"},
     };
     for (const char* folder : {"DIR", "dir"}) {
         tree.addFile(std::string(folder) + "/RUN.SH", recordingScript(tree, "RAN.TXT"));

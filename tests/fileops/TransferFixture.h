@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/DosServices.h"
 #include "core/Exception.h"
 #include "fileops/ReadsWritesAndClosesRecorder.h"
 #include "platform/CodePage932.h"
 #include "support/Cp932.h"
+#include "support/DosServices.h"
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"

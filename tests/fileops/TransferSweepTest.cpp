@@ -1,10 +1,10 @@
 // Every single failure of the file services during a copy or move, on real files: whichever call
 // fails and however, the user's data survives and a transfer that did not complete is reported.
-#include "support/DosServices.h"
 #include "app/MainWindowFixture.h"
 #include "core/Exception.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/ProgressRecorder.h"
+#include "support/DosServices.h"
 #include "support/FaultSweep.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
