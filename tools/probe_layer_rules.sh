@@ -16,7 +16,8 @@ else
 fi
 tree=$scratch/tree
 build=$scratch/build
-rm -rf "$tree"
+# A fresh copy and build each time: the copy keeps the tree's times, older than what a probe built.
+rm -rf "$tree" "$build"
 mkdir -p "$tree"
 "$top/scripts/copy-sources.sh" "$tree"
 cmake -S "$tree" -B "$build" -G Ninja -DVEKO74_TESTS=OFF -DVEKO74_BENCHMARKS=OFF >/dev/null
@@ -35,12 +36,10 @@ if ! cmake --build "$build" -j "$jobs" --target "${targets[@]}" >"$scratch/green
 fi
 
 status=0
-# probe NAME FILE TEXT TARGET MESSAGE: appends TEXT to FILE, builds TARGET, expects it to fail
-# with MESSAGE (an extended regular expression) in its output, and puts FILE back.
-probe() {
-  local name=$1 file=$tree/$2 text=$3 target=$4 message=$5
-  cp "$file" "$scratch/kept"
-  printf '\n%s\n' "$text" >>"$file"
+# run_probe NAME TARGET MESSAGE: builds TARGET, which must fail with MESSAGE (an extended regular
+# expression) in its output.
+run_probe() {
+  local name=$1 target=$2 message=$3
   if cmake --build "$build" -j "$jobs" --target "$target" >"$scratch/probe.log" 2>&1; then
     echo "BUILT GREEN  $name" >&2
     status=1
@@ -51,6 +50,14 @@ probe() {
     echo "FAILS ELSE   $name: the build failed, but not with /$message/" >&2
     status=1
   fi
+}
+
+# probe NAME FILE TEXT TARGET MESSAGE: appends TEXT to FILE, runs the probe, puts FILE back.
+probe() {
+  local name=$1 file=$tree/$2 text=$3 target=$4 message=$5
+  cp "$file" "$scratch/kept"
+  printf '\n%s\n' "$text" >>"$file"
+  run_probe "$name" "$target" "$message"
   cp "$scratch/kept" "$file"
   touch "$file"
 }
