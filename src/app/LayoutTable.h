@@ -156,6 +156,14 @@ constexpr const Control& Find(std::string_view name) {
     throw "no control of this name in the layout";
 }
 
+// The place of the named control's row in Controls.
+constexpr std::size_t IndexOf(std::string_view name) {
+    for (std::size_t at = 0; at < Controls.size(); ++at)
+        if (Controls[at].name == name)
+            return at;
+    throw "no control of this name in the layout";
+}
+
 // The control's rectangle in the window's client area: its place moved by every container it
 // lies in.
 constexpr Rectangle PlaceInWindow(std::string_view name) {

@@ -22,6 +22,10 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -149,6 +153,105 @@ QWidget* build(const LayoutTable::Control& row, QWidget* container) {
     return control;
 }
 
+// The class each kind of row is built as.
+template <class Control> constexpr std::optional<LayoutTable::Kind> kindBuiltAs = std::nullopt;
+template <> constexpr std::optional kindBuiltAs<TLabel> = LayoutTable::Kind::Label;
+template <> constexpr std::optional kindBuiltAs<TFileListBox> = LayoutTable::Kind::FileList;
+template <>
+constexpr std::optional kindBuiltAs<TDirectoryListBox> = LayoutTable::Kind::DirectoryList;
+template <> constexpr std::optional kindBuiltAs<TFilterComboBox> = LayoutTable::Kind::FilterCombo;
+template <> constexpr std::optional kindBuiltAs<TDriveComboBox> = LayoutTable::Kind::DriveCombo;
+template <> constexpr std::optional kindBuiltAs<TGroupBox> = LayoutTable::Kind::GroupBox;
+template <> constexpr std::optional kindBuiltAs<TBitBtn> = LayoutTable::Kind::BitBtn;
+template <> constexpr std::optional kindBuiltAs<TSpeedButton> = LayoutTable::Kind::SpeedButton;
+template <> constexpr std::optional kindBuiltAs<TEdit> = LayoutTable::Kind::Edit;
+template <> constexpr std::optional kindBuiltAs<TMemo> = LayoutTable::Kind::Memo;
+
+// The window's member that holds the control of one layout row.
+struct Member {
+    std::string_view name;
+    std::optional<LayoutTable::Kind> kind; // the kind the member's class is built for
+    void (*take)(TForm1& form, QWidget* control);
+};
+
+template <auto member> constexpr Member memberOf(std::string_view name) {
+    using Control =
+        std::remove_pointer_t<std::remove_reference_t<decltype(std::declval<TForm1&>().*member)>>;
+    return {name, kindBuiltAs<Control>,
+            [](TForm1& form, QWidget* control) { form.*member = static_cast<Control*>(control); }};
+}
+
+#define VEKO74_MEMBER(name) memberOf<&TForm1::name>(#name)
+// One row per row of LayoutTable::Controls, in its order.
+constexpr std::array Members{
+    VEKO74_MEMBER(Label1),
+    VEKO74_MEMBER(Label2),
+    VEKO74_MEMBER(Label3),
+    VEKO74_MEMBER(Label4),
+    VEKO74_MEMBER(Label5),
+    VEKO74_MEMBER(FileListBox1),
+    VEKO74_MEMBER(DirectoryListBox1),
+    VEKO74_MEMBER(FilterComboBox1),
+    VEKO74_MEMBER(DriveComboBox1),
+
+    VEKO74_MEMBER(GroupBox1),
+    VEKO74_MEMBER(BitBtn1),
+    VEKO74_MEMBER(BitBtn2),
+
+    VEKO74_MEMBER(editor),
+    VEKO74_MEMBER(Label6),
+    VEKO74_MEMBER(Memo1),
+    VEKO74_MEMBER(cut),
+    VEKO74_MEMBER(copy),
+    VEKO74_MEMBER(paste),
+    VEKO74_MEMBER(clear),
+    VEKO74_MEMBER(read),
+    VEKO74_MEMBER(save),
+    VEKO74_MEMBER(Edit1),
+    VEKO74_MEMBER(edon),
+
+    VEKO74_MEMBER(GroupBox2),
+    VEKO74_MEMBER(SpeedButton1),
+    VEKO74_MEMBER(SpeedButton2),
+    VEKO74_MEMBER(SpeedButton3),
+    VEKO74_MEMBER(SpeedButton4),
+
+    VEKO74_MEMBER(FNB),
+    VEKO74_MEMBER(Label7),
+    VEKO74_MEMBER(Label8),
+    VEKO74_MEMBER(Label9),
+    VEKO74_MEMBER(Edit2),
+    VEKO74_MEMBER(Edit3),
+    VEKO74_MEMBER(BitBtn4),
+    VEKO74_MEMBER(BitBtn5),
+
+    VEKO74_MEMBER(editor2),
+    VEKO74_MEMBER(Label10),
+    VEKO74_MEMBER(Edit4),
+    VEKO74_MEMBER(Memo2),
+    VEKO74_MEMBER(save2),
+    VEKO74_MEMBER(cut2),
+    VEKO74_MEMBER(read2),
+    VEKO74_MEMBER(copy2),
+    VEKO74_MEMBER(paste2),
+    VEKO74_MEMBER(clear2),
+    VEKO74_MEMBER(edon2),
+};
+#undef VEKO74_MEMBER
+
+static_assert(Members.size() == LayoutTable::Controls.size(),
+              "every layout row needs its member, and every member its row");
+
+// Each member beside its own row, of the class that row's kind is built as.
+constexpr bool MembersMatchLayout() {
+    for (std::size_t at = 0; at < Members.size(); ++at)
+        if (Members[at].name != LayoutTable::Controls[at].name ||
+            Members[at].kind != LayoutTable::Controls[at].kind)
+            return false;
+    return true;
+}
+static_assert(MembersMatchLayout());
+
 } // namespace
 
 TForm1::TForm1() {
@@ -181,68 +284,18 @@ void TForm1::CreateControls() {
     resize(LayoutTable::ClientWidth, LayoutTable::ClientHeight);
 
     // In the table's order: later windowed controls lie above earlier ones.
+    std::array<QWidget*, LayoutTable::Controls.size()> built{};
     std::vector<std::pair<int, QWidget*>> tabPlaces;
-    for (const LayoutTable::Control& row : LayoutTable::Controls) {
-        auto* container = row.parent == "Form1"
-                              ? static_cast<QWidget*>(this)
-                              : findChild<QWidget*>(qName(row.parent), Qt::FindChildrenRecursively);
+    for (std::size_t at = 0; at < LayoutTable::Controls.size(); ++at) {
+        const LayoutTable::Control& row = LayoutTable::Controls[at];
+        QWidget* container = row.parent == "Form1" ? static_cast<QWidget*>(this)
+                                                   : built[LayoutTable::IndexOf(row.parent)];
         QWidget* control = build(row, container);
+        built[at] = control;
+        Members[at].take(*this, control);
         if (row.tab >= 0)
             tabPlaces.emplace_back(row.tab, control);
     }
-
-    auto take = [this]<class Control>(Control*& member, const char* name) {
-        member = findChild<Control*>(QString::fromLatin1(name));
-    };
-#define VEKO74_TAKE(member) take(member, #member)
-    VEKO74_TAKE(FileListBox1);
-    VEKO74_TAKE(Label1);
-    VEKO74_TAKE(DirectoryListBox1);
-    VEKO74_TAKE(Label2);
-    VEKO74_TAKE(FilterComboBox1);
-    VEKO74_TAKE(Label3);
-    VEKO74_TAKE(DriveComboBox1);
-    VEKO74_TAKE(Label4);
-    VEKO74_TAKE(GroupBox1);
-    VEKO74_TAKE(BitBtn1);
-    VEKO74_TAKE(BitBtn2);
-    VEKO74_TAKE(Label5);
-    VEKO74_TAKE(editor);
-    VEKO74_TAKE(Memo1);
-    VEKO74_TAKE(cut);
-    VEKO74_TAKE(copy);
-    VEKO74_TAKE(paste);
-    VEKO74_TAKE(clear);
-    VEKO74_TAKE(read);
-    VEKO74_TAKE(save);
-    VEKO74_TAKE(Edit1);
-    VEKO74_TAKE(Label6);
-    VEKO74_TAKE(GroupBox2);
-    VEKO74_TAKE(SpeedButton1);
-    VEKO74_TAKE(SpeedButton2);
-    VEKO74_TAKE(SpeedButton3);
-    VEKO74_TAKE(SpeedButton4);
-    VEKO74_TAKE(FNB);
-    VEKO74_TAKE(Label7);
-    VEKO74_TAKE(Edit2);
-    VEKO74_TAKE(Label8);
-    VEKO74_TAKE(Edit3);
-    VEKO74_TAKE(BitBtn4);
-    VEKO74_TAKE(BitBtn5);
-    VEKO74_TAKE(Label9);
-    VEKO74_TAKE(editor2);
-    VEKO74_TAKE(Label10);
-    VEKO74_TAKE(Edit4);
-    VEKO74_TAKE(Memo2);
-    VEKO74_TAKE(save2);
-    VEKO74_TAKE(cut2);
-    VEKO74_TAKE(read2);
-    VEKO74_TAKE(copy2);
-    VEKO74_TAKE(paste2);
-    VEKO74_TAKE(clear2);
-    VEKO74_TAKE(edon);
-    VEKO74_TAKE(edon2);
-#undef VEKO74_TAKE
 
     // What a row does not say: the button kinds, the glyphs, one alignment, the lists' link and
     // the filter chooser's sixteen masks.

@@ -11,6 +11,7 @@
 #include "toolkit/WindowMediumWaiter.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -66,6 +67,14 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to the program's menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("veko74"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The program's face, at the desktop's size: a memo lays out its empty text in the default
+    // face as it is made, before it is given its own, which loaded a second face just for that.
+    // Every box of the program sets this face itself; menus keep the desktop's.
+    const QFont desktopFont = QApplication::font();
+    QFont programFont = desktopFont;
+    programFont.setFamilies({QStringLiteral("IPAGothic")});
+    QApplication::setFont(programFont);
+    QApplication::setFont(desktopFont, "QMenu");
     // The program's own icon, for windows that have none of their own.
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LayoutPictures::ProgramIcon())));
     // Every call on a medium waits with the window alive, off its thread.

@@ -5,8 +5,15 @@
 #include "support/EnterableFolder.h"
 #include "support/PlayedMedium.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using platform::CodePage932;
 using platform::DosNames;
@@ -340,6 +347,76 @@ TEST_F(EnterableOnly, WalksWritesAndLaunchPathsWorkBelowIt) {
     EXPECT_EQ(tree.read("P/child/sub/F.TXT"), "P/child/f.txt");
     EXPECT_EQ(services->hostPath("d:\\p\\child")->bytes(), tree.path("P/child"));
     EXPECT_EQ(codeOf(services->attributes("D:\\P\\CHILD\\SUB")), 0);
+}
+
+// The start directory in a folder that has stood unchanged for an hour: the walk there read that
+// folder once. What a change of the folder does to the names in it holds for every path through
+// it from then on, as its listing shows.
+struct SettledFolder {
+    SettledFolder() {
+        tree.addFile("docs/in.txt", "B");
+        setModifiedBack();
+    }
+
+    // The folder's time of last change, an hour back, as a folder no one has touched of late.
+    void setModifiedBack() {
+        timespec times[2]{{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, tree.root().c_str(), times, 0), 0);
+    }
+
+    TemporaryTree tree;
+};
+
+TEST(SettledFolderAbove, PathsThroughItFollowItsNamesAsTheyAreNow) {
+    // A case twin in upper case sorts first and takes the DOS name docs from the start directory,
+    // which gets an alias: a folder twin holds a file of the same name, a file twin none.
+    const auto addFolderTwin = [](SettledFolder& folder) {
+        folder.tree.addFile("DOCS/in.txt", "A");
+    };
+    const struct {
+        const char* name;
+        std::function<void(SettledFolder&)> change;
+        std::size_t shown;
+        std::string readThroughDocs; // D:\docs\IN.TXT
+    } rows[] = {
+        {"unchanged", [](SettledFolder&) {}, 1, "B"},
+        {"a folder twin", addFolderTwin, 2, "A"},
+        {"a folder twin, the folder's time then put back",
+         [&](SettledFolder& folder) {
+             addFolderTwin(folder);
+             folder.setModifiedBack();
+         },
+         2, "A"},
+        {"a file twin, the folder's time then put back",
+         [](SettledFolder& folder) {
+             folder.tree.addFile("DOCS", "file");
+             folder.setModifiedBack();
+         },
+         2, "(not opened)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SettledFolder folder;
+        platform::DosFileSystem dos{twoDrives(folder.tree.root()),
+                                    platform::HostPath(folder.tree.path("docs"))};
+        ASSERT_EQ(dos.currentDirectory(0).value_or("(none)"), "D:\\docs");
+        row.change(folder);
+
+        std::vector<std::string> shown;
+        if (auto listing = dos.listDirectory("D:\\", "*.*"))
+            for (const auto& entry : *listing)
+                shown.push_back(entry.name);
+        EXPECT_EQ(shown.size(), row.shown);
+        std::string bytes = "(not opened)";
+        if (auto handle = dos.openForReading("D:\\docs\\IN.TXT", platform::ShareMode::DenyNone)) {
+            bytes.assign(16, '\0');
+            auto count = dos._hread(*handle, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+            (void)dos._lclose(*handle);
+            ASSERT_TRUE(count);
+            bytes.resize(static_cast<std::size_t>(*count));
+        }
+        EXPECT_EQ(bytes, row.readThroughDocs);
+    }
 }
 
 } // namespace

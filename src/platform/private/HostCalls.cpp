@@ -404,6 +404,12 @@ std::time_t HostCalls::time() {
     return std::time(nullptr);
 }
 
+timespec HostCalls::wallClock() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
 std::time_t HostCalls::bootTime() {
     timespec now{};
     timespec up{};

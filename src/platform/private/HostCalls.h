@@ -145,6 +145,8 @@ public:
     // getenv: the variable's value, or null where it is not set.
     static const char* getenv(const char* name);
     static std::time_t time();
+    // The wall clock to the nanosecond, as the host stamps the times of files (CLOCK_REALTIME).
+    static timespec wallClock();
     // When this boot began, by the wall clock: the time less how long the host has been up.
     static std::time_t bootTime();
     // localtime_r.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <optional>
 
 namespace platform {
@@ -47,7 +49,40 @@ HostPath caseTurned(const HostPath& name) {
     return HostPath(std::move(turned));
 }
 
+// How long a folder must have stood unchanged before its listing is kept: longer than a tick of
+// the clock that stamps its times, so that a later change cannot leave its time as it was. A
+// medium that keeps fractions of a second stamps them from the kernel's clock, whose tick is a
+// few milliseconds; one that keeps whole seconds (FAT, shares) ticks once in two at worst.
+constexpr std::int64_t SettledFine = 50'000'000;        // nanoseconds
+constexpr std::int64_t SettledCoarse = 3'000'000'000LL; // nanoseconds
+
+std::int64_t nanosecondsOf(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000LL + time.tv_nsec;
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 } // namespace
+
+std::optional<PathResolver::FolderLook> PathResolver::lookBeforeListing(const HostPath& directory) {
+    const auto status = HostCalls::stat(directory.c_str());
+    if (!status)
+        return std::nullopt;
+    const std::int64_t settled = status->st_mtim.tv_nsec != 0 ? SettledFine : SettledCoarse;
+    if (nanosecondsOf(HostCalls::wallClock()) - nanosecondsOf(status->st_mtim) < settled)
+        return std::nullopt;
+    return FolderLook{status->st_dev,   status->st_ino,  status->st_size,
+                      status->st_nlink, status->st_mtim, status->st_ctim};
+}
+
+bool PathResolver::looksAsBefore(const HostPath& directory, const FolderLook& before) {
+    const auto status = HostCalls::stat(directory.c_str());
+    return status && status->st_dev == before.device && status->st_ino == before.inode &&
+           status->st_size == before.size && status->st_nlink == before.links &&
+           sameTime(status->st_mtim, before.modified) && sameTime(status->st_ctim, before.changed);
+}
 
 PathResolver::PathResolver(DriveTable drives, HostPath startDirectory)
     : table_(std::move(drives)), startDirectory_(std::move(startDirectory)) {}
@@ -68,6 +103,7 @@ void PathResolver::start() {
     below.remove_prefix(drive->hostRoot.bytes() == "/" ? 0 : drive->hostRoot.bytes().size());
     HostPath directory(drive->hostRoot);
     std::vector<Component> components;
+    std::vector<std::optional<FolderLook>> listedIn;
     std::size_t from = 0;
     while (from < below.size()) {
         std::size_t to = below.find('/', from);
@@ -78,6 +114,7 @@ void PathResolver::start() {
         if (name.empty())
             continue;
         Text dos;
+        std::optional<FolderLook> look = lookBeforeListing(directory);
         if (auto names = HostFolder::names(directory)) {
             auto dosNames = DosNames::assign(*names);
             auto at = std::ranges::find(*names, name);
@@ -85,14 +122,18 @@ void PathResolver::start() {
                 dos = dosNames[static_cast<std::size_t>(at - names->begin())];
         }
         if (dos.empty()) {
+            look.reset();
             auto converted = CodePage932::fromUtf8(name.bytes());
             dos = converted && DosNames::isValidShortName(*converted) ? *converted
                                                                       : DosNames::alias(name);
         }
         directory = HostFolder::join(directory, name);
         components.push_back({std::move(name), std::move(dos)});
+        listedIn.push_back(look);
     }
-    stateOf(drive->letter).current = std::move(components);
+    DriveState& state = stateOf(drive->letter);
+    state.current = std::move(components);
+    state.currentListedIn = std::move(listedIn);
 }
 
 PathResolver::DriveState& PathResolver::stateOf(char letter) {
@@ -128,13 +169,23 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
 
     // What the walk to the current directory found, where this walk follows it.
     const std::vector<Component>& current = stateOf(letter).current;
-    auto knownAt = [&](const std::vector<Component>& walked) -> const Component* {
+    const std::vector<std::optional<FolderLook>>& currentListedIn = stateOf(letter).currentListedIn;
+    auto followsCurrent = [&](const std::vector<Component>& walked) {
         if (walked.size() >= current.size())
-            return nullptr;
+            return false;
         for (std::size_t k = 0; k < walked.size(); ++k)
             if (walked[k].host != current[k].host)
-                return nullptr;
-        return &current[walked.size()];
+                return false;
+        return true;
+    };
+    auto knownAt = [&](const std::vector<Component>& walked) -> const Component* {
+        return followsCurrent(walked) ? &current[walked.size()] : nullptr;
+    };
+    auto knownListedIn = [&](const std::vector<Component>& walked) -> const FolderLook* {
+        if (!followsCurrent(walked) || walked.size() >= currentListedIn.size())
+            return nullptr;
+        const auto& look = currentListedIn[walked.size()];
+        return look ? &*look : nullptr;
     };
 
     auto pieces = CodePage932::split(rest, '\\');
@@ -162,7 +213,8 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
             return std::unexpected(DosError::PathNotFound);
         const HostPath directory = hostOf(resolved.components);
         std::optional<struct stat> seen;
-        auto entry = VEKO74_TRY(lookUp(directory, name, names, knownAt(resolved.components), seen));
+        auto entry = VEKO74_TRY(lookUp(directory, name, names, knownAt(resolved.components),
+                                       knownListedIn(resolved.components), seen));
         HostPath found = std::move(entry.host);
         Text dos = std::move(entry.dos);
         if (found.empty()) {
@@ -199,7 +251,8 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
 // there has its own name or its first alias as its DOS name, since its neighbours cannot be seen.
 std::expected<PathResolver::Component, DosError>
 PathResolver::lookUp(const HostPath& directory, std::string_view name, Names names,
-                     const Component* known, std::optional<struct stat>& seen) {
+                     const Component* known, const FolderLook* knownListedIn,
+                     std::optional<struct stat>& seen) {
     const HostPath spelling(CodePage932::toUtf8(name));
     auto found = [&](const HostPath& hostName) -> std::expected<bool, DosError> {
         const auto status = HostCalls::lstat(HostFolder::join(directory, hostName).c_str());
@@ -234,6 +287,11 @@ PathResolver::lookUp(const HostPath& directory, std::string_view name, Names nam
             }
         }
     }
+    // The folders on the way to the current directory are listed once: while one looks as it
+    // did then, the listing would give the same names again.
+    if (known && knownListedIn && CodePage932::equalsIgnoringCase(known->dos, name) &&
+        looksAsBefore(directory, *knownListedIn))
+        return *known;
     auto hostNames = HostFolder::names(directory);
     if (hostNames) {
         const long index = DosNames::find(name, *hostNames);
@@ -288,7 +346,16 @@ std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view
         return std::unexpected(DosError::PathNotFound);
     VEKO74_TRY(PosixError::translated(HostCalls::chdir(host.c_str()), MissingEntry::Path));
     const char drive = letter != 0 ? letter : currentDrive_;
-    stateOf(drive).current = std::move(components);
+    DriveState& state = stateOf(drive);
+    // The looks of the folders kept are those of the names the new walk shares with the old.
+    std::vector<std::optional<FolderLook>> listedIn(components.size());
+    for (std::size_t k = 0;
+         k < components.size() && k < state.current.size() && k < state.currentListedIn.size() &&
+         components[k].host == state.current[k].host && components[k].dos == state.current[k].dos;
+         ++k)
+        listedIn[k] = state.currentListedIn[k];
+    state.current = std::move(components);
+    state.currentListedIn = std::move(listedIn);
     currentDrive_ = drive;
     return {};
 }

@@ -64,21 +64,39 @@ public:
     bool isDriveReady(char drive);
 
 private:
+    // What a folder looked like just before it was listed: while it looks the same, its names
+    // and their DOS names are those of that listing.
+    struct FolderLook {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        nlink_t links;
+        timespec modified;
+        timespec changed;
+    };
     struct DriveState {
         std::vector<Component> current;
+        // For each name of current, how the folder holding it looked when the listing that named
+        // it was read; none where that listing may not hold (a folder changed just then).
+        std::vector<std::optional<FolderLook>> currentListedIn;
         bool deviceRecorded = false;
         dev_t device = 0;
     };
 
     void start();
     DriveState& stateOf(char letter);
+    // How a folder looks now, where its listing read next will hold for as long as it keeps
+    // that look: not when it was changed in the last few seconds, as a change in the same tick
+    // of its clock would leave its time as it was.
+    static std::optional<FolderLook> lookBeforeListing(const HostPath& directory);
+    static bool looksAsBefore(const HostPath& directory, const FolderLook& before);
     // The entry a name means in a host folder; an empty host when no entry has it. known is
-    // what the walk to the drive's current directory found at this place, if it passes here;
-    // seen is what a look at the entry by its name saw, where one was made.
-    static std::expected<Component, DosError> lookUp(const HostPath& directory,
-                                                     std::string_view name, Names names,
-                                                     const Component* known,
-                                                     std::optional<struct stat>& seen);
+    // what the walk to the drive's current directory found at this place, if it passes here,
+    // and knownListedIn how the folder looked when it was listed for that walk; seen is what a
+    // look at the entry by its name saw, where one was made.
+    static std::expected<Component, DosError>
+    lookUp(const HostPath& directory, std::string_view name, Names names, const Component* known,
+           const FolderLook* knownListedIn, std::optional<struct stat>& seen);
 
     DriveTable table_;
     HostPath startDirectory_;
