@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Shows that each rule the build keeps between the layers fails the build when it is broken.
+# Shows that each rule the build keeps between the layers, and the window's wiring, fails the build
+# when it is broken.
 # Copies the tree into a scratch folder and configures it once, without tests or benchmarks;
 # builds the targets that check the rules (green); then, for each probe, breaks one rule in one
 # file, builds the one target that checks it, expects the build to fail with that rule's message,
@@ -28,7 +29,8 @@ object() { echo "CMakeFiles/veko74_$1.dir/src/$1/$2.o"; }
 
 # What the probes build, first with nothing broken: the rules hold in the tree as it is.
 targets=(veko74_include_rules veko74_core veko74_fileops
-  "$(object fileops DestinationPath.cpp)" "$(object core Exception.cpp)")
+  "$(object fileops DestinationPath.cpp)" "$(object core Exception.cpp)"
+  "$(object app TForm1Layout.cpp)")
 if ! cmake --build "$build" -j "$jobs" --target "${targets[@]}" >"$scratch/green.log" 2>&1; then
   cat "$scratch/green.log" >&2
   echo "probe_layer_rules.sh: the tree as it is does not build the checked targets" >&2
@@ -62,6 +64,22 @@ probe() {
   touch "$file"
 }
 
+# probe_without NAME FILE LINE TARGET MESSAGE: takes the line LINE out of FILE, runs the probe,
+# puts FILE back.
+probe_without() {
+  local name=$1 file=$tree/$2 line=$3 target=$4 message=$5
+  cp "$file" "$scratch/kept"
+  grep -vxF -- "$line" "$scratch/kept" >"$file" || true
+  if cmp -s "$file" "$scratch/kept"; then
+    echo "NOT FOUND    $name: no line '$line' in $2" >&2
+    status=1
+  else
+    run_probe "$name" "$target" "$message"
+  fi
+  cp "$scratch/kept" "$file"
+  touch "$file"
+}
+
 probe "a Qt header in the file operations" src/fileops/DestinationPath.cpp \
   '#include <QString>' "$(object fileops DestinationPath.cpp)" 'QString: No such file'
 probe "a Qt header in the core" src/core/Exception.cpp \
@@ -86,4 +104,7 @@ probe "the browser including a private platform header" src/browser/CurrentDirec
 probe "a file operations test including a private platform header" tests/fileops/PanelFixture.h \
   '#include "platform/private/DosFileSystem.h"' veko74_include_rules \
   'tests/fileops/PanelFixture\.h:[0-9]+: includes "platform/private/DosFileSystem\.h"'
+probe_without "a control left out of the window's members" src/app/TForm1Layout.cpp \
+  '    VEKO74_MEMBER(Label5),' "$(object app TForm1Layout.cpp)" \
+  'every layout row needs its member'
 exit "$status"
