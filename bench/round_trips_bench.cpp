@@ -6,11 +6,14 @@
 // changing its filter, and copying a large file off the medium (beside `cp`).
 // Run by bench/round_trips.sh, which gives it a mount namespace of its own:
 //   round_trips_bench PAUSE-MICROSECONDS COPY-MEGABYTES
+// With VEKO74_PEERS set and an X server in DISPLAY, featherpad's open and save of the same file
+// and pcmanfm-qt's open of the same folder are measured beside them.
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
 #include "core/Exception.h"
 #include "editor/MemoFile.h"
 #include "fileops/FileTransfer.h"
+#include "platform/FileServices.h"
 #include "platform/HostFileServices.h"
 #include "support/HeldVolume.h"
 #include "toolkit/ProgressBoxSink.h"
@@ -23,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -60,7 +64,7 @@ Figure measure(HeldVolume& volume, const char* name, const std::function<void()>
     return figure;
 }
 
-void runProgram(std::vector<std::string> arguments, const char* output = "/dev/null") {
+pid_t startProgram(std::vector<std::string> arguments, const char* output = "/dev/null") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -68,14 +72,108 @@ void runProgram(std::vector<std::string> arguments, const char* output = "/dev/n
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
         std::perror(argv[0]);
         std::exit(1);
     }
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// Runs a program to its end; whether it succeeded.
+bool runProgram(std::vector<std::string> arguments, const char* output = "/dev/null") {
+    const pid_t child = startProgram(std::move(arguments), output);
     int status = 0;
     waitpid(child, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool windowShown(const std::string& name);
+
+// The peers run under an X server of the script's (DISPLAY) and are driven with xdotool: the
+// figure of what one does is the requests the volume got from the moment it was asked until
+// they stopped coming (and its window, where one is named, shows), and the time until the last.
+Figure settled(HeldVolume& volume, const Clock::time_point start,
+               const std::chrono::milliseconds quiet, const std::string& window = {}) {
+    unsigned long count = 0;
+    Clock::time_point last = start;
+    for (int polls = 0;; ++polls) {
+        const unsigned long now = volume.requests();
+        if (now != count) {
+            count = now;
+            last = Clock::now();
+        }
+        if (Clock::now() - last >= quiet && (window.empty() || windowShown(window)))
+            break;
+        if (polls > 100000) {
+            std::fprintf(stderr, "no window %s\n", window.c_str());
+            std::exit(1);
+        }
+        usleep(2000);
+    }
+    const double elapsed = std::chrono::duration<double, std::milli>(last - start).count();
+    return Figure{count, elapsed, volume.requestsByKind()};
+}
+
+bool windowShown(const std::string& name) {
+    return runProgram({"xdotool", "search", "--onlyvisible", "--name", name});
+}
+
+void endProgram(pid_t child) {
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+struct PeerFigures {
+    Figure open;
+    Figure save;
+    Figure folder;
+};
+
+// featherpad opening the memo and saving it with one character more, and pcmanfm-qt opening
+// the folder, each with a home of its own so that no settings of another run count.
+PeerFigures measurePeers(HeldVolume& volume, const std::string& root, const std::string& memo,
+                         const std::chrono::milliseconds quiet) {
+    char home[] = "/tmp/v7hXXXXXX";
+    if (!mkdtemp(home)) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    setenv("HOME", home, 1);
+    unsetenv("QT_QPA_PLATFORM"); // ours is offscreen; theirs show on the X server
+    setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home, 1);
+    PeerFigures figures{};
+    {
+        FILE* file = std::fopen((root + "/PEER.TXT").c_str(), "wb");
+        std::fwrite(memo.data(), 1, memo.size(), file);
+        std::fclose(file);
+    }
+    settled(volume, Clock::now(), quiet);
+    volume.resetCounts();
+    Clock::time_point start = Clock::now();
+    const pid_t editor = startProgram({"featherpad", "--standalone", root + "/PEER.TXT"});
+    figures.open = settled(volume, start, quiet, "PEER");
+    runProgram({"xdotool", "search", "--onlyvisible", "--name", "PEER", "windowfocus", "--sync"});
+    runProgram({"xdotool", "type", "x"});
+    settled(volume, Clock::now(), quiet);
+    volume.resetCounts();
+    start = Clock::now();
+    runProgram({"xdotool", "key", "ctrl+s"});
+    figures.save = settled(volume, start, quiet);
+    endProgram(editor);
+
+    settled(volume, Clock::now(), quiet);
+    volume.resetCounts();
+    start = Clock::now();
+    const pid_t browser = startProgram({"pcmanfm-qt", root + "/FOLDER"});
+    figures.folder = settled(volume, start, quiet, "FOLDER");
+    endProgram(browser);
+    std::filesystem::remove_all(home);
+    return figures;
 }
 
 // What a careful editor does to save: a new file beside the old one, written, flushed to the
@@ -113,6 +211,9 @@ int main(int argc, char** argv) {
     }
     const long pause = std::atol(argv[1]);
     const long copyMegabytes = std::atol(argv[2]);
+    // The peers are measured where the script found them and gave them an X server.
+    const bool peers = std::getenv("VEKO74_PEERS") != nullptr;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     auto place = HeldVolume::laneMountPoint();
     if (!place) {
         std::fprintf(stderr, "%s\n", place.error().c_str());
@@ -182,6 +283,12 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8s %8s %10s %10s %6s\n", "operation", "requests", "least", "ms", "least ms",
                 "ratio");
     try {
+        // The program lists its start folder before anything is read from it (the file list
+        // shows it), and that listing sweeps the folder of leftovers: so does the bench, uncounted.
+        if (!platform::fileServices().listDirectory("\\", "*.*")) {
+            std::fprintf(stderr, "cannot list the medium's root\n");
+            return 1;
+        }
         std::string read;
         const Figure readOurs = measure(volume, "read", [&] {
             read = editor::MemoFile::load("MEMO.TXT");
@@ -225,6 +332,17 @@ int main(int argc, char** argv) {
         });
         print("copy off the medium", copyOurs, copyLeast);
 
+        if (peers) {
+            const PeerFigures peer =
+                measurePeers(volume, root, read, std::chrono::milliseconds(1500 + pause / 100));
+            print("read: ours beside featherpad open", readOurs, peer.open);
+            print("save: ours beside featherpad save", saveOurs, peer.save);
+            print("folder: ours beside pcmanfm-qt", listOurs, peer.folder);
+            std::printf("requests by kind, peers:\n");
+            printKinds("featherpad open", peer.open);
+            printKinds("featherpad save", peer.save);
+            printKinds("pcmanfm-qt folder", peer.folder);
+        }
         std::printf("requests by kind, ours:\n");
         printKinds("read", readOurs);
         printKinds("save", saveOurs);

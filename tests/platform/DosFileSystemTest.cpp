@@ -4,10 +4,12 @@
 #include "platform/FileAttributes.h"
 #include "platform/private/DosNames.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -896,6 +898,45 @@ TEST_F(Drives, AVanishedVolumeIsNotReady) {
     EXPECT_EQ(codeOf(services.setCurrentDirectory("E:")), 15);
     EXPECT_EQ(codeOf(services.listDirectory("E:\\", "*.*")), 15);
     EXPECT_EQ(services.currentDrive(), 'c');
+}
+
+// A drive whose medium was swapped for another holding the same names (its mount point now on
+// another device) is not ready, although every name on the way is found; swapped back, it is.
+TEST_F(Drives, AVolumeSwappedForAnotherWithTheSameNamesIsNotReady) {
+    char pattern[] = "/dev/shm/v7sXXXXXX";
+    struct stat shm {};
+    struct stat own {};
+    if (::stat(tree.root().c_str(), &own) != 0 || !::mkdtemp(pattern) ||
+        ::stat(pattern, &shm) != 0 || shm.st_dev == own.st_dev) {
+        ::rmdir(pattern);
+        GTEST_SKIP() << "needs /dev/shm on a device of its own";
+    }
+    const std::string other = pattern;
+    tree.addFile("first/FILE.TXT", "first");
+    ASSERT_EQ(::symlink(other.c_str(), tree.path("vol").c_str()), 0);
+    ASSERT_EQ(::close(::open((other + "/FILE.TXT").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    platform::DosFileSystem services{
+        platform::DriveTable(std::vector<platform::Drive>{
+            {'c', platform::DriveKind::Fixed, platform::HostPath("/"), {}, {}},
+            {'e', platform::DriveKind::Removable, platform::HostPath(tree.path("vol")), {}, {}},
+        }),
+        platform::HostPath("/")};
+    const auto pointVolumeAt = [&](const std::string& target) {
+        ASSERT_EQ(::unlink(tree.path("vol").c_str()), 0);
+        ASSERT_EQ(::symlink(target.c_str(), tree.path("vol").c_str()), 0);
+    };
+    EXPECT_EQ(codeOf(services.attributes("E:\\FILE.TXT")), 0);
+
+    pointVolumeAt(tree.path("first"));
+    EXPECT_EQ(codeOf(services.attributes("E:\\FILE.TXT")), 15);
+    EXPECT_EQ(codeOf(services.openForReading("E:\\FILE.TXT", ShareMode::DenyNone)), 15);
+    EXPECT_EQ(codeOf(services.replaceContents("E:\\FILE.TXT", "saved")), 15);
+    EXPECT_EQ(tree.read("first/FILE.TXT"), "first");
+
+    pointVolumeAt(other);
+    EXPECT_EQ(codeOf(services.attributes("E:\\FILE.TXT")), 0);
+    ::unlink((other + "/FILE.TXT").c_str());
+    ::rmdir(other.c_str());
 }
 
 } // namespace

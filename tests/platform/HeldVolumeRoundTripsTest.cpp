@@ -21,8 +21,8 @@ namespace {
 // the sweep of the backup's folder for leftovers, made behind its back, at its largest (its
 // listing and a look at the backup's temporary it finds there): a sweep that ends after the
 // count is read only makes it smaller.
-constexpr unsigned long MostForARead = 39;
-constexpr unsigned long MostForASave = 22;
+constexpr unsigned long MostForARead = 32;
+constexpr unsigned long MostForASave = 17;
 
 class HeldVolumeRoundTrips : public testing::TestWithParam<std::string> {
 protected:

@@ -104,6 +104,36 @@ TEST_F(Replacement, TakesThePlaceOnlyAtTheClose) {
     EXPECT_EQ(modeOf(tree.path("mode.txt")), 0604u);
 }
 
+// Where the host makes no unnamed files (FUSE media), the file beside is made with the mode it
+// is to have; it still ends with the old file's mode where the umask keeps bits from new files
+// or the mode has bits that only a written file may get, and a new file with the umask's mode.
+TEST_F(Replacement, AFileBesideWithANameEndsWithTheModeOfTheFileItReplaces) {
+    const PlayedMedium played({.unnamedFiles = EOPNOTSUPP});
+    const mode_t mask = ::umask(022);
+    const struct {
+        const char* name;
+        mode_t mode;
+    } rows[] = {
+        {"the mode a new file gets", 0644},
+        {"only its owner's", 0600},
+        {"bits the umask keeps from new files", 0666},
+        {"a program's, set-user-ID", 04755},
+        {"read by others only", 0604},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tree.addFile("mode.txt", "old");
+        ASSERT_EQ(::chmod(tree.path("mode.txt").c_str(), row.mode), 0);
+        ASSERT_EQ(codeOf(dos._lclose(writeReplacement("D:\\mode.txt", "new bytes"))), 0);
+        EXPECT_EQ(tree.read("mode.txt"), "new bytes");
+        EXPECT_EQ(modeOf(tree.path("mode.txt")), row.mode);
+        EXPECT_EQ(tree.names(), std::vector<std::string>{"mode.txt"});
+    }
+    ASSERT_EQ(codeOf(dos._lclose(writeReplacement("D:\\new.txt", "fresh"))), 0);
+    EXPECT_EQ(modeOf(tree.path("new.txt")), 0644u);
+    ::umask(mask);
+}
+
 TEST_F(Replacement, DiscardedOrDroppedLeavesTheFileAsItWas) {
     tree.addFile("old.txt", "old content");
     EXPECT_EQ(codeOf(dos.discardReplacement(writeReplacement("D:\\old.txt", "new bytes"))), 0);
@@ -307,6 +337,11 @@ TEST_F(Replacement, AMediumThatKeepsNoModesOwnersOrTimesTakesTheBytesWithout) {
         {"times not supported", {.times = EOPNOTSUPP}, 0, 0, 0},
         {"none of them", {.modes = ENOSYS, .owners = ENOSYS, .times = ENOSYS}, 0, 0, 0},
         {"an I/O error setting the mode", {.modes = EIO}, 31, 31, 0},
+        {"an I/O error setting the mode, no unnamed files",
+         {.modes = EIO, .unnamedFiles = EOPNOTSUPP},
+         31,
+         31,
+         0},
         {"an I/O error setting the time", {.times = EIO}, 0, 0, 31},
     };
     for (const auto& row : rows) {

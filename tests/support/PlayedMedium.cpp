@@ -160,6 +160,13 @@ const platform::HostCalls::MediumCalls Played{
                 return refuse(refused.unnamedFiles);
             return platform::HostCalls::hostMedium().openUnnamed(folder, flags, mode);
         },
+    // A medium that keeps no modes makes a new file with one of its own (FAT's), whatever is
+    // asked.
+    .createNew =
+        [](const char* path, int flags, mode_t mode) {
+            return platform::HostCalls::hostMedium().createNew(path, flags,
+                                                               refused.modes ? 0755 : mode);
+        },
 };
 
 // Claims the one place for a played medium and sets it up; the calls to put in force.

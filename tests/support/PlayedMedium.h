@@ -16,7 +16,7 @@ public:
         int noReplaceFlag = 0;       // renameat2 with RENAME_NOREPLACE (EINVAL on exFAT, NTFS, FAT)
         int hardLinks = 0;           // linkat (EPERM on exFAT and FAT)
         int reserving = 0;           // fallocate (EOPNOTSUPP on every FUSE medium)
-        int modes = 0;               // fchmod (ENOSYS on FAT)
+        int modes = 0;               // fchmod (ENOSYS on FAT); a new file then gets 0755
         int owners = 0;              // fchown
         int times = 0;               // utimensat
         int unnamedFiles = 0;        // open with O_TMPFILE (EOPNOTSUPP on every FUSE medium)

@@ -6,16 +6,53 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <string_view>
 
 namespace platform {
 
 namespace {
 
+// statx's answer in stat's form.
+void toStat(const struct statx& from, struct stat& to) {
+    to = {};
+    to.st_dev = makedev(from.stx_dev_major, from.stx_dev_minor);
+    to.st_ino = from.stx_ino;
+    to.st_mode = from.stx_mode;
+    to.st_nlink = from.stx_nlink;
+    to.st_uid = from.stx_uid;
+    to.st_gid = from.stx_gid;
+    to.st_rdev = makedev(from.stx_rdev_major, from.stx_rdev_minor);
+    to.st_size = static_cast<off_t>(from.stx_size);
+    to.st_blksize = static_cast<blksize_t>(from.stx_blksize);
+    to.st_blocks = static_cast<blkcnt_t>(from.stx_blocks);
+    to.st_atim = {from.stx_atime.tv_sec, from.stx_atime.tv_nsec};
+    to.st_mtim = {from.stx_mtime.tv_sec, from.stx_mtime.tv_nsec};
+    to.st_ctim = {from.stx_ctime.tv_sec, from.stx_ctime.tv_nsec};
+}
+
+// fstatat, with the status the host holds where the medium just gave it: the look-up of the
+// name (or the open) brought it, and asking again would cost one more request to a medium that
+// caches nothing.
+int statusAsKnown(int folder, const char* path, int flags, struct stat* status) {
+    struct statx answer {};
+    if (::statx(folder, path, flags | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &answer) != 0)
+        return -1;
+    toStat(answer, *status);
+    return 0;
+}
+
 const HostCalls::MediumCalls Host{
-    .lstat = ::lstat,
+    .lstat =
+        [](const char* path, struct stat* status) {
+            return statusAsKnown(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, status);
+        },
     .renameat2 = ::renameat2,
     .linkat = ::linkat,
     .fallocate = ::fallocate,
@@ -26,6 +63,8 @@ const HostCalls::MediumCalls Host{
     .read = ::read,
     .openUnnamed = [](const char* folder, int flags,
                       mode_t mode) { return ::open(folder, flags | O_TMPFILE, mode); },
+    .createNew = [](const char* path, int flags,
+                    mode_t mode) { return ::open(path, flags | O_CREAT | O_EXCL, mode); },
 };
 
 const HostCalls::MediumCalls& medium() {
@@ -61,11 +100,6 @@ HostResult<std::size_t> writeOnce(int fd, const void* bytes, std::size_t count) 
     }
 }
 
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-using FolderStream = std::unique_ptr<DIR, FolderCloser>;
-
 } // namespace
 
 constinit Seam<const HostCalls::MediumCalls> mediumCallsSeam(&HostCalls::hostMedium);
@@ -100,9 +134,28 @@ HostResult<UniqueFd> HostCalls::openUnnamed(const char* folder, int flags, mode_
     return descriptor(medium().openUnnamed(folder, flags, mode));
 }
 
-HostResult<UniqueFd> HostCalls::mkostemp(std::string& pattern, int flags) {
+HostResult<UniqueFd> HostCalls::makeUnique(std::string& pattern, int flags, mode_t mode) {
+    static constexpr std::string_view Characters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr std::size_t Unique = 6;
+    if (pattern.size() < Unique || !pattern.ends_with("XXXXXX"))
+        return std::unexpected(EINVAL);
     const ServicesLock::InHost inHost;
-    return descriptor(::mkostemp(pattern.data(), flags));
+    static std::mutex drawing;
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        {
+            const std::lock_guard drawn(drawing);
+            for (std::size_t i = pattern.size() - Unique; i < pattern.size(); ++i)
+                pattern[i] = Characters[random() % Characters.size()];
+        }
+        const int fd = medium().createNew(pattern.c_str(), flags | O_RDWR, mode);
+        if (fd >= 0)
+            return UniqueFd(fd);
+        if (errno != EEXIST)
+            return lastError();
+    }
+    return std::unexpected(EEXIST);
 }
 
 HostResult<> HostCalls::close(int fd) {
@@ -226,6 +279,14 @@ HostResult<struct stat> HostCalls::fstat(int fd) {
     return status;
 }
 
+HostResult<struct stat> HostCalls::fstatAsOpened(int fd) {
+    const ServicesLock::InHost inHost;
+    struct stat status {};
+    if (statusAsKnown(fd, "", AT_EMPTY_PATH, &status) != 0)
+        return lastError();
+    return status;
+}
+
 HostResult<struct statx> HostCalls::statx(int folder, const char* path, int flags, unsigned mask) {
     const ServicesLock::InHost inHost;
     struct statx status {};
@@ -270,21 +331,31 @@ HostResult<HostCalls::EntryStatus> HostCalls::entryStatus(int folder, const char
 
 HostResult<std::vector<HostPath>> HostCalls::folderNames(const char* path) {
     const ServicesLock::InHost inHost;
-    const FolderStream folder(::opendir(path));
-    if (!folder)
+    // Read straight from the descriptor: opendir would ask the folder's status on top, one
+    // request more to a medium that caches nothing.
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return lastError();
+    const UniqueFd folder(fd);
+    alignas(struct dirent64) char buffer[32768];
     std::vector<HostPath> names;
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(folder.get());
-        if (!entry)
+        const ssize_t got = ::getdents64(folder.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return lastError();
+        }
+        if (got == 0)
             break;
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            names.emplace_back(std::string(name));
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                names.emplace_back(std::string(name));
+            at += entry->d_reclen;
+        }
     }
-    if (errno != 0)
-        return lastError();
     return names;
 }
 

@@ -45,7 +45,8 @@ public:
     // fails, or ends early, on a medium that went away). They go
     // through the table in mediumCallsSeam, so that a test can play, on any disk, a medium that
     // refuses one of them. Each entry behaves as the host call of its name (result and errno);
-    // openUnnamed is open with O_TMPFILE, which FUSE media refuse.
+    // openUnnamed is open with O_TMPFILE, which FUSE media refuse; createNew is open with
+    // O_CREAT | O_EXCL, whose mode a medium that keeps no modes may not give the file.
     struct MediumCalls {
         int (*lstat)(const char* path, struct stat* status);
         int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
@@ -58,6 +59,7 @@ public:
         int (*utimensat)(int folder, const char* path, const timespec times[2], int flags);
         ssize_t (*read)(int fd, void* bytes, size_t count);
         int (*openUnnamed)(const char* folder, int flags, mode_t mode);
+        int (*createNew)(const char* path, int flags, mode_t mode);
     };
     // The host's own medium calls.
     static const MediumCalls& hostMedium();
@@ -71,8 +73,10 @@ public:
     static HostResult<UniqueFd> openat(int folder, const char* path, int flags, mode_t mode = 0);
     // A file without a name in the folder (open with O_TMPFILE and these flags). Medium's.
     static HostResult<UniqueFd> openUnnamed(const char* folder, int flags, mode_t mode);
-    // mkostemp: a new file of a unique name made from pattern ("…XXXXXX"), which it fills in.
-    static HostResult<UniqueFd> mkostemp(std::string& pattern, int flags);
+    // A new file of a unique name made from pattern ("…XXXXXX"), which it fills in, opened for
+    // reading and writing with these flags and made with this mode (less the umask), as
+    // mkostemp makes one with 0600: each try names a file with createNew. Medium's.
+    static HostResult<UniqueFd> makeUnique(std::string& pattern, int flags, mode_t mode);
     // The descriptor is gone whatever close says; EINTR is no failure of the data.
     static HostResult<> close(int fd);
     static HostResult<std::size_t> read(int fd, void* bytes, std::size_t count); // medium's
@@ -94,8 +98,13 @@ public:
 
     // Entries and their status.
     static HostResult<struct stat> stat(const char* path);
+    // lstat: a medium that answers each look-up with the entry's status (FUSE, NFS) is not
+    // asked for the status once more just after it gave it (statx with AT_STATX_DONT_SYNC).
     static HostResult<struct stat> lstat(const char* path); // medium's
     static HostResult<struct stat> fstat(int fd);
+    // fstat of a file this program has just opened or made: what the medium said of it then,
+    // without asking again (statx with AT_STATX_DONT_SYNC); elsewhere as fstat.
+    static HostResult<struct stat> fstatAsOpened(int fd);
     static HostResult<struct statx> statx(int folder, const char* path, int flags, unsigned mask);
     static HostResult<struct statvfs> fstatvfs(int fd); // medium's
     static HostResult<> access(const char* path, int mode);
@@ -112,8 +121,8 @@ public:
     };
     static HostResult<EntryStatus> entryStatus(int folder, const char* path);
 
-    // The names of a directory without "." and "..", in the host's order: opendir, readdir
-    // until the end, closedir.
+    // The names of a directory without "." and "..", in the host's order: open, getdents64
+    // until the end, close.
     static HostResult<std::vector<HostPath>> folderNames(const char* path);
 
     static HostResult<> unlink(const char* path);

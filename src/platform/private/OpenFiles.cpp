@@ -27,6 +27,8 @@ std::expected<FileHandle, DosError> OpenFiles::remember(UniqueFd fd, ShareMode s
 
 FileHandle OpenFiles::remember(UniqueFd fd, ShareMode share, Access access,
                                const struct stat& status) {
+    if (access == Access::Writing)
+        ++written_;
     FileHandle handle = fd.get();
     open_.insert_or_assign(handle, OpenFile{.buffered = BufferedHandle(std::move(fd)),
                                             .device = status.st_dev,
@@ -34,12 +36,15 @@ FileHandle OpenFiles::remember(UniqueFd fd, ShareMode share, Access access,
                                             .share = share,
                                             .access = access,
                                             .replacement = std::nullopt,
-                                            .asOpened = status});
+                                            .asOpened = status,
+                                            .writtenAtOpen = written_});
     return handle;
 }
 
 std::expected<FileHandle, DosError> OpenFiles::remember(Replacement::Opened opened) {
-    const auto examined = HostCalls::fstat(opened.fd.get());
+    ++written_;
+    // Just made or opened, and looked at: the medium need not be asked again.
+    const auto examined = HostCalls::fstatAsOpened(opened.fd.get());
     if (!examined) {
         opened.plan.abandon(opened.fd.get());
         return PosixError::failure(examined.error());
@@ -95,6 +100,7 @@ std::expected<std::int32_t, DosError> OpenFiles::read(FileHandle handle, void* b
         return std::unexpected(DosError::InvalidHandle);
     if (count < 0)
         return std::unexpected(DosError::InvalidParameter);
+    file->readSinceOpened = true;
     return file->buffered.read(static_cast<char*>(buffer), static_cast<std::size_t>(count));
 }
 
@@ -107,6 +113,7 @@ std::expected<std::int32_t, DosError> OpenFiles::write(FileHandle handle, const 
         return std::unexpected(DosError::AccessDenied);
     if (count < 0)
         return std::unexpected(DosError::InvalidParameter);
+    ++written_;
     VEKO74_TRY(
         file->buffered.write(static_cast<const char*>(buffer), static_cast<std::size_t>(count)));
     return count;
@@ -124,6 +131,10 @@ std::expected<std::int64_t, DosError> OpenFiles::length(FileHandle handle) {
             VEKO74_TRY(PosixError::translated(HostCalls::lseek(file->buffered.fd(), 0, SEEK_CUR)));
         return static_cast<std::int64_t>(reached);
     }
+    // Nothing of this program's changed the file since the open looked at it a moment ago.
+    if (file->access == Access::Reading && !file->readSinceOpened &&
+        file->writtenAtOpen == written_)
+        return static_cast<std::int64_t>(file->asOpened.st_size);
     const auto status = VEKO74_TRY(PosixError::translated(HostCalls::fstat(file->buffered.fd())));
     return static_cast<std::int64_t>(status.st_size);
 }
@@ -143,6 +154,8 @@ std::expected<void, DosError> OpenFiles::close(FileHandle handle, Replacement::O
     if (it == open_.end())
         return std::unexpected(DosError::InvalidHandle);
     OpenFile& file = it->second;
+    if (file.access == Access::Writing)
+        ++written_;
     std::expected<void, DosError> written;
     if (file.access == Access::Writing &&
         (outcome == Replacement::Outcome::PutInPlace || !file.replacement))

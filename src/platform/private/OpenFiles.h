@@ -30,6 +30,10 @@ public:
         std::optional<Replacement> replacement;
         // The file as it stood when the handle was opened: its length and times.
         struct stat asOpened {};
+        // What this program had written (OpenFiles::written_) when the handle was opened, and
+        // whether it has been read since: the length as opened serves a length asked at once.
+        std::uint64_t writtenAtOpen = 0;
+        bool readSinceOpened = false;
     };
 
     OpenFiles() = default;
@@ -62,7 +66,8 @@ public:
     std::expected<std::int32_t, DosError> write(FileHandle handle, const void* buffer,
                                                 std::int32_t count);
     // The file's length, with the handle's bytes written out first; written in place, the
-    // length reached so far.
+    // length reached so far. Asked of a handle for reading before any read, with nothing
+    // written by this program since the open, it is the length the open saw.
     std::expected<std::int64_t, DosError> length(FileHandle handle);
     // True for a replacement written in place once bytes may have reached the file.
     bool formerContentOverwritten(FileHandle handle);
@@ -72,6 +77,8 @@ public:
 
 private:
     std::unordered_map<FileHandle, OpenFile> open_;
+    // Grows with every write, and every handle for writing opened or closed, of this program.
+    std::uint64_t written_ = 0;
 };
 
 } // namespace platform

@@ -152,16 +152,33 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
     else
         letter = currentDrive_;
     const Drive* drive = table_.find(letter);
-    if (!drive || !isDriveReady(letter))
+    if (!drive)
         return std::unexpected(DosError::InvalidDrive);
+    // The drive's first use records its device from its root's status. After that a walk that
+    // meets an entry on that device has shown the drive ready (its root is a folder on the
+    // device, as the entry lies in it); only a walk that did not is followed by a look at the
+    // root, whose answer then decides, as it would have before the walk.
+    const bool checked = !stateOf(letter).deviceRecorded;
+    if (checked && !isDriveReady(letter))
+        return std::unexpected(DosError::InvalidDrive);
+    std::optional<dev_t> device;
+    auto walked = walk(*drive, letter, rest, last, names, device);
+    if (!checked && device != stateOf(letter).device && !isDriveReady(letter))
+        return std::unexpected(DosError::InvalidDrive);
+    return walked;
+}
 
+std::expected<PathResolver::Resolved, DosError> PathResolver::walk(const Drive& drive, char letter,
+                                                                   std::string_view rest,
+                                                                   LastName last, Names names,
+                                                                   std::optional<dev_t>& device) {
     Resolved resolved;
-    resolved.drive = drive;
+    resolved.drive = &drive;
     if (!rest.starts_with('\\'))
         resolved.components = stateOf(letter).current;
 
     auto hostOf = [&](const std::vector<Component>& components) {
-        HostPath host(drive->hostRoot);
+        HostPath host(drive.hostRoot);
         for (const auto& component : components)
             host = HostFolder::join(host, component.host);
         return host;
@@ -215,6 +232,8 @@ std::expected<PathResolver::Resolved, DosError> PathResolver::resolve(std::strin
         std::optional<struct stat> seen;
         auto entry = VEKO74_TRY(lookUp(directory, name, names, knownAt(resolved.components),
                                        knownListedIn(resolved.components), seen));
+        if (seen && !device)
+            device = seen->st_dev;
         HostPath found = std::move(entry.host);
         Text dos = std::move(entry.dos);
         if (found.empty()) {

@@ -85,6 +85,11 @@ private:
 
     void start();
     DriveState& stateOf(char letter);
+    // The walk of resolve() from the drive's root or current directory, path less its drive;
+    // device is that of the first entry the walk looked at by its name, where it did.
+    std::expected<Resolved, DosError> walk(const Drive& drive, char letter, std::string_view rest,
+                                           LastName last, Names names,
+                                           std::optional<dev_t>& device);
     // How a folder looks now, where its listing read next will hold for as long as it keeps
     // that look: not when it was changed in the last few seconds, as a change in the same tick
     // of its clock would leave its time as it was.

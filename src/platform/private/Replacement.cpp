@@ -278,8 +278,10 @@ Replacement::openAfterLook(const HostPath& host, bool targetExists, std::int64_t
     std::string pattern;
     UniqueFd fd = openUnnamed(folder);
     if (!fd) {
+        // Made with the mode it is to have (its permissions; special bits only once written),
+        // so that a medium that keeps the mode given is not asked to change it afterwards.
         pattern = TemporaryName::patternIn(folder).bytes();
-        auto made = HostCalls::mkostemp(pattern, O_CLOEXEC);
+        auto made = HostCalls::makeUnique(pattern, O_CLOEXEC, replacement.mode_ & 0777);
         if (!made) {
             // A folder that refuses new entries, or a volume without an inode or a block for
             // one more, still lets its writable files be written over.
@@ -290,6 +292,8 @@ Replacement::openAfterLook(const HostPath& host, bool targetExists, std::int64_t
             return failureBeside(targetExists, error);
         }
         fd = std::move(*made);
+        const auto asMade = HostCalls::fstatAsOpened(fd.get());
+        replacement.madeWithMode_ = asMade && (asMade->st_mode & 07777) == replacement.mode_;
     }
     TemporaryFile temporary(pattern);
     // The file's own blocks may take what a second copy cannot: the one beside goes first.
@@ -362,7 +366,7 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
             synced = HostCalls::fsync(fd);
         if (!synced) {
             written = PosixError::failure(synced.error());
-        } else if (auto moded = HostCalls::fchmod(fd, mode_);
+        } else if (auto moded = madeWithMode_ ? HostResult<>{} : HostCalls::fchmod(fd, mode_);
                    !moded && !HostCalls::keptNotByMedium(moded.error())) {
             written = PosixError::failure(moded.error());
         } else if (targetExists_ &&

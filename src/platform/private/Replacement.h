@@ -92,6 +92,7 @@ private:
     bool targetExists_ = false;
     Durability durability_ = Durability::AsWritten;
     mode_t mode_ = 0;
+    bool madeWithMode_ = false; // the file beside was made with mode_ already
     uid_t owner_ = 0;
     gid_t group_ = 0;
     struct stat former_ {};        // written in place: the file as it was before, length and times

@@ -17,7 +17,8 @@ namespace platform {
 // it is.
 class TemporaryName {
 public:
-    // The pattern of a new temporary of this process in the folder, for mkostemp ("…XXXXXX").
+    // The pattern of a new temporary of this process in the folder, for HostCalls::makeUnique
+    // ("…XXXXXX").
     static HostPath patternIn(const HostPath& folder);
 
     // Whether a name is one this program gives its temporaries.
