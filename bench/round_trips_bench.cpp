@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
     try {
         // The program lists its start folder before anything is read from it (the file list
         // shows it), and that listing sweeps the folder of leftovers: so does the bench, uncounted.
-        if (!platform::fileServices().listDirectory("\\", "*.*")) {
+        if (!platform::fileServicesSeam.get().listDirectory("\\", "*.*")) {
             std::fprintf(stderr, "cannot list the medium's root\n");
             return 1;
         }
