@@ -6,7 +6,7 @@
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
 #include "browser/TFilterComboBox.h"
-#include "editor/EditorCommands.h"
+#include "editor/MemoFile.h"
 #include "editor/TMemo.h"
 #include "fileops/ExecuteFile.h"
 #include "fileops/FileTransfer.h"
@@ -29,6 +29,14 @@ bool explainedInHelpMode(WindowNotice notice) {
         return false;
     WindowNotices::Show(notice);
     return true;
+}
+
+// The read of an editor pane: the file into the memo, then the backup of what the memo now holds
+// under the backup name, unless that name leads to the file just read. A failed read writes no
+// backup; a failed backup leaves the memo holding the text just read.
+void readWithBackup(TMemo& memo, std::string_view fileName) {
+    memo.Lines.LoadFromFile(fileName);
+    editor::MemoFile::writeBackup(fileName, memo.Text());
 }
 
 } // namespace
@@ -270,7 +278,7 @@ void TForm1::readClick(QObject*) {
     if (explainedInHelpMode(WindowNotice::readClick))
         return;
     MainWindowState::EditorFileName = Edit1->Text();
-    editor::readWithBackup(*Memo1, MainWindowState::EditorFileName);
+    readWithBackup(*Memo1, MainWindowState::EditorFileName);
 }
 
 void TForm1::saveClick(QObject*) {
@@ -315,7 +323,7 @@ void TForm1::read2Click(QObject*) {
     if (explainedInHelpMode(WindowNotice::read2Click))
         return;
     MainWindowState::EditorFileName = Edit4->Text();
-    editor::readWithBackup(*Memo2, MainWindowState::EditorFileName);
+    readWithBackup(*Memo2, MainWindowState::EditorFileName);
 }
 
 void TForm1::save2Click(QObject*) {

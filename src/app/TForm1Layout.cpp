@@ -1,5 +1,6 @@
 // Builds the main window from its layout table, adds what a row cannot say (button kinds,
 // glyphs, the lists' link, the filter masks, the tab cycle) and binds every event to its handler.
+#include "app/LayoutLook.h"
 #include "app/LayoutPictures.h"
 #include "app/LayoutTable.h"
 #include "app/TForm1.h"
@@ -33,22 +34,10 @@ namespace {
 
 using platform::CodePage932;
 
-// The fonts that draw the layout's two faces here.
-QFont fontOf(LayoutTable::Face face, int pixelSize, bool bold = false) {
-    QFont font(face == LayoutTable::Face::System ? QStringLiteral("IPAGothic")
-                                                 : QStringLiteral("Liberation Serif"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QColor qColour(LayoutTable::Colour colour) {
-    return QColor(colour.red, colour.green, colour.blue);
-}
-
-QString qName(std::string_view name) {
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
+using LayoutLook::backgroundOf;
+using LayoutLook::fontOf;
+using LayoutLook::qColour;
+using LayoutLook::qName;
 
 // A control drawn in its own background colour with its font colour.
 void paint(QWidget& control, const QFont& font, const QColor& text, const QColor& background) {
@@ -60,23 +49,6 @@ void paint(QWidget& control, const QFont& font, const QColor& text, const QColor
     palette.setColor(QPalette::Base, background);
     palette.setColor(QPalette::Button, background);
     control.setPalette(palette);
-}
-
-// The background a row leaves to its kind: labels show their container's surface, buttons the
-// button face, fields and lists the window background.
-QColor backgroundOf(const LayoutTable::Control& row, const QWidget& container) {
-    using enum LayoutTable::Kind;
-    if (row.background)
-        return qColour(*row.background);
-    switch (row.kind) {
-    case Label:
-        return container.palette().color(QPalette::Window);
-    case BitBtn:
-    case SpeedButton:
-        return qColour(LayoutTable::ButtonFace);
-    default:
-        return qColour(LayoutTable::Window);
-    }
 }
 
 template <class List> QWidget* list(QWidget* container) {
@@ -150,6 +122,10 @@ QWidget* build(const LayoutTable::Control& row, QWidget* container) {
         edit->SetText(text);
     else if (auto* memo = qobject_cast<TMemo*>(control))
         memo->SetText(text);
+    // Labels and speed buttons are drawn on their container's surface, below every windowed
+    // sibling; made in the table's order, each goes below those made before it.
+    if (row.kind == Label || row.kind == SpeedButton)
+        control->lower();
     return control;
 }
 
@@ -341,13 +317,6 @@ void TForm1::CreateControls() {
     for (QWidget* browser : std::initializer_list<QWidget*>{DriveComboBox1, DirectoryListBox1,
                                                             FilterComboBox1, FileListBox1})
         browser->setAccessibleDescription(browser->accessibleName());
-
-    // Labels and speed buttons are drawn on their container's surface, below every windowed
-    // sibling.
-    for (QWidget* drawn : std::initializer_list<QWidget*>{
-             Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10,
-             SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
-        drawn->lower();
 
     // The window's tab cycle: each container's controls in their tab order, the containers in
     // theirs. Hidden controls are passed over; covered ones are not.

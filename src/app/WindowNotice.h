@@ -44,4 +44,6 @@ enum class WindowNotice {
     BitBtn5Click,
     Label9Click,
     Label9NormalMode,
+    // Not a notice: how many there are. New notices go above it.
+    Count
 };

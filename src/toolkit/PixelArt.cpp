@@ -1,7 +1,6 @@
 #include "toolkit/PixelArt.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace {
 

@@ -3,6 +3,7 @@
 // itself: the tab cycle, captions that fit, panels that cover the browser.
 #include "MainWindowFixture.h"
 
+#include "app/LayoutLook.h"
 #include "app/LayoutPictures.h"
 #include "app/LayoutTable.h"
 
@@ -31,13 +32,10 @@ namespace {
 
 using LayoutTable::Controls;
 
-QColor qColour(LayoutTable::Colour colour) {
-    return QColor(colour.red, colour.green, colour.blue);
-}
-
-QString qName(std::string_view name) {
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
+using LayoutLook::backgroundOf;
+using LayoutLook::fontOf;
+using LayoutLook::qColour;
+using LayoutLook::qName;
 
 // The text a control shows, read through the program's own properties.
 std::string textOf(QWidget* control) {
@@ -110,23 +108,13 @@ TEST_F(LayoutTest, EveryControlStandsInItsContainerAndPlaceWithItsTextFontAndCol
         if (qobject_cast<TBitBtn*>(control) == nullptr || !row.caption.empty()) {
             EXPECT_EQ(textOf(control), cp932(shown));
         }
-        EXPECT_EQ(control->font().family(), row.face == LayoutTable::Face::System
-                                                ? QStringLiteral("IPAGothic")
-                                                : QStringLiteral("Liberation Serif"));
+        EXPECT_EQ(control->font().family(), fontOf(row.face, row.pixelSize).family());
         EXPECT_EQ(control->font().pixelSize(), row.pixelSize);
         EXPECT_EQ(control->font().bold(), row.bold);
         EXPECT_EQ(control->palette().color(fontRole(control)), qColour(row.text));
         // Labels blend into the surface they stand on; buttons wear the button face; fields
         // and lists the window background.
-        const QColor background = control->palette().color(backgroundRole(control));
-        if (row.background)
-            EXPECT_EQ(background, qColour(*row.background));
-        else if (qobject_cast<TLabel*>(control))
-            EXPECT_EQ(background, container->palette().color(QPalette::Window));
-        else if (qobject_cast<QPushButton*>(control))
-            EXPECT_EQ(background, QColor(192, 192, 192));
-        else
-            EXPECT_EQ(background, QColor(255, 255, 255));
+        EXPECT_EQ(control->palette().color(backgroundRole(control)), backgroundOf(row, *container));
         EXPECT_EQ(control->isVisible(), !startsHidden(row));
     }
 }

@@ -58,6 +58,23 @@ void BrowserFixture::makeMixedFolder() {
     makeLink('d', "dead.txt", "nowhere");
 }
 
+const std::vector<BrowserFixture::MaskCase> BrowserFixture::MixedFolderMasks = {
+    {"every ordinary file, with or without extension, nothing hidden, system or a directory",
+     "*.*",
+     {"A.DOC", "b.txt", "c.c", "link.txt", "README", "ro.txt"}},
+    {"one extension", "*.txt", {"b.txt", "link.txt", "ro.txt"}},
+    {"letter case ignored", "*.TXT", {"b.txt", "link.txt", "ro.txt"}},
+    {"one character", "?.c", {"c.c"}},
+    {"two patterns, sorted together", "*.doc;*.c", {"A.DOC", "c.c"}},
+    {"three patterns merged into one order", "*.c;*.doc;R*", {"A.DOC", "c.c", "README", "ro.txt"}},
+    {"a file two patterns match is listed once", "*.txt;b.*", {"b.txt", "link.txt", "ro.txt"}},
+    {"the same, the patterns the other way round", "b.*;*.txt", {"b.txt", "link.txt", "ro.txt"}},
+    {"empty patterns are skipped", ";;*.c;", {"c.c"}},
+    {"a mask of empty patterns lists nothing", ";", {}},
+    {"no match", "*.xyz", {}},
+    {"nothing matches a chooser's mask", "*.wav", {}},
+};
+
 void BrowserFixture::start(char drive, std::string_view relative) {
     installed_.reset();
     services_ = std::make_unique<DosServices>(platform::DriveTable(drives),

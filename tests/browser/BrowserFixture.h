@@ -40,6 +40,14 @@ protected:
     // list leaves out: a read-only file, links (one dead), a hidden file, a FIFO and folders
     // (one hidden, one named like a file).
     void makeMixedFolder();
+    // What a mask lists in the mixed folder: the ordinary files it matches, sorted as the lists
+    // sort them. Every layer that lists files by a mask goes through the same rows.
+    struct MaskCase {
+        const char* name;
+        const char* mask;
+        std::vector<platform::Text> expected;
+    };
+    static const std::vector<MaskCase> MixedFolderMasks;
 
     // Builds the file services over the drives, with the process in that DOS directory of the
     // drive (relative, "" for its root), and puts them in place. Call before making controls.

@@ -21,25 +21,7 @@ using DirectoryContentsTest = BrowserFixture;
 TEST_F(DirectoryContentsTest, FilesAreTheOrdinaryFilesTheMaskMatchesEachOnceSortedIgnoringCase) {
     makeMixedFolder();
     start('d');
-    struct Row {
-        const char* name;
-        const char* mask;
-        Names expected;
-    };
-    const Row rows[] = {
-        {"every ordinary file, nothing hidden, system or a directory",
-         "*.*",
-         {"A.DOC", "b.txt", "c.c", "link.txt", "README", "ro.txt"}},
-        {"one pattern", "*.txt", {"b.txt", "link.txt", "ro.txt"}},
-        {"two patterns merged into one order",
-         "*.c;*.doc;R*",
-         {"A.DOC", "c.c", "README", "ro.txt"}},
-        {"a file two patterns match is listed once", "*.txt;b.*", {"b.txt", "link.txt", "ro.txt"}},
-        {"empty patterns are skipped", ";;*.c;", {"c.c"}},
-        {"a mask of empty patterns lists nothing", ";", {}},
-        {"no match", "*.xyz", {}},
-    };
-    for (const Row& row : rows) {
+    for (const MaskCase& row : MixedFolderMasks) {
         SCOPED_TRACE(row.name);
         const auto files = DirectoryContents::files("D:\\", row.mask);
         ASSERT_TRUE(files.has_value());

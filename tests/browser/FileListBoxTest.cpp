@@ -50,23 +50,7 @@ TEST_F(FileListBoxTest, FirstShowingListsTheOrdinaryFilesSortedWithNothingSelect
 
 TEST_F(FileListBoxTest, MaskChoosesTheFilesListed) {
     makeMixedFolder();
-    struct Row {
-        const char* name;
-        const char* mask;
-        Names expected;
-    };
-    const Row rows[] = {
-        {"every file, with or without extension",
-         "*.*",
-         {"A.DOC", "b.txt", "c.c", "link.txt", "README", "ro.txt"}},
-        {"one extension", "*.txt", {"b.txt", "link.txt", "ro.txt"}},
-        {"letter case ignored", "*.TXT", {"b.txt", "link.txt", "ro.txt"}},
-        {"one character", "?.c", {"c.c"}},
-        {"two patterns, sorted together", "*.doc;*.c", {"A.DOC", "c.c"}},
-        {"a file two patterns match is listed once", "b.*;*.txt", {"b.txt", "link.txt", "ro.txt"}},
-        {"nothing matches", "*.wav", {}},
-    };
-    for (const Row& row : rows) {
+    for (const MaskCase& row : MixedFolderMasks) {
         SCOPED_TRACE(row.name);
         start('d');
         TFileListBox list;

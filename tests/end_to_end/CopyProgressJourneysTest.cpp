@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -133,9 +132,19 @@ TEST_F(CopyProgressJourneys, CancelEscOrEnterStopsTheCopyAndLeavesTheDiskAsItWas
     EXPECT_EQ(files.names(), (std::vector<std::string>{"BIG.BIN", "DEST.BIN"}));
     EXPECT_EQ(files.read("DEST.BIN"), Former);
 
-    // No error box either, and the program goes on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(x_->VisibleWindowsTitled(ProgressCaption).empty());
+    // No error box either, and the program goes on. An error box would come as soon as the copy
+    // has ended, before the window takes clicks again (until then they are dropped): so the
+    // first box after a click that counts is the one the panel's note shows when clicked.
+    constexpr Spot Note = MiddleOf("Label9");
+    ASSERT_TRUE(Eventually(
+        [&] {
+            if (!x_->VisibleWindowsTitled(ProgressCaption).empty())
+                return true;
+            static_cast<void>(x_->Click(window_, Note.x, Note.y));
+            return false;
+        },
+        "a box after a click on the panel's note"));
+    EXPECT_TRUE(NextNoticeReads("緊急事態が発生しませんでした。"));
     EXPECT_FALSE(program_->WaitForExit(std::chrono::milliseconds(0)).has_value());
 }
 

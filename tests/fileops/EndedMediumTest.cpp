@@ -6,17 +6,16 @@
 #include "fileops/FileTransfer.h"
 #include "fileops/TransferFixture.h"
 #include "support/DosServices.h"
+#include "support/InChild.h"
 #include "support/RandomBytes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -97,39 +97,6 @@ private:
     bool ended_ = false;
 };
 
-// Runs the body in a child with a mount namespace of its own (nothing anyone else sees is
-// mounted or unmounted) and gives what it said; "SKIP …" when the child could not set up.
-std::string inChild(const std::function<std::string()>& body) {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return "SKIP no pipe";
-    const pid_t child = ::fork();
-    if (child < 0)
-        return "SKIP no child";
-    if (child == 0) {
-        ::close(pipe[0]);
-        std::string said;
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            said = "SKIP no mount namespace of its own";
-        else
-            said = body();
-        static_cast<void>(::write(pipe[1], said.data(), said.size()));
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string said;
-    char chunk[256];
-    for (ssize_t got; (got = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
-        said.append(chunk, static_cast<std::size_t>(got));
-    ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status))
-        return "the child did not end by itself";
-    return said;
-}
-
 // The pid of the process whose command line holds the text (the FUSE driver of one mount), or 0.
 pid_t processWith(const std::string& text) {
     pid_t found = 0;
@@ -167,6 +134,24 @@ void waitUntilEnded(pid_t pid) {
     }
     ::close(fd);
 }
+
+// Ends, when it goes, every FUSE driver still serving a mount point: one that a child left
+// running when it failed midway would hold its medium (and the loop device under it) for good.
+class DriversOf {
+public:
+    explicit DriversOf(std::string mountPoint) : mountPoint_(std::move(mountPoint)) {}
+    ~DriversOf() {
+        while (const pid_t driver = processWith(mountPoint_)) {
+            ::kill(driver, SIGKILL);
+            waitUntilEnded(driver);
+        }
+    }
+    DriversOf(const DriversOf&) = delete;
+    DriversOf& operator=(const DriversOf&) = delete;
+
+private:
+    std::string mountPoint_;
+};
 
 // A loop device over an image file, detached again with the object.
 class LoopDevice {
@@ -396,6 +381,7 @@ TEST_F(EndedMedium, ShareWhoseServerEnds) {
     const std::string command = std::string(Sshfs) + " -o direct_io,no_readahead -o ssh_command='" +
                                 tree.path("serve") + "' 'share:" + tree.path("SERVED") + "' '" +
                                 tree.path("MEDIUM") + "'";
+    const DriversOf drivers(tree.path("MEDIUM"));
     Medium share;
     share.mount = [&]() -> std::string {
         return std::system(command.c_str()) == 0 ? "" : "sshfs did not mount the share";
@@ -447,6 +433,8 @@ TEST_F(EndedMedium, StickWhoseDriverEndsOrThatIsUnmountedLazily) {
     const LoopDevice loop(tree.path("stick.img"));
     if (loop.path().empty())
         GTEST_SKIP() << "no loop device could be set up";
+    // Goes before the loop device, which a driver left running would keep busy.
+    const DriversOf drivers(tree.path("MEDIUM"));
 
     pid_t driver = 0;
     Medium stick;

@@ -7,6 +7,7 @@
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
 #include "support/PlayedMedium.h"
+#include "support/RandomBytes.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -20,16 +21,8 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <vector>
 
 namespace {
-
-std::string bytesOf(char letter, std::size_t count) {
-    std::string bytes(count, letter);
-    for (std::size_t i = 0; i < count; i += 97)
-        bytes[i] = static_cast<char>('0' + i % 10);
-    return bytes;
-}
 
 const std::string Former = "8 bytes.";
 const std::string Source = bytesOf('s', 139264);

@@ -3,13 +3,11 @@
 // naming the file, nothing of it stays under any name, and the file on the server is whole.
 #include "fileops/FileTransfer.h"
 #include "fileops/TransferFixture.h"
+#include "support/InChild.h"
 #include "support/RandomBytes.h"
 
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -72,40 +70,17 @@ TEST_F(GoneShare, ServerEndingMidCopyLeavesNoPartAndNamesTheFile) {
         for (const auto& destination : destinations) {
             SCOPED_TRACE(std::string(routine.name) + ", " + destination.name);
             otherDrive.addFile("OLD.BIN", "old");
-            int pipe[2];
-            ASSERT_EQ(::pipe(pipe), 0);
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                ::close(pipe[0]);
-                std::string said;
-                if (::unshare(CLONE_NEWNS) != 0 ||
-                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-                    said = "SKIP no mount namespace of its own";
-                } else if (std::system(mount.c_str()) != 0) {
-                    said = "SKIP sshfs did not mount the share";
-                } else {
-                    ServerEnds ending(services);
-                    std::ifstream(tree.path("server.pid")) >> ending.server;
-                    const platform::SeamGuard<platform::FileServices> installed(
-                        platform::fileServicesSeam, ending);
-                    said =
-                        failureOf([&] { routine.run(dos("SHARE\\SRC.BIN"), destination.toFile); });
-                    if (ending.server != 0)
-                        said = "the copy never read";
-                }
-                static_cast<void>(::write(pipe[1], said.data(), said.size()));
-                ::_exit(0);
-            }
-            ::close(pipe[1]);
-            std::string said;
-            char chunk[256];
-            for (ssize_t got; (got = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
-                said.append(chunk, static_cast<std::size_t>(got));
-            ::close(pipe[0]);
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
+            const std::string said = inChild([&]() -> std::string {
+                if (std::system(mount.c_str()) != 0)
+                    return "SKIP sshfs did not mount the share";
+                ServerEnds ending(services);
+                std::ifstream(tree.path("server.pid")) >> ending.server;
+                const platform::SeamGuard<platform::FileServices> installed(
+                    platform::fileServicesSeam, ending);
+                const std::string failure =
+                    failureOf([&] { routine.run(dos("SHARE\\SRC.BIN"), destination.toFile); });
+                return ending.server != 0 ? "the copy never read" : failure;
+            });
             if (said.starts_with("SKIP "))
                 GTEST_SKIP() << said.substr(5);
 

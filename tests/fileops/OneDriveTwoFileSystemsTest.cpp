@@ -16,7 +16,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 namespace {
 

@@ -242,6 +242,8 @@ struct CreateCase {
     std::string path;
     int code;
     std::vector<std::string> namesAfter; // the root's host names afterwards
+    // What the file found there still holds, where the create must not cut it.
+    std::optional<std::string> keeps = std::nullopt;
 };
 
 class Create : public DosFixture {};
@@ -266,7 +268,8 @@ TEST_F(Create, MakesOrCutsAndRefusesWhatItMustNot) {
          },
          "D:\\ro.txt",
          5,
-         {"ro.txt"}},
+         {"ro.txt"},
+         "old"},
         {"directory", [](TemporaryTree& t) { t.addFolder("dir"); }, "D:\\dir", 5, {"dir"}},
         {"FIFO, without blocking",
          [](TemporaryTree& t) { t.addFifo("pipe"); },
@@ -298,8 +301,8 @@ TEST_F(Create, MakesOrCutsAndRefusesWhatItMustNot) {
         if (row.code == 0) {
             EXPECT_EQ(own.read(row.namesAfter[0]), "abc") << row.name;
         }
-        if (row.namesAfter.size() == 1 && row.namesAfter[0] == "ro.txt") {
-            EXPECT_EQ(own.read("ro.txt"), "old") << row.name;
+        if (row.keeps) {
+            EXPECT_EQ(own.read(row.namesAfter[0]), *row.keeps) << row.name;
         }
     }
 }

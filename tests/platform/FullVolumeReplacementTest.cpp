@@ -8,6 +8,7 @@
 #include "support/FillingWhileWritten.h"
 #include "support/HostDrives.h"
 #include "support/PlayedMedium.h"
+#include "support/RandomBytes.h"
 #include "support/ScratchVolume.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,6 @@
 using platform::HostPath;
 
 namespace {
-
-std::string bytesOf(char letter, std::size_t count) {
-    std::string bytes(count, letter);
-    for (std::size_t i = 0; i < count; i += 97)
-        bytes[i] = static_cast<char>('0' + i % 10);
-    return bytes;
-}
 
 ino_t inodeOf(const std::string& host) {
     struct stat status {};

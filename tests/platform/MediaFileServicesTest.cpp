@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -536,6 +537,34 @@ bool noChildLeft() {
     return ::waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
 }
 
+// While it lives, the test takes in every process that a child of its own leaves behind (which
+// would go to init otherwise: the launcher's double fork leaves the program it starts), so that
+// the test can tell when all of them have ended.
+class Descendants {
+public:
+    Descendants() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    ~Descendants() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    Descendants(const Descendants&) = delete;
+    Descendants& operator=(const Descendants&) = delete;
+
+    // Waits until every process started below the test has ended, each taken off the process
+    // table; false when one still runs after a while.
+    static bool allEnded() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            int status;
+            const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+            if (ended == -1 && errno == ECHILD)
+                return true;
+            if (ended > 0)
+                continue;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+};
+
 TEST_P(MediaLaunch, ADocumentOpensWithTheDesktopsOpener) {
     addWithExecuteBits("DOC.TXT", "a letter\r\n");
 
@@ -550,12 +579,17 @@ TEST_P(MediaLaunch, ADocumentOpensWithTheDesktopsOpener) {
 
 TEST_P(MediaLaunch, AProgramStartsWhereTheMediumAllowsIt) {
     addWithExecuteBits("RUN.SH", recordingScript(own.path("RAN")));
+    // Where nothing may start, whatever the launcher did start comes back to the test.
+    std::optional<Descendants> descendants;
+    if (noExecution)
+        descendants.emplace();
 
     const int result = ShellLauncher::execute(*services, dos("RUN.SH"), " ", folder, 5);
 
     if (noExecution) {
         EXPECT_EQ(result, ShellLauncher::AccessDenied);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // A script that ran has left its record by the time it ends.
+        ASSERT_TRUE(Descendants::allEnded()) << "something the launcher started still runs";
         EXPECT_FALSE(own.exists("RAN"));
         EXPECT_FALSE(own.exists("OPENED"));
     } else {

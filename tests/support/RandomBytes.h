@@ -13,3 +13,12 @@ inline std::string randomBytes(std::size_t count, unsigned seed = 74) {
         byte = static_cast<char>(random());
     return bytes;
 }
+
+// Count bytes of one letter with a digit every 97 bytes, telling each stretch from its
+// neighbours, so that a piece shifted or written twice shows in the result.
+inline std::string bytesOf(char letter, std::size_t count) {
+    std::string bytes(count, letter);
+    for (std::size_t i = 0; i < count; i += 97)
+        bytes[i] = static_cast<char>('0' + i % 10);
+    return bytes;
+}

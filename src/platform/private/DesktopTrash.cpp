@@ -64,7 +64,7 @@ HostPath nearestExisting(HostPath path) {
 enum class Missing { Make, Fail };
 
 // A folder inside another, never through a symbolic link.
-std::expected<UniqueFd, int> openFolder(int parent, const char* name, Missing missing) {
+HostResult<UniqueFd> openFolder(int parent, const char* name, Missing missing) {
     if (missing == Missing::Make)
         if (auto made = HostCalls::mkdirat(parent, name, 0700); !made && made.error() != EEXIST)
             return std::unexpected(made.error());
@@ -72,7 +72,7 @@ std::expected<UniqueFd, int> openFolder(int parent, const char* name, Missing mi
 }
 
 // Makes every missing folder of an absolute path (mode 0700, as a user's data folder is made).
-std::expected<void, int> makeFolders(const HostPath& folder) {
+HostResult<> makeFolders(const HostPath& folder) {
     const std::string& path = folder.bytes();
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
@@ -92,7 +92,7 @@ bool isFolderOwnedBy(int folder, uid_t user) {
 // A trash folder at the top of a mount: .Trash/UID when .Trash is a real folder with the
 // sticky bit (only then can users not take each other's folders there), else .Trash-UID. Either
 // must be the user's own.
-std::expected<UniqueFd, int> trashAtTop(const HostPath& top, uid_t user) {
+HostResult<UniqueFd> trashAtTop(const HostPath& top, uid_t user) {
     // Only walked through, never read: a top the user may enter but not list (mode 311 or 711)
     // still holds the user's trash.
     const auto topFolder =
@@ -163,7 +163,7 @@ DesktopTrash::DesktopTrash(HostPath dataHome, uid_t user) : user_(user) {
     dataHome_ = HostPath(std::move(folder));
 }
 
-std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
+HostResult<> DesktopTrash::put(const HostPath& entry) const {
     const std::string& hostPath = entry.bytes();
     if (!hostPath.starts_with('/') || hostPath.ends_with('/'))
         return std::unexpected(EINVAL);
@@ -171,7 +171,7 @@ std::expected<void, int> DesktopTrash::put(const HostPath& entry) const {
     const std::string name = hostPath.substr(hostPath.rfind('/') + 1);
     const auto volume = VEKO74_TRY(volumeOf(AT_FDCWD, folder.c_str(), 0));
 
-    std::expected<UniqueFd, int> trash = std::unexpected(EXDEV);
+    HostResult<UniqueFd> trash = std::unexpected(EXDEV);
     const HostPath homeTrash =
         dataHome_.empty() ? HostPath() : HostPath(dataHome_.bytes() + "/Trash");
     const auto homeVolume = homeTrash.empty()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/HostPath.h"
+#include "platform/private/HostResult.h"
 
 #include <sys/types.h>
 
-#include <expected>
 #include <string>
 #include <string_view>
 
@@ -33,7 +33,7 @@ public:
     // stay as they were. Missing trash folders are made (mode 0700). On failure, the host's
     // errno: nothing has moved and no info file is left behind; EXDEV when no trash can be
     // used on that volume.
-    std::expected<void, int> put(const HostPath& entry) const;
+    HostResult<> put(const HostPath& entry) const;
 
     // A path as an info file holds it: "/" and the bytes A-Z a-z 0-9 - . _ ~ as they are,
     // every other byte as "%XX" (upper-case hex).

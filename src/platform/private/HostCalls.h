@@ -2,6 +2,7 @@
 
 #include "platform/HostPath.h"
 #include "platform/Seam.h"
+#include "platform/private/HostResult.h"
 #include "platform/private/UniqueFd.h"
 
 // The host's types and constants (flags, modes, signal numbers) for the callers; the calls
@@ -27,9 +28,6 @@
 #endif
 
 namespace platform {
-
-// A host call's outcome: its value, or the errno it failed with.
-template <class T = void> using HostResult = std::expected<T, int>;
 
 // Every call the platform makes to the host, each once: one function per host call, named after
 // it, returning its value or its errno. read, write, fallocate and waitpid, which a signal can

@@ -106,15 +106,14 @@ bool refusesLinks(int error) {
     return error == EPERM || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-std::expected<void, int> plainRename(int fromFolder, const HostPath& from, int toFolder,
-                                     const HostPath& to) {
+HostResult<> plainRename(int fromFolder, const HostPath& from, int toFolder, const HostPath& to) {
     return HostCalls::renameat(fromFolder, from.c_str(), toFolder, to.c_str());
 }
 
 // The last way: a plain rename once the lookup shows the name free. Another program that makes
 // an entry of that name between the two loses it to the rename.
-std::expected<void, int> renameWhereFree(const Entry& source, int fromFolder, const HostPath& from,
-                                         int toFolder, const HostPath& to) {
+HostResult<> renameWhereFree(const Entry& source, int fromFolder, const HostPath& from,
+                             int toFolder, const HostPath& to) {
     if (auto there = entryAt(toFolder, to)) {
         if (!isSameEntry(source, *there))
             return std::unexpected(EEXIST);
@@ -126,8 +125,8 @@ std::expected<void, int> renameWhereFree(const Entry& source, int fromFolder, co
 
 } // namespace
 
-std::expected<void, int> NoReplaceRename::rename(int fromFolder, const HostPath& from, int toFolder,
-                                                 const HostPath& to) {
+HostResult<> NoReplaceRename::rename(int fromFolder, const HostPath& from, int toFolder,
+                                     const HostPath& to) {
     RefusalMemory& refusals = memory();
     std::optional<Entry> source;
     Refusals known;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/HostPath.h"
-
-#include <expected>
+#include "platform/private/HostResult.h"
 
 namespace platform {
 
@@ -20,8 +19,8 @@ public:
     // Renames from (relative to the folder descriptor fromFolder, or AT_FDCWD) to to (relative
     // to toFolder). On failure the host's errno, and nothing moved: EEXIST when an entry holds
     // the new name.
-    static std::expected<void, int> rename(int fromFolder, const HostPath& from, int toFolder,
-                                           const HostPath& to);
+    static HostResult<> rename(int fromFolder, const HostPath& from, int toFolder,
+                               const HostPath& to);
 
     // Forgets every mount's refusals (for tests that play another medium on the same mount).
     static void forgetRefusals();

@@ -22,14 +22,14 @@ namespace {
 // Removes a temporary file unless it has been put in place (an empty path names none).
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+    explicit TemporaryFile(HostPath path) : path_(std::move(path)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (!kept_ && !path_.empty())
             static_cast<void>(HostCalls::unlink(path_.c_str()));
     }
-    const std::string& path() const { return path_; }
+    const HostPath& path() const { return path_; }
     void keep() { kept_ = true; }
     // Removes it at once, so that what it holds is free before the object goes.
     void remove() {
@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    std::string path_;
+    HostPath path_;
     bool kept_ = false;
 };
 
@@ -62,7 +62,7 @@ UniqueFd openUnnamed(const HostPath& folder) {
 // Gives a complete unnamed file a hidden name of the program's temporaries beside its target,
 // so that it takes the target's place as a named replacement does; killed before that, the
 // process leaves a name that the next look at the folder knows to remove.
-std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder) {
+std::expected<HostPath, DosError> nameUnnamed(int fd, const HostPath& folder) {
     static constexpr std::string_view Characters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
@@ -73,7 +73,7 @@ std::expected<std::string, DosError> nameUnnamed(int fd, const HostPath& folder)
             path[i] = Characters[random() % Characters.size()];
         const auto named = HostCalls::linkOpenFile(fd, path.c_str());
         if (named)
-            return path;
+            return HostPath(std::move(path));
         if (named.error() != EEXIST)
             return PosixError::failure(named.error(), MissingEntry::Path);
     }
@@ -295,7 +295,7 @@ Replacement::openAfterLook(const HostPath& host, bool targetExists, std::int64_t
         const auto asMade = HostCalls::fstatAsOpened(fd.get());
         replacement.madeWithMode_ = asMade && (asMade->st_mode & 07777) == replacement.mode_;
     }
-    TemporaryFile temporary(pattern);
+    TemporaryFile temporary{HostPath(pattern)};
     // The file's own blocks may take what a second copy cannot: the one beside goes first.
     if (targetExists && !secondCopyFits(fd.get(), length)) {
         fd.reset();
@@ -304,7 +304,7 @@ Replacement::openAfterLook(const HostPath& host, bool targetExists, std::int64_t
     }
     temporary.keep(); // from here the plan removes it, when it is closed or discarded
     replacement.form_ = pattern.empty() ? Form::Unnamed : Form::Hidden;
-    replacement.temporary_ = pattern;
+    replacement.temporary_ = HostPath(std::move(pattern));
     return Opened{std::move(fd), std::move(replacement)};
 }
 
@@ -321,7 +321,7 @@ std::expected<Replacement::Opened, DosError> Replacement::openInPlace(Replacemen
         return std::unexpected(DosError::AccessDenied);
     VEKO74_TRY(claimRoom(fd.get(), replacement.target_, length, before));
     replacement.form_ = Form::InPlace;
-    replacement.temporary_.clear();
+    replacement.temporary_ = HostPath();
     replacement.former_ = before;
     return Opened{std::move(fd), std::move(replacement)};
 }
@@ -420,8 +420,7 @@ std::expected<void, DosError> Replacement::finish(Outcome outcome,
     if (targetExists_) {
         VEKO74_TRY(
             PosixError::translated(HostCalls::rename(temporary.path().c_str(), target_.c_str())));
-    } else if (auto named =
-                   NoReplaceRename::rename(AT_FDCWD, HostPath(temporary.path()), AT_FDCWD, target_);
+    } else if (auto named = NoReplaceRename::rename(AT_FDCWD, temporary.path(), AT_FDCWD, target_);
                !named) {
         return PosixError::failure(named.error());
     }

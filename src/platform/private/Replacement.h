@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
-#include <string>
 
 namespace platform {
 
@@ -87,8 +86,8 @@ private:
     void syncFolder() const;
 
     Form form_ = Form::Hidden;
-    std::string temporary_; // the hidden file written; empty for the in-place and unnamed forms
-    HostPath target_;       // the host file it replaces (links followed), or the new name
+    HostPath temporary_; // the hidden file written; empty for the in-place and unnamed forms
+    HostPath target_;    // the host file it replaces (links followed), or the new name
     bool targetExists_ = false;
     Durability durability_ = Durability::AsWritten;
     mode_t mode_ = 0;
