@@ -119,9 +119,10 @@ int main(int argc, char** argv) {
                 const int kind = round % 3;
                 window->DirectoryListBox1->SetDirectory(folders[kind]);
                 showChange(*window);
-                if (window->FileListBox1->count() != fileCounts[kind]) {
+                if (static_cast<int>(window->FileListBox1->Items().size()) != fileCounts[kind]) {
                     std::fprintf(stderr, "round %d: %d files listed in %s, not %d\n", round,
-                                 window->FileListBox1->count(), folders[kind], fileCounts[kind]);
+                                 static_cast<int>(window->FileListBox1->Items().size()),
+                                 folders[kind], fileCounts[kind]);
                     status = 1;
                 }
                 window->DirectoryListBox1->SetDirectory("d:\\");

@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
                 const Clock::time_point start = Clock::now();
                 list.Update();
                 ours.push_back(millisecondsSince(start));
-                if (list.count() != files) {
-                    std::fprintf(stderr, "listed %d of %d files\n", list.count(), files);
+                if (list.Items().size() != static_cast<std::size_t>(files)) {
+                    std::fprintf(stderr, "listed %zu of %d files\n", list.Items().size(), files);
                     return 1;
                 }
             }

@@ -1,5 +1,6 @@
 // Lists directories of 1,000, 10,000 and 100,000 files through the DOS listing service (DOS
-// names and attributes included) and through `ls -1` on the same directory. Google Benchmark
+// names and the entries' kinds, as the browser asks; and with complete attribute words) and
+// through `ls -1` on the same directory. Google Benchmark
 // times one listing of each on the wall clock; the argument is the number of files, and the
 // listing's growth is fitted to n log n. Half the names are long (they get aliases), half are 8.3
 // names.
@@ -58,7 +59,23 @@ bool runLs(const std::string& directory) {
     return status == 0;
 }
 
+// The listing as the browser's lists ask for it: names and the kinds of the entries.
 void listing(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    platform::DosFileSystem services = bench::servicesOver(folders->rootFor(count));
+    for (auto _ : state) {
+        auto entries = services.listEntryKinds("D:\\", "*.*");
+        if (!entries || entries->size() != static_cast<std::size_t>(count)) {
+            state.SkipWithError("entries missing");
+            break;
+        }
+        benchmark::DoNotOptimize(entries);
+    }
+    state.SetComplexityN(count);
+}
+
+// The listing with complete attribute words, read-only included: a look at every entry.
+void listingComplete(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     platform::DosFileSystem services = bench::servicesOver(folders->rootFor(count));
     for (auto _ : state) {
@@ -82,6 +99,14 @@ void lsOne(benchmark::State& state) {
 }
 
 BENCHMARK(listing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(listingComplete)
+    ->Name("listing_complete")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -82,7 +82,7 @@ std::expected<std::vector<Text>, DosError> DirectoryContents::files(std::string_
     for (std::string_view pattern : CodePage932::split(mask, ';')) {
         if (pattern.empty())
             continue;
-        auto listing = VEKO74_TRY(services.listDirectory(directory, pattern));
+        auto listing = VEKO74_TRY(services.listEntryKinds(directory, pattern));
         for (platform::DirectoryEntry& entry : listing)
             if (isOrdinaryFile(entry.attributes))
                 names.push_back(std::move(entry.name));
@@ -92,7 +92,7 @@ std::expected<std::vector<Text>, DosError> DirectoryContents::files(std::string_
 
 std::expected<std::vector<Text>, DosError>
 DirectoryContents::subdirectories(std::string_view directory) {
-    auto listing = VEKO74_TRY(platform::fileServicesSeam.get().listDirectory(directory, "*.*"));
+    auto listing = VEKO74_TRY(platform::fileServicesSeam.get().listEntryKinds(directory, "*.*"));
     std::vector<Text> names;
     for (const platform::DirectoryEntry& entry : listing)
         if (isVisibleDirectory(entry.attributes))

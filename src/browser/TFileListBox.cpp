@@ -2,16 +2,15 @@
 
 #include "browser/CurrentDirectory.h"
 #include "browser/DirectoryContents.h"
+#include "browser/FileNamesModel.h"
 #include "browser/TDirectoryListBox.h"
 #include "core/EInOutError.h"
 #include "platform/CodePage932.h"
 #include "toolkit/FailureDisplay.h"
-#include "toolkit/QtText.h"
 #include "toolkit/WindowMediumWaiter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStringList>
 #include <QTimer>
 
 using platform::CodePage932;
@@ -24,7 +23,9 @@ constexpr std::size_t MaxMaskLength = 127;
 } // namespace
 
 TFileListBox::TFileListBox(QWidget* parent)
-    : QListWidget(parent), directory_(browser::DirectoryContents::startDirectory()) {
+    : QListView(parent), directory_(browser::DirectoryContents::startDirectory()),
+      names_(new FileNamesModel(this)) {
+    setModel(names_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
 }
@@ -50,16 +51,20 @@ void TFileListBox::SetMask(std::string_view mask) {
     readFileList();
 }
 
+const std::vector<Text>& TFileListBox::Items() const {
+    return names_->Names();
+}
+
 int TFileListBox::ItemIndex() const {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.front());
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 Text TFileListBox::FileName() const {
     const int index = ItemIndex();
-    if (index < 0 || index >= static_cast<int>(names_.size()))
+    if (index < 0 || index >= static_cast<int>(Items().size()))
         return {};
-    return browser::DirectoryContents::pathIn(directory_, names_[index]);
+    return browser::DirectoryContents::pathIn(directory_, Items()[index]);
 }
 
 void TFileListBox::Update() {
@@ -88,16 +93,8 @@ void TFileListBox::readFileList() {
     auto listed = browser::DirectoryContents::files(directory_, mask_);
     if (!listed)
         throw EInOutError(listed.error());
-    std::vector<Text> names = std::move(*listed);
-
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(names.size()));
-    for (const Text& name : names)
-        shown.push_back(QtText::ToQt(name));
     setUpdatesEnabled(false);
-    clear();
-    names_ = std::move(names);
-    addItems(shown);
+    names_->Show(std::move(*listed));
     setUpdatesEnabled(true);
 
     recordedSelection_ = -1;
@@ -114,7 +111,7 @@ void TFileListBox::chosenByUser() {
 }
 
 void TFileListBox::showEvent(QShowEvent* event) {
-    QListWidget::showEvent(event);
+    QListView::showEvent(event);
     if (shown_)
         return;
     shown_ = true;
@@ -138,10 +135,10 @@ void TFileListBox::showEvent(QShowEvent* event) {
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
     // Only a press on an entry chooses; empty space and other buttons leave the selection.
     event->accept();
-    QListWidgetItem* item = itemAt(event->position().toPoint());
-    if (!item || event->button() != Qt::LeftButton)
+    const QModelIndex entry = indexAt(event->position().toPoint());
+    if (!entry.isValid() || event->button() != Qt::LeftButton)
         return;
-    setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(entry, QItemSelectionModel::ClearAndSelect);
     FailureDisplay::Run([this] { chosenByUser(); });
 }
 
@@ -163,13 +160,13 @@ void TFileListBox::keyPressEvent(QKeyEvent* event) {
     // Focus arriving by Tab leaves the caret on the first entry without choosing it; the first
     // arrow key then chooses that entry rather than stepping past it.
     const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
-    if (before < 0 && arrow && currentItem()) {
+    if (before < 0 && arrow && currentIndex().isValid()) {
         event->accept();
-        setCurrentItem(currentItem(), QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(currentIndex(), QItemSelectionModel::ClearAndSelect);
         FailureDisplay::Run([this] { chosenByUser(); });
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     if (ItemIndex() != before)
         FailureDisplay::Run([this] { chosenByUser(); });
 }

@@ -2,13 +2,14 @@
 
 #include "platform/Text.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 
 #include <set>
 #include <string_view>
 #include <vector>
 
+class FileNamesModel;
 class TDirectoryListBox;
 
 // The kinds of entry a file list can be asked for.
@@ -17,8 +18,9 @@ using TFileType = std::set<TFileAttr>;
 
 // The ordinary files of one directory whose names match a mask, sorted with letter case ignored;
 // at most one is selected. Every reading leaves nothing selected and runs the change event; a
-// user's choice runs the click event, and the change event when the selection moved.
-class TFileListBox : public QListWidget {
+// user's choice runs the click event, and the change event when the selection moved. The rows
+// are read from the names themselves, none made before it is shown.
+class TFileListBox : public QListView {
     Q_OBJECT
 
 public:
@@ -44,7 +46,7 @@ public:
     TFileType FileType() const { return {ftNormal}; }
 
     // The listed names in the order shown.
-    const std::vector<platform::Text>& Items() const { return names_; }
+    const std::vector<platform::Text>& Items() const;
 
     // The selected entry, -1 for none.
     int ItemIndex() const;
@@ -87,7 +89,7 @@ private:
 
     platform::Text directory_;
     platform::Text mask_ = "*.*";
-    std::vector<platform::Text> names_;
+    FileNamesModel* names_;
     int recordedSelection_ = -1;
     bool shown_ = false;
     QPointer<TDirectoryListBox> dirList_;

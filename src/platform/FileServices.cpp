@@ -1,5 +1,7 @@
 #include "platform/FileServices.h"
 
+#include "platform/FileAttributes.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,6 +28,15 @@ FileServices::replaceContentsUnlessSameAs(std::string_view path, std::string_vie
     if (isSameFile(original, path))
         return {};
     return replaceContents(path, bytes);
+}
+
+std::expected<std::vector<DirectoryEntry>, DosError>
+FileServices::listEntryKinds(std::string_view directory, std::string_view pattern) {
+    auto listing = listDirectory(directory, pattern);
+    if (listing)
+        for (DirectoryEntry& entry : *listing)
+            entry.attributes &= static_cast<std::uint16_t>(~FileAttributes::ReadOnly);
+    return listing;
 }
 
 } // namespace platform

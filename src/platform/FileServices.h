@@ -171,6 +171,13 @@ public:
     virtual std::expected<std::vector<DirectoryEntry>, DosError>
     listDirectory(std::string_view directory, std::string_view pattern) = 0;
 
+    // The entries listDirectory gives, their attribute words without the read-only bit, which
+    // stays clear. The lists of the browser tell their entries apart by kind only (directory,
+    // hidden, system), and most media tell the kind as the folder is read, where the read-only
+    // bit takes a look at every entry of the folder.
+    virtual std::expected<std::vector<DirectoryEntry>, DosError>
+    listEntryKinds(std::string_view directory, std::string_view pattern);
+
     // True when both paths name existing entries and they are one file (same device and inode),
     // whatever the spelling, alias or link.
     virtual bool isSameFile(std::string_view a, std::string_view b) = 0;

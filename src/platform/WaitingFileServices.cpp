@@ -355,6 +355,15 @@ WaitingFileServices::listDirectory(std::string_view directory, std::string_view 
     return result;
 }
 
+std::expected<std::vector<DirectoryEntry>, DosError>
+WaitingFileServices::listEntryKinds(std::string_view directory, std::string_view pattern) {
+    std::expected<std::vector<DirectoryEntry>, DosError> result = notReady();
+    wait(directory, result, [this, directory = Text(directory), pattern = Text(pattern)] {
+        return inner_.listEntryKinds(directory, pattern);
+    });
+    return result;
+}
+
 bool WaitingFileServices::isSameFile(std::string_view a, std::string_view b) {
     bool result = false;
     wait(b, result, [this, a = Text(a), b = Text(b)] { return inner_.isSameFile(a, b); });

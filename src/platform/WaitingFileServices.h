@@ -75,6 +75,8 @@ public:
     char currentDrive() override;
     std::expected<std::vector<DirectoryEntry>, DosError>
     listDirectory(std::string_view directory, std::string_view pattern) override;
+    std::expected<std::vector<DirectoryEntry>, DosError>
+    listEntryKinds(std::string_view directory, std::string_view pattern) override;
     bool isSameFile(std::string_view a, std::string_view b) override;
     std::vector<Drive> drives() override;
     bool isDriveReady(char drive) override;

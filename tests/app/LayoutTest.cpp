@@ -13,6 +13,9 @@
 #include "browser/TFilterComboBox.h"
 #include "editor/TMemo.h"
 #include "platform/CodePage932.h"
+#include "support/DosServices.h"
+#include "support/HostDrives.h"
+#include "support/TemporaryTree.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -280,9 +283,17 @@ TEST_F(LayoutTest, ObjectAndAccessibleNamesLetToolsFindEveryControl) {
 }
 
 TEST_F(LayoutTest, ListsHaveAnItemHeightOf18AndMemosBothScrollBars) {
-    for (QListWidget* list :
-         std::initializer_list<QListWidget*>{window->FileListBox1, window->DirectoryListBox1}) {
-        list->addItem("a.txt");
+    // The file list shows a file of the folder it follows; the directory list takes a row.
+    TemporaryTree folder;
+    folder.addFile("a.txt");
+    DosServices services(twoDrives(folder.root()), platform::HostPath(folder.root()));
+    const platform::SeamGuard<platform::FileServices> servicesInForce{platform::fileServicesSeam,
+                                                                      services};
+    window->DirectoryListBox1->SetDirectory("D:\\");
+    ASSERT_EQ(window->FileListBox1->Items(), std::vector<std::string>{"a.txt"});
+    window->DirectoryListBox1->addItem("a.txt");
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{
+             window->FileListBox1, window->DirectoryListBox1}) {
         EXPECT_EQ(list->sizeHintForRow(0), 18) << list->objectName().toStdString();
     }
     for (QComboBox* combo :

@@ -5,10 +5,13 @@
 #include "core/EInOutError.h"
 #include "platform/FileServices.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QStringList>
+#include <QTest>
 
+#include <functional>
 #include <set>
 
 using platform::Text;
@@ -18,10 +21,10 @@ namespace {
 
 using FileListBoxTest = BrowserFixture;
 
-QStringList shownTexts(const QListWidget& list) {
+QStringList shownTexts(const QAbstractItemView& list) {
     QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts.push_back(list.item(row)->text());
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        texts.push_back(list.model()->index(row, 0).data().toString());
     return texts;
 }
 
@@ -60,7 +63,7 @@ TEST_F(FileListBoxTest, MaskChoosesTheFilesListed) {
         showControl(list);
         EXPECT_EQ(list.Mask(), row.mask);
         EXPECT_EQ(list.Items(), row.expected);
-        EXPECT_EQ(list.count(), static_cast<int>(row.expected.size()));
+        EXPECT_EQ(list.model()->rowCount(), static_cast<int>(row.expected.size()));
         EXPECT_EQ(list.FileName(), "");
         EXPECT_EQ(log.take(), (std::vector<std::string>{"FileListBox1Change"}));
     }
@@ -146,6 +149,36 @@ TEST_F(FileListBoxTest, ChoosingAgainClicksWithoutChangeAndArrowKeysChangeOncePe
         << "the second click of a double click adds nothing";
 }
 
+// End, Home and a typed first letter choose as the arrows do: the file they land on, with a
+// click and a change for each move.
+TEST_F(FileListBoxTest, EndHomeAndATypedLetterChooseTheFileTheyLandOn) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        makeFile('d', name);
+    start('d');
+    TFileListBox list;
+    showControl(list);
+    list.setFocus();
+    userInput::clickEntry(list, 1);
+    EventLog log;
+    log.watch(list, "FileListBox1");
+    struct KeyRow {
+        const char* name;
+        std::function<void()> press;
+        std::string chosen;
+    };
+    const KeyRow rows[] = {
+        {"End", [&] { userInput::pressKey(list, Qt::Key_End); }, "D:\\d.txt"},
+        {"Home", [&] { userInput::pressKey(list, Qt::Key_Home); }, "D:\\a.txt"},
+        {"the first letter of a name", [&] { QTest::keyClick(&list, 'c'); }, "D:\\c.txt"},
+    };
+    for (const KeyRow& row : rows) {
+        row.press();
+        EXPECT_EQ(list.FileName(), row.chosen) << row.name;
+        EXPECT_EQ(log.take(), (std::vector<std::string>{"FileListBox1Click", "FileListBox1Change"}))
+            << row.name;
+    }
+}
+
 TEST_F(FileListBoxTest, UpdateReadsAgainWithNothingSelected) {
     makeFile('d', "a.txt");
     start('d');
@@ -221,6 +254,45 @@ TEST_F(FileListBoxTest, SettingTheDirectoryWithoutADirectoryListEntersIt) {
 
 namespace {
 
+// What a screen reader is given of the file list: a list with an item per listed name, named
+// as shown, the file the user chose selected and the reader's focus on it.
+TEST_F(FileListBoxTest, AScreenReaderIsGivenEachListedNameAsAnItemOfTheList) {
+    makeFile('d', "b.txt");
+    makeFile('d', "A.DOC");
+    makeFile('d', "c.c");
+    start('d');
+    TFileListBox list;
+    showControl(list);
+    list.setFocus();
+    userInput::clickEntry(list, 1);
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->role(), QAccessible::List);
+    struct ItemRow {
+        const char* name;
+        QString text;
+        bool selected;
+    };
+    const ItemRow rows[] = {
+        {"first, not chosen", "A.DOC", false},
+        {"second, chosen", "b.txt", true},
+        {"third, not chosen", "c.c", false},
+    };
+    ASSERT_EQ(face->childCount(), static_cast<int>(std::size(rows)));
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* item = face->child(i);
+        ASSERT_TRUE(item) << rows[i].name;
+        EXPECT_EQ(item->role(), QAccessible::ListItem) << rows[i].name;
+        EXPECT_EQ(item->text(QAccessible::Name), rows[i].text) << rows[i].name;
+        EXPECT_EQ(item->state().selected, rows[i].selected) << rows[i].name;
+        EXPECT_TRUE(item->state().selectable) << rows[i].name;
+    }
+    QAccessibleInterface* focused = face->focusChild();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->text(QAccessible::Name), "b.txt");
+}
+
 TEST_F(FileListBoxTest, NamesThatAreNoDosNamesAppearUnderAnAliasThatLeadsBackToThem) {
     const char* const hostNames[] = {"😀.txt", "a long name.txt", "Ünïcode.txt"};
     for (const char* name : hostNames)
@@ -228,9 +300,9 @@ TEST_F(FileListBoxTest, NamesThatAreNoDosNamesAppearUnderAnAliasThatLeadsBackToT
     start('d');
     TFileListBox list;
     showControl(list);
-    ASSERT_EQ(list.count(), 3);
+    ASSERT_EQ(list.model()->rowCount(), 3);
     std::set<std::string> reached;
-    for (int row = 0; row < list.count(); ++row) {
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
         SCOPED_TRACE(list.Items()[row]);
         userInput::clickEntry(list, row);
         EXPECT_NE(list.Items()[row].find('~'), std::string::npos);

@@ -10,14 +10,14 @@ namespace {
 
 // Where a row stands on the screen; taken before a click, since opening a folder re-reads the
 // list and the row may be gone by the time the button comes up.
-QPointF placeOf(QListWidget& list, int row) {
-    QListWidgetItem* item = list.item(row);
-    Q_ASSERT(item);
-    list.scrollToItem(item);
-    return list.visualItemRect(item).center();
+QPointF placeOf(QAbstractItemView& list, int row) {
+    const QModelIndex entry = list.model()->index(row, 0);
+    Q_ASSERT(entry.isValid());
+    list.scrollTo(entry);
+    return list.visualRect(entry).center();
 }
 
-void sendMouse(QListWidget& list, QPointF at, QEvent::Type type) {
+void sendMouse(QAbstractItemView& list, QPointF at, QEvent::Type type) {
     QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                       Qt::NoModifier);
@@ -26,13 +26,13 @@ void sendMouse(QListWidget& list, QPointF at, QEvent::Type type) {
 
 } // namespace
 
-void clickEntry(QListWidget& list, int row) {
+void clickEntry(QAbstractItemView& list, int row) {
     const QPointF at = placeOf(list, row);
     sendMouse(list, at, QEvent::MouseButtonPress);
     sendMouse(list, at, QEvent::MouseButtonRelease);
 }
 
-void doubleClickEntry(QListWidget& list, int row) {
+void doubleClickEntry(QAbstractItemView& list, int row) {
     const QPointF at = placeOf(list, row);
     sendMouse(list, at, QEvent::MouseButtonPress);
     sendMouse(list, at, QEvent::MouseButtonRelease);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QComboBox>
-#include <QListWidget>
 
 // What a user does to the browser's controls, delivered as the window system delivers it.
 namespace userInput {
 
-void clickEntry(QListWidget& list, int row);
-void doubleClickEntry(QListWidget& list, int row);
+void clickEntry(QAbstractItemView& list, int row);
+void doubleClickEntry(QAbstractItemView& list, int row);
 void pressKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Picks an entry from the drop-down list, as a click in the open list does.
 void chooseEntry(QComboBox& combo, int row);

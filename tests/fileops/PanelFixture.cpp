@@ -19,9 +19,9 @@ void PanelFixture::chooseFile(std::string_view name) {
         return platform::CodePage932::equalsIgnoringCase(item, name);
     });
     ASSERT_NE(found, items.end()) << "not listed: " << name;
-    QListWidgetItem* item = list->item(static_cast<int>(found - items.begin()));
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    const QModelIndex entry = list->model()->index(static_cast<int>(found - items.begin()), 0);
+    list->scrollTo(entry);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
     ASSERT_EQ(list->ItemIndex(), found - items.begin());
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 
 namespace A = platform::FileAttributes;
+using platform::DosNames;
 using platform::ShareMode;
 
 namespace {
@@ -63,6 +64,64 @@ TEST_F(Attributes, FollowTheHostAndHoldForRoot) {
             EXPECT_EQ(*word, row.word) << row.name;
         }
     }
+}
+
+// The browser's listing tells each kind of entry as the complete one does, the folder's entry
+// types or a look at links answering, and leaves only the read-only bit clear.
+TEST_F(Attributes, KindsListingGivesEveryBitButReadOnly) {
+    tree.addFile("plain.txt", "x");
+    tree.addFile("locked.txt", "x");
+    tree.setReadOnly("locked.txt");
+    tree.addFile(".hidden", "x");
+    tree.addFolder("folder");
+    tree.addFolder(".secret");
+    tree.addFifo("pipe");
+    tree.addLink("dangling", "nowhere");
+    tree.addLink("tofolder", "folder");
+    tree.addLink("tolocked", "locked.txt");
+    struct KindCase {
+        const char* name;
+        std::string dosName;
+        std::uint16_t kinds;    // the word of the browser's listing
+        std::uint16_t complete; // the word of the complete listing
+    };
+    const std::vector<KindCase> cases = {
+        {"regular file", "plain.txt", A::Archive, A::Archive},
+        {"read-only file", "locked.txt", A::Archive, A::Archive | A::ReadOnly},
+        {"hidden file", DosNames::alias(platform::HostPath(".hidden")), A::Archive | A::Hidden,
+         A::Archive | A::Hidden},
+        {"directory", "folder", A::Directory, A::Directory},
+        {"hidden directory", DosNames::alias(platform::HostPath(".secret")),
+         A::Directory | A::Hidden, A::Directory | A::Hidden},
+        {"FIFO", "pipe", A::System, A::System},
+        {"dangling link", "dangling", A::System, A::System},
+        {"link to a directory", "tofolder", A::Directory, A::Directory},
+        {"link to a read-only file", "tolocked", A::Archive, A::Archive | A::ReadOnly},
+    };
+    const auto words = [](const std::vector<platform::DirectoryEntry>& listing) {
+        std::map<std::string, std::uint16_t> byName;
+        for (const auto& entry : listing)
+            byName[entry.name] = entry.attributes;
+        return byName;
+    };
+    const auto kinds = dos.listEntryKinds("D:\\", "*.*");
+    const auto complete = dos.listDirectory("D:\\", "*.*");
+    ASSERT_TRUE(kinds);
+    ASSERT_TRUE(complete);
+    const auto kindWords = words(*kinds), completeWords = words(*complete);
+    EXPECT_EQ(kinds->size(), cases.size());
+    for (const auto& row : cases) {
+        ASSERT_TRUE(kindWords.contains(row.dosName)) << row.name;
+        EXPECT_EQ(kindWords.at(row.dosName), row.kinds) << row.name;
+        EXPECT_EQ(completeWords.at(row.dosName), row.complete) << row.name;
+    }
+    std::vector<std::string> kindNames, completeNames;
+    for (const auto& entry : *kinds)
+        kindNames.push_back(entry.name);
+    for (const auto& entry : *complete)
+        completeNames.push_back(entry.name);
+    EXPECT_EQ(kindNames, completeNames) << "the same names in the same order";
+    EXPECT_EQ(codeOf(dos.listEntryKinds("D:\\missing", "*.*")), 3);
 }
 
 TEST_F(Attributes, ListingGivesNamesAndAttributesByPattern) {

@@ -4,6 +4,7 @@
 // medium), elsewhere these skip, saying why.
 #include "platform/FileServices.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/LeftoverSweep.h"
 #include "support/HeldVolume.h"
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
@@ -19,8 +20,8 @@ namespace {
 // What a read of the file and its backup, and a save, sent the volume when they were last cut
 // down; fewer is welcome, more is a round trip too many on a slow link. The read's count holds
 // the sweep of the backup's folder for leftovers, made behind its back, at its largest (its
-// listing and a look at the backup's temporary it finds there): a sweep that ends after the
-// count is read only makes it smaller.
+// listing and a look at the backup's temporary it finds there), waited for, so that it never
+// falls into the save's count on a loaded machine.
 constexpr unsigned long MostForARead = 32;
 constexpr unsigned long MostForASave = 17;
 
@@ -67,6 +68,7 @@ TEST_P(HeldVolumeRoundTrips, AReadWithItsBackupAndASaveSendNoMoreRequestsThanThe
     const std::string read = readAsTheEditorDoes("D:\\MEMO.TXT");
     ASSERT_EQ(read, memo);
     ASSERT_TRUE(services->replaceContentsUnlessSameAs("D:\\MEMO.BAK", "D:\\MEMO.TXT", read));
+    platform::LeftoverSweep::waitUntilSwept();
     const unsigned long forTheRead = volume->requests();
     const std::string readKinds = volume->requestsByKind();
     EXPECT_EQ(served.read("MEMO.BAK"), memo);

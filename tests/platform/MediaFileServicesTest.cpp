@@ -3,6 +3,7 @@
 // does and names it in VEKO74_MEDIA_ROOT and VEKO74_MEDIA_KIND; without one these skip.
 #include "DosFixture.h"
 #include "platform/CodePage932.h"
+#include "platform/FileAttributes.h"
 #include "platform/ShellLauncher.h"
 #include "platform/private/DosFileSystem.h"
 #include "platform/private/DriveTable.h"
@@ -332,6 +333,30 @@ TEST_P(MediaOperation, APathInUpperCaseWritesTheEntryItsFolderLists) {
     EXPECT_EQ(volume->read("B.TXT"), Alpha);
     EXPECT_EQ(volume->read("N.TXT"), Alpha);
     EXPECT_EQ(treeOf(volume->folder()), (Files{{"B.TXT", Alpha}, {"N.TXT", Alpha}}));
+}
+
+// Whatever the medium tells of its entries' types as its folders are read (some tell nothing),
+// the browser's listing gives each entry the kind the complete listing gives it.
+TEST_P(MediaOperation, TheBrowsersListingTellsEachKindAsTheCompleteOne) {
+    volume->write("B.TXT", Former);
+    volume->write(".HIDDEN", Former);
+    ASSERT_EQ(::mkdir(volume->path("SUB").c_str(), 0755), 0);
+    const auto kinds = services->listEntryKinds(folder, "*.*");
+    const auto complete = services->listDirectory(folder, "*.*");
+    ASSERT_TRUE(kinds);
+    ASSERT_TRUE(complete);
+    ASSERT_EQ(kinds->size(), complete->size());
+    ASSERT_EQ(kinds->size(), 3u);
+    std::map<std::string, std::uint16_t> words;
+    for (std::size_t i = 0; i < kinds->size(); ++i) {
+        const auto& entry = (*kinds)[i];
+        EXPECT_EQ(entry.name, (*complete)[i].name);
+        EXPECT_EQ(entry.attributes, (*complete)[i].attributes & ~platform::FileAttributes::ReadOnly)
+            << entry.name;
+        words[entry.name] = entry.attributes;
+    }
+    EXPECT_EQ(words.at("B.TXT"), platform::FileAttributes::Archive);
+    EXPECT_EQ(words.at("SUB"), platform::FileAttributes::Directory);
 }
 
 // A copy killed outright (SIGKILL) half-way over a file on the medium leaves the file as it was;

@@ -6,7 +6,6 @@
 #include "platform/private/DirectoryListing.h"
 #include "platform/private/HostCalls.h"
 #include "platform/private/HostFolder.h"
-#include "platform/private/LeftoverSweep.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PathResolver.h"
 #include "platform/private/PlantedLink.h"
@@ -364,14 +363,23 @@ DosFileSystem::writeWhole(const std::expected<PathResolver::Resolved, DosError>&
 
 std::expected<std::vector<DirectoryEntry>, DosError>
 DosFileSystem::listDirectory(std::string_view directory, std::string_view pattern) {
+    return list(directory, pattern, DirectoryListing::Words::Complete);
+}
+
+std::expected<std::vector<DirectoryEntry>, DosError>
+DosFileSystem::listEntryKinds(std::string_view directory, std::string_view pattern) {
+    return list(directory, pattern, DirectoryListing::Words::Kinds);
+}
+
+std::expected<std::vector<DirectoryEntry>, DosError>
+DosFileSystem::list(std::string_view directory, std::string_view pattern,
+                    DirectoryListing::Words words) {
     auto resolved = resolver_.resolve(directory, LastName::MustExist, Names::HostOnly);
     if (!resolved) {
         return failure(resolved.error() == DosError::FileNotFound ? DosError::PathNotFound
                                                                   : resolved.error());
     }
-    // What killed copies and saves left in the folder goes, behind the listing's back.
-    LeftoverSweep::sweepSoon(resolved->host);
-    return DirectoryListing::of(resolved->host, pattern);
+    return DirectoryListing::withWords(resolved->host, pattern, words);
 }
 
 std::expected<void, DosError> DosFileSystem::setCurrentDirectory(std::string_view path) {

@@ -2,6 +2,7 @@
 
 #include "platform/FileServices.h"
 #include "platform/private/BufferedHandle.h"
+#include "platform/private/DirectoryListing.h"
 #include "platform/private/DriveTable.h"
 #include "platform/private/OpenFiles.h"
 #include "platform/private/PathResolver.h"
@@ -57,6 +58,8 @@ public:
     char currentDrive() override;
     std::expected<std::vector<DirectoryEntry>, DosError>
     listDirectory(std::string_view directory, std::string_view pattern) override;
+    std::expected<std::vector<DirectoryEntry>, DosError>
+    listEntryKinds(std::string_view directory, std::string_view pattern) override;
     bool isSameFile(std::string_view a, std::string_view b) override;
     std::vector<Drive> drives() override;
     bool isDriveReady(char drive) override;
@@ -73,6 +76,8 @@ public:
     static constexpr std::size_t BufferSize = BufferedHandle::BufferSize;
 
 private:
+    std::expected<std::vector<DirectoryEntry>, DosError>
+    list(std::string_view directory, std::string_view pattern, DirectoryListing::Words words);
     std::expected<PathResolver::Resolved, DosError> resolveForWriting(std::string_view path);
     // The refusals of every write to an existing entry.
     std::expected<PlantedLink::Verdict, DosError>

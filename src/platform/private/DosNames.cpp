@@ -61,6 +61,9 @@ bool equalFoldingAscii(std::string_view a, std::string_view b) {
            std::ranges::equal(a, b, {}, CodePage932::upperAscii, CodePage932::upperAscii);
 }
 
+Text aliasOf(std::string_view hostName, unsigned attempt);
+std::vector<Text> assignViews(const std::vector<std::string_view>& hostNames);
+
 } // namespace
 
 bool DosNames::isValidShortName(std::string_view name) {
@@ -86,7 +89,12 @@ bool DosNames::isValidShortName(std::string_view name) {
 }
 
 Text DosNames::alias(const HostPath& host, unsigned attempt) {
-    const std::string_view hostName = host.bytes();
+    return aliasOf(host.bytes(), attempt);
+}
+
+namespace {
+
+Text aliasOf(std::string_view hostName, unsigned attempt) {
     std::string_view stem = hostName;
     while (stem.starts_with('.'))
         stem.remove_prefix(1);
@@ -106,7 +114,27 @@ Text DosNames::alias(const HostPath& host, unsigned attempt) {
     return result;
 }
 
+} // namespace
+
 std::vector<Text> DosNames::assign(const std::vector<HostPath>& hostNames) {
+    std::vector<std::string_view> views;
+    views.reserve(hostNames.size());
+    for (const HostPath& name : hostNames)
+        views.push_back(name.bytes());
+    return assignViews(views);
+}
+
+std::vector<Text> DosNames::ofFolder(const HostCalls::FolderEntries& read) {
+    std::vector<std::string_view> views;
+    views.reserve(read.entries.size());
+    for (const HostCalls::FolderEntries::Entry& entry : read.entries)
+        views.push_back(entry.name);
+    return assignViews(views);
+}
+
+namespace {
+
+std::vector<Text> assignViews(const std::vector<std::string_view>& hostNames) {
     const std::size_t count = hostNames.size();
     std::vector<Text> dosNames(count);
     std::vector<Text> folded(count); // kept candidates in upper case; stays put for the views
@@ -116,21 +144,18 @@ std::vector<Text> DosNames::assign(const std::vector<HostPath>& hostNames) {
     std::unordered_map<std::string_view, std::size_t> keeper;
     keeper.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        auto converted = CodePage932::fromUtf8(hostNames[i].bytes());
-        if (!converted || !isValidShortName(*converted))
+        auto converted = CodePage932::fromUtf8(hostNames[i]);
+        if (!converted || !DosNames::isValidShortName(*converted))
             continue;
         dosNames[i] = std::move(*converted);
         folded[i] = CodePage932::toUpper(dosNames[i]);
         auto [it, fresh] = keeper.try_emplace(folded[i], i);
-        if (!fresh && hostNames[i].bytes() < hostNames[it->second].bytes())
+        if (!fresh && hostNames[i] < hostNames[it->second])
             it->second = i;
     }
-    std::unordered_set<std::string_view> keptNames;
-    keptNames.reserve(keeper.size());
-    for (const auto& [name, index] : keeper) {
+    // The kept names are the keeper's keys: a clash with one is looked up there.
+    for (const auto& [name, index] : keeper)
         kept[index] = true;
-        keptNames.insert(name);
-    }
 
     // First attempts for everyone. Of the entries whose first alias is the same, the first by
     // host name keeps it; only the others, and those clashing with a kept name, try again, so an
@@ -142,8 +167,8 @@ std::vector<Text> DosNames::assign(const std::vector<HostPath>& hostNames) {
     for (std::size_t i = 0; i < count; ++i) {
         if (kept[i])
             continue;
-        first[i] = alias(hostNames[i]);
-        if (keptNames.contains(first[i])) {
+        first[i] = aliasOf(hostNames[i], 0);
+        if (keeper.contains(first[i])) {
             retrying.push_back(i);
             continue;
         }
@@ -151,21 +176,20 @@ std::vector<Text> DosNames::assign(const std::vector<HostPath>& hostNames) {
         if (fresh)
             continue;
         std::size_t loser = i;
-        if (hostNames[loser].bytes() < hostNames[it->second].bytes())
+        if (hostNames[loser] < hostNames[it->second])
             std::swap(it->second, loser);
         retrying.push_back(loser);
     }
     for (const auto& [name, index] : owner)
         dosNames[index] = first[index];
 
-    std::ranges::sort(retrying, [&](std::size_t a, std::size_t b) {
-        return hostNames[a].bytes() < hostNames[b].bytes();
-    });
+    std::ranges::sort(retrying,
+                      [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
     std::unordered_set<std::string> retried;
     for (std::size_t index : retrying) {
         for (unsigned attempt = 1;; ++attempt) {
-            Text candidate = alias(hostNames[index], attempt);
-            if (!keptNames.contains(candidate) && !owner.contains(candidate) &&
+            Text candidate = aliasOf(hostNames[index], attempt);
+            if (!keeper.contains(candidate) && !owner.contains(candidate) &&
                 retried.insert(candidate).second) {
                 dosNames[index] = std::move(candidate);
                 break;
@@ -174,6 +198,8 @@ std::vector<Text> DosNames::assign(const std::vector<HostPath>& hostNames) {
     }
     return dosNames;
 }
+
+} // namespace
 
 long DosNames::find(std::string_view typedName, const std::vector<HostPath>& hostNames) {
     const std::string hostSpelling = CodePage932::toUtf8(typedName);

@@ -2,6 +2,7 @@
 
 #include "platform/HostPath.h"
 #include "platform/Text.h"
+#include "platform/private/HostCalls.h"
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     // names equal to it with case ignored; every other name gets an alias that no other entry's
     // DOS name equals with case ignored. Clashes between aliases go to the name that sorts first.
     static std::vector<Text> assign(const std::vector<HostPath>& hostNames);
+    // The DOS names of a folder's entries as they were read, in their order: as assign gives
+    // them for the same host names, without a copy of each name.
+    static std::vector<Text> ofFolder(const HostCalls::FolderEntries& read);
 
     // The entry a typed name (code page 932) means among the host names of one directory, or
     // -1. The DOS names come first: the entry whose DOS name it is with case ignored, whatever

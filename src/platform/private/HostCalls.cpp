@@ -359,6 +359,31 @@ HostResult<std::vector<HostPath>> HostCalls::folderNames(const char* path) {
     return names;
 }
 
+HostResult<HostCalls::FolderEntries> HostCalls::folderEntries(int folder) {
+    const ServicesLock::InHost inHost;
+    // Blocks of this size stay below malloc's own mapping threshold and hold some 1,500
+    // entries each.
+    constexpr std::size_t BlockSize = 64 * 1024;
+    FolderEntries read;
+    for (;;) {
+        auto block = std::make_unique_for_overwrite<char[]>(BlockSize);
+        const ssize_t filled = ::getdents64(folder, block.get(), BlockSize);
+        if (filled < 0)
+            return lastError();
+        if (filled == 0)
+            break;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(block.get() + at);
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                read.entries.push_back({name, entry->d_type});
+            at += entry->d_reclen;
+        }
+        read.blocks.push_back(std::move(block));
+    }
+    return read;
+}
+
 HostResult<> HostCalls::unlink(const char* path) {
     const ServicesLock::InHost inHost;
     return outcome(::unlink(path));

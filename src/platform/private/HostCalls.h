@@ -7,6 +7,7 @@
 
 // The host's types and constants (flags, modes, signal numbers) for the callers; the calls
 // themselves are made only in HostCalls.cpp.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -18,7 +19,9 @@
 #include <cstddef>
 #include <ctime>
 #include <expected>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -122,6 +125,20 @@ public:
     // The names of a directory without "." and "..", in the host's order: open, getdents64
     // until the end, close.
     static HostResult<std::vector<HostPath>> folderNames(const char* path);
+
+    // The entries of an open folder but "." and "..", read in one pass in the host's order
+    // (getdents64 until the end): each name with its type as the folder tells it (DT_DIR,
+    // DT_REG, DT_LNK, ...; DT_UNKNOWN where the medium does not say). The names stay in the
+    // blocks read, each ended by a NUL, so none is copied.
+    struct FolderEntries {
+        struct Entry {
+            std::string_view name; // name.data() is NUL-terminated
+            unsigned char type = 0;
+        };
+        std::vector<Entry> entries;
+        std::vector<std::unique_ptr<char[]>> blocks;
+    };
+    static HostResult<FolderEntries> folderEntries(int folder);
 
     static HostResult<> unlink(const char* path);
     static HostResult<> unlinkat(int folder, const char* path, int flags);

@@ -17,6 +17,29 @@ namespace platform {
 
 namespace {
 
+// A folder to sweep, with the names to look at where a listing read them already.
+struct Job {
+    HostPath folder;
+    std::optional<std::vector<HostPath>> names;
+};
+
+// Removes those of the names that are leftovers.
+void sweepNames(const HostPath& folder, const std::vector<HostPath>& names) {
+    const uid_t user = HostCalls::geteuid();
+    for (const HostPath& name : names) {
+        if (!TemporaryName::isTemporary(name.bytes()))
+            continue;
+        const HostPath path = HostFolder::join(folder, name);
+        // Never through a link, never a folder or a file of another user.
+        const auto status = HostCalls::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+                                             STATX_TYPE | STATX_UID | STATX_MTIME);
+        if (!status || !S_ISREG(status->stx_mode) || status->stx_uid != user ||
+            !TemporaryName::isLeftover(name.bytes(), status->stx_mtime.tv_sec))
+            continue;
+        static_cast<void>(HostCalls::unlink(path.c_str()));
+    }
+}
+
 // How soon a folder is looked at again.
 constexpr auto Again = std::chrono::seconds(10);
 
@@ -27,7 +50,7 @@ struct Queue {
     const pid_t process;
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<HostPath> waiting;
+    std::deque<Job> waiting;
     // The folders in waiting: one that a medium holds up is not queued again behind itself, so
     // the queue stays as long as the folders the program looked at, however long it waits.
     std::set<std::string> pending;
@@ -59,32 +82,34 @@ void work(Queue* q) {
     std::unique_lock held(q->lock);
     for (;;) {
         q->changed.wait(held, [q] { return !q->waiting.empty(); });
-        const HostPath folder = q->waiting.front();
+        const Job job = q->waiting.front();
         held.unlock();
-        LeftoverSweep::sweep(folder);
+        if (job.names)
+            sweepNames(job.folder, *job.names);
+        else
+            LeftoverSweep::sweep(job.folder);
         held.lock();
-        q->pending.erase(folder.bytes());
+        q->pending.erase(job.folder.bytes());
         q->waiting.pop_front();
         q->changed.notify_all();
     }
 }
 
-} // namespace
-
-void LeftoverSweep::sweepSoon(const HostPath& folder) {
-    if (folder.empty())
+// Queues the job unless its folder waits already or was queued in the last ten seconds.
+void queueSoon(Job job) {
+    if (job.folder.empty())
         return;
     Queue& q = queue();
     const std::lock_guard held(q.lock);
-    if (q.pending.contains(folder.bytes()))
+    if (q.pending.contains(job.folder.bytes()))
         return;
     const auto now = std::chrono::steady_clock::now();
-    auto [last, first] = q.queuedAt.try_emplace(folder.bytes(), now);
+    auto [last, first] = q.queuedAt.try_emplace(job.folder.bytes(), now);
     if (!first && now - last->second < Again)
         return;
     last->second = now;
-    q.waiting.push_back(folder);
-    q.pending.insert(folder.bytes());
+    q.pending.insert(job.folder.bytes());
+    q.waiting.push_back(std::move(job));
     if (!q.workerStarted) {
         std::thread(work, &q).detach();
         q.workerStarted = true;
@@ -92,23 +117,20 @@ void LeftoverSweep::sweepSoon(const HostPath& folder) {
     q.changed.notify_all();
 }
 
+} // namespace
+
+void LeftoverSweep::sweepSoon(const HostPath& folder) {
+    queueSoon({folder, std::nullopt});
+}
+
+void LeftoverSweep::sweepSoon(const HostPath& folder, std::vector<HostPath> temporaries) {
+    if (!temporaries.empty())
+        queueSoon({folder, std::move(temporaries)});
+}
+
 void LeftoverSweep::sweep(const HostPath& folder) {
-    const auto names = HostCalls::folderNames(folder.c_str());
-    if (!names)
-        return;
-    const uid_t user = HostCalls::geteuid();
-    for (const HostPath& name : *names) {
-        if (!TemporaryName::isTemporary(name.bytes()))
-            continue;
-        const HostPath path = HostFolder::join(folder, name);
-        // Never through a link, never a folder or a file of another user.
-        const auto status = HostCalls::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
-                                             STATX_TYPE | STATX_UID | STATX_MTIME);
-        if (!status || !S_ISREG(status->stx_mode) || status->stx_uid != user ||
-            !TemporaryName::isLeftover(name.bytes(), status->stx_mtime.tv_sec))
-            continue;
-        static_cast<void>(HostCalls::unlink(path.c_str()));
-    }
+    if (const auto names = HostCalls::folderNames(folder.c_str()))
+        sweepNames(folder, *names);
 }
 
 void LeftoverSweep::waitUntilSwept() {

@@ -2,6 +2,9 @@
 
 #include "platform/HostPath.h"
 
+#include <optional>
+#include <vector>
+
 namespace platform {
 
 // Removes the temporaries that processes of this program left behind when they were killed
@@ -14,6 +17,11 @@ public:
     // Sweeps the folder soon, behind the caller's back; a folder queued in the last ten seconds
     // is not queued again.
     static void sweepSoon(const HostPath& folder);
+
+    // The same for the names of the folder that a listing just read and that are the program's
+    // own (TemporaryName::isTemporary): the folder is not read again, and nothing is queued
+    // where there are none.
+    static void sweepSoon(const HostPath& folder, std::vector<HostPath> temporaries);
 
     // Sweeps the folder now, on the caller's thread.
     static void sweep(const HostPath& folder);
