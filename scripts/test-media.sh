@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The media lane: the file services' tests and the program's journeys on each test medium that
-# scripts/with-test-media.sh mounts (exFAT, NTFS, FAT, an sshfs share, a disk without
-# execution; and the held volume, which its own tests mount), first as root, then as the ordinary user veko74-tester with the media mounted as
+# scripts/with-test-media.sh mounts (exFAT, NTFS, FAT, an sshfs share, the same across a slow
+# link, a disk without execution; and the held volume, which its own tests mount), first as root, then as the ordinary user veko74-tester with the media mounted as
 # that user's. A medium that cannot be mounted here skips, saying why. Needs root.
 #   sudo ./scripts/test-media.sh [BUILD_FOLDER]   (default: build, as ./scripts/test.sh made it)
 # A build the user cannot reach (below a folder such as /root) is built again, as the user,
@@ -15,7 +15,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "test-media.sh: mounting the media and switching to the test user need root (try: sudo $0)" >&2
   exit 1
 fi
-for program in tests/test_platform tests/test_end_to_end veko74; do
+for program in tests/test_platform tests/test_end_to_end tests/veko74_latency_relay veko74; do
   if [ ! -x "$build/$program" ]; then
     echo "test-media.sh: no $program in $build; run ./scripts/test.sh first" >&2
     exit 1
@@ -56,7 +56,12 @@ as_owner() {
 status=0
 as_owner timeout -k 10 900 "$tests/tests/test_platform" --gtest_filter='Media/*:OnTheMedium.*' ||
   status=1
-as_owner timeout -k 10 900 "$tests/tests/test_end_to_end" --gtest_filter='Media/*' || status=1
+# The program's journeys send their clicks and keys as soon as the window takes them, and input
+# that comes while the program waits on a medium is dropped: across the slow link they would
+# fail for that, not for what they check, so only the file services' tests run there.
+if [ "$VEKO74_MEDIA_KIND" != slowsshfs ]; then
+  as_owner timeout -k 10 900 "$tests/tests/test_end_to_end" --gtest_filter='Media/*' || status=1
+fi
 rm -rf "$own"
 exit "$status"
 SCRIPT
@@ -84,6 +89,7 @@ for owner in root "$user"; do
     tests="$sources/build"
   fi
   echo "== media tests as $owner =="
-  "$top/scripts/with-test-media.sh" "$owner" "$lane/run-medium.sh" "$owner" "$tests" || status=1
+  VEKO74_LATENCY_RELAY=${VEKO74_LATENCY_RELAY:-$build/tests/veko74_latency_relay} \
+    "$top/scripts/with-test-media.sh" "$owner" "$lane/run-medium.sh" "$owner" "$tests" || status=1
 done
 exit "$status"

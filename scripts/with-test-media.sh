@@ -5,6 +5,10 @@
 #   ntfs    a Windows disk (ntfs-3g)             at /run/media/OWNER/WINDISK
 #   fat     a FAT32 card (fusefat, read-write)   at /media/OWNER/CARD
 #   sshfs   a network share (sshfs over 127.0.0.1, from an sshd of the lane's own) at /mnt/SHARE
+#   slowsshfs  the same across a slow link: a second share whose sshd sits behind the project's
+#           relay (tests/support/latency_relay, VEKO74_LATENCY_RELAY names the program), which
+#           hands every byte on VEKO74_MEDIA_LATENCY_MS (20) later each way   at /mnt/SLOWSHARE;
+#           only when named in VEKO74_MEDIA_KINDS
 #   noexec  an ext4 disk mounted without execution                                at /media/OWNER/NOEXEC
 #   held    the project's test file system, whose answers a test holds and releases, at
 #           /media/OWNER/HELD: its tests mount it themselves (tests/support/HeldVolume), in a
@@ -72,15 +76,17 @@ gid=$(id -g "$owner")
 lane=$(mktemp -d /tmp/v7mXXXXX)
 chmod 0755 "$lane"
 sshd_pid=
+slow_pids=()
 loops=()
 finish() {
   local point loop
   # Innermost first: every mount of the lane's lies below these three.
-  for point in $(grep -oE ' (/media|/run/media|/mnt/SHARE|'"$lane"')[^ ]*' /proc/self/mounts |
-    sort -r); do
+  for point in $(grep -oE ' (/media|/run/media|/mnt/SHARE|/mnt/SLOWSHARE|'"$lane"')[^ ]*' \
+    /proc/self/mounts | sort -r); do
     umount "$point" 2>/dev/null || umount --lazy "$point" 2>/dev/null || true
   done
   [ -z "$sshd_pid" ] || kill "$sshd_pid" 2>/dev/null || true
+  [ ${#slow_pids[@]} -eq 0 ] || kill "${slow_pids[@]}" 2>/dev/null || true
   for loop in "${loops[@]}"; do
     losetup -d "$loop" 2>/dev/null || true
   done
@@ -100,6 +106,7 @@ mount -t tmpfs -o mode=0755,size=1m lane-media /media
 mount -t tmpfs -o mode=0755,size=1m lane-run-media /run/media
 install -d -m 0755 "/media/$user" "/run/media/$user"
 place_folder /mnt/SHARE
+place_folder /mnt/SLOWSHARE
 
 declare -A root skip
 
@@ -177,29 +184,29 @@ mount_held() {
   mounted_at="/media/$user/HELD"
 }
 
-# The share: a small ext4 disk, served by an sshd of the lane's own on 127.0.0.1 (its own host
-# key, port and authorised key; stopped with the lane) and mounted as a desktop's user mounts
-# it, shown as the owner's.
-mount_sshfs() {
-  need sshd ssh-keygen sshfs || return 1
-  local port config
-  image share 16M
-  mkfs.ext4 -q -N 256 -L SHARE -E "root_owner=$uid:$gid" "$loop" || return 1
-  mkdir "$lane/served"
-  mount -o nosuid,nodev "$loop" "$lane/served" || return 1
-  mkdir -m 0700 "$lane/ssh"
-  ssh-keygen -q -t ed25519 -N '' -C lane-host -f "$lane/ssh/host_key"
-  ssh-keygen -q -t ed25519 -N '' -C lane-client -f "$lane/ssh/client_key"
-  cp "$lane/ssh/client_key.pub" "$lane/ssh/authorized_keys"
+# A share: a small ext4 disk (room for FILES entries), served by an sshd of the lane's own on 127.0.0.1 (its own host
+# key, port and authorised key; stopped with the lane). Leaves the sshd in started_pid and its
+# port in started_port.
+serve_share() { # NAME LABEL FILES SIZE
+  local name=$1 label=$2 port config keys="$lane/ssh-$1"
+  image "$name" "$4"
+  mkfs.ext4 -q -N "$3" -L "$label" -E "root_owner=$uid:$gid" "$loop" || return 1
+  mkdir "$lane/served-$name"
+  mount -o nosuid,nodev "$loop" "$lane/served-$name" || return 1
+  mkdir -m 0700 "$keys"
+  ssh-keygen -q -t ed25519 -N '' -C lane-host -f "$keys/host_key"
+  ssh-keygen -q -t ed25519 -N '' -C lane-client -f "$keys/client_key"
+  cp "$keys/client_key.pub" "$keys/authorized_keys"
   # sshd wants its privilege separation folder; a package-installed host has it.
   place_folder /run/sshd
+  started_pid=
   for port in $(shuf -i 20000-60000 -n 10); do
-    config="$lane/ssh/sshd_config"
+    config="$keys/sshd_config"
     cat >"$config" <<EOF
 Port $port
 ListenAddress 127.0.0.1
-HostKey $lane/ssh/host_key
-AuthorizedKeysFile $lane/ssh/authorized_keys
+HostKey $keys/host_key
+AuthorizedKeysFile $keys/authorized_keys
 AuthenticationMethods publickey
 PasswordAuthentication no
 KbdInteractiveAuthentication no
@@ -210,25 +217,66 @@ StrictModes no
 PidFile none
 Subsystem sftp internal-sftp
 EOF
-    /usr/sbin/sshd -D -f "$config" -E "$lane/ssh/sshd.log" &
-    sshd_pid=$!
-    echo "[127.0.0.1]:$port $(cat "$lane/ssh/host_key.pub")" >"$lane/ssh/known_hosts"
+    /usr/sbin/sshd -D -f "$config" -E "$keys/sshd.log" &
+    started_pid=$!
     local tries
     for tries in $(seq 50); do
-      grep -q "Server listening" "$lane/ssh/sshd.log" 2>/dev/null && break
-      kill -0 "$sshd_pid" 2>/dev/null || break
+      grep -q "Server listening" "$keys/sshd.log" 2>/dev/null && break
+      kill -0 "$started_pid" 2>/dev/null || break
       sleep 0.1
     done
-    kill -0 "$sshd_pid" 2>/dev/null && break
-    sshd_pid=
+    kill -0 "$started_pid" 2>/dev/null && break
+    started_pid=
   done
-  [ -n "$sshd_pid" ] ||
-    { echo "the lane's sshd did not start: $(tail -n 1 "$lane/ssh/sshd.log")" >&2; return 1; }
-  mkdir -p /mnt/SHARE
-  sshfs -o "port=$port,IdentityFile=$lane/ssh/client_key,UserKnownHostsFile=$lane/ssh/known_hosts" \
+  [ -n "$started_pid" ] ||
+    { echo "the lane's sshd did not start: $(tail -n 1 "$keys/sshd.log")" >&2; return 1; }
+  started_port=$port
+}
+
+# sshfs of a served share through PORT (the sshd's own, or a relay's in front of it), mounted
+# as a desktop's user mounts it, shown as the owner's.
+mount_share() { # NAME PORT MOUNT_POINT
+  local keys="$lane/ssh-$1"
+  # The host key is the sshd's, whichever port reaches it.
+  echo "[127.0.0.1]:$2 $(cat "$keys/host_key.pub")" >"$keys/known_hosts"
+  mkdir -p "$3"
+  sshfs -o "port=$2,IdentityFile=$keys/client_key,UserKnownHostsFile=$keys/known_hosts" \
     -o "StrictHostKeyChecking=yes,BatchMode=yes,allow_other,uid=$uid,gid=$gid,nosuid,nodev" \
-    "root@127.0.0.1:$lane/served" /mnt/SHARE || return 1
+    "root@127.0.0.1:$lane/served-$1" "$3" || return 1
+}
+
+mount_sshfs() {
+  need sshd ssh-keygen sshfs || return 1
+  serve_share share SHARE 256 16M || return 1
+  sshd_pid=$started_pid
+  mount_share share "$started_port" /mnt/SHARE || return 1
   mounted_at=/mnt/SHARE
+}
+
+# The slow share: the relay listens on a port of its own and hands each byte on to the sshd
+# after the delay, both ways.
+mount_slowsshfs() {
+  need sshd ssh-keygen sshfs || return 1
+  local relay=${VEKO74_LATENCY_RELAY:-} delay=${VEKO74_MEDIA_LATENCY_MS:-20} port tries relay_pid=
+  [ -n "$relay" ] && [ -x "$relay" ] ||
+    { echo "no latency relay (VEKO74_LATENCY_RELAY names the built veko74_latency_relay)" >&2; return 1; }
+  serve_share slowshare SLOWSHARE 256 16M || return 1
+  slow_pids+=("$started_pid")
+  for port in $(shuf -i 20000-60000 -n 10); do
+    "$relay" "$port" "$started_port" "$delay" >"$lane/relay.log" 2>&1 &
+    relay_pid=$!
+    for tries in $(seq 50); do
+      grep -q listening "$lane/relay.log" 2>/dev/null && break
+      kill -0 "$relay_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$relay_pid" 2>/dev/null && break
+    relay_pid=
+  done
+  [ -n "$relay_pid" ] || { echo "the relay did not start: $(tail -n 1 "$lane/relay.log")" >&2; return 1; }
+  slow_pids+=("$relay_pid")
+  mount_share slowshare "$port" /mnt/SLOWSHARE || return 1
+  mounted_at=/mnt/SLOWSHARE
 }
 
 for kind in $kinds; do

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <optional>
 
 using platform::CodePage932;
 using platform::Text;
@@ -85,22 +86,28 @@ void TDirectoryListBox::SetFileList(TFileListBox* list) {
 void TDirectoryListBox::SetDirectory(std::string_view path) {
     if (path.empty() || CodePage932::equalsIgnoringCase(path, directory_))
         return;
+    // Everything the change needs is read before anything shown changes: a directory that
+    // cannot be listed, or a wait given up on the way, leaves the lists, the path shown and the
+    // current directories as they were.
+    browser::CurrentDirectory::WayBack wayBack;
     const Text entered = browser::CurrentDirectory::enter(systemDirectory_, path);
-    if (CodePage932::equalsIgnoringCase(entered, directory_))
+    if (CodePage932::equalsIgnoringCase(entered, directory_)) {
+        wayBack.keep();
         return;
-    // The new entries are read before anything shown changes, so a directory that cannot be
-    // listed leaves everything as it was.
-    auto subdirectories = DirectoryContents::subdirectories(entered);
-    if (!subdirectories) {
-        (void)platform::fileServicesSeam.get().setCurrentDirectory(systemDirectory_);
-        throw EInOutError(subdirectories.error());
     }
+    auto subdirectories = DirectoryContents::subdirectories(entered);
+    if (!subdirectories)
+        throw EInOutError(subdirectories.error());
+    std::optional<std::vector<Text>> files;
+    if (fileList_)
+        files = fileList_->listingOf(entered);
+    wayBack.keep();
     systemDirectory_ = entered;
     directory_ = CodePage932::toLower(entered);
     if (shown_)
         showEntries(*subdirectories);
     if (fileList_)
-        fileList_->takeDirectory(systemDirectory_);
+        fileList_->takeDirectory(systemDirectory_, std::move(files));
     emit Change();
 }
 

@@ -37,10 +37,16 @@ void TFileListBox::SetDirectory(std::string_view path) {
     }
     if (path.empty() || CodePage932::equalsIgnoringCase(path, directory_))
         return;
+    // The list is read before anything changes, as the directory list does.
+    browser::CurrentDirectory::WayBack wayBack;
     const Text entered = browser::CurrentDirectory::enter(directory_, path);
-    if (CodePage932::equalsIgnoringCase(entered, directory_))
+    if (CodePage932::equalsIgnoringCase(entered, directory_)) {
+        wayBack.keep();
         return;
-    takeDirectory(entered);
+    }
+    auto names = listingOf(entered);
+    wayBack.keep();
+    takeDirectory(entered, std::move(names));
 }
 
 void TFileListBox::SetMask(std::string_view mask) {
@@ -79,22 +85,38 @@ void TFileListBox::followDirectoryList(TDirectoryListBox* list) {
     dirList_ = list;
 }
 
-void TFileListBox::takeDirectory(const Text& directory) {
+std::optional<std::vector<Text>> TFileListBox::listingOf(const Text& directory) {
+    if (!shown_)
+        return std::nullopt;
+    return readNames(directory);
+}
+
+void TFileListBox::takeDirectory(const Text& directory, std::optional<std::vector<Text>> names) {
     directory_ = directory;
-    readFileList();
+    if (names)
+        showNames(std::move(*names));
+    else
+        readFileList();
 }
 
 void TFileListBox::readFileList() {
     if (!shown_)
         return;
-    browser::CurrentDirectory::reenter(directory_);
-
     // Everything is listed before the shown entries are touched, so a failure keeps them.
-    auto listed = browser::DirectoryContents::files(directory_, mask_);
+    showNames(readNames(directory_));
+}
+
+std::vector<Text> TFileListBox::readNames(const Text& directory) const {
+    browser::CurrentDirectory::reenter(directory);
+    auto listed = browser::DirectoryContents::files(directory, mask_);
     if (!listed)
         throw EInOutError(listed.error());
+    return std::move(*listed);
+}
+
+void TFileListBox::showNames(std::vector<Text> names) {
     setUpdatesEnabled(false);
-    names_->Show(std::move(*listed));
+    names_->Show(std::move(names));
     setUpdatesEnabled(true);
 
     recordedSelection_ = -1;

@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPointer>
 
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -67,9 +68,15 @@ public:
     // The directory list's side of its link: from now on directory changes go through it.
     void followDirectoryList(TDirectoryListBox* list);
 
+    // The directory list's side of its link: the names this list would show for a directory,
+    // read before anything changes (nothing once the list was never shown). Raises EInOutError
+    // when the directory cannot be listed.
+    std::optional<std::vector<platform::Text>> listingOf(const platform::Text& directory);
+
     // The directory list's side of its link: the directory it entered becomes this list's and
-    // the list is read again.
-    void takeDirectory(const platform::Text& directory);
+    // the list shows the names read for it, or is read again when none were.
+    void takeDirectory(const platform::Text& directory,
+                       std::optional<std::vector<platform::Text>> names = std::nullopt);
 
 signals:
     void Click();
@@ -85,6 +92,8 @@ protected:
 
 private:
     void readFileList();
+    std::vector<platform::Text> readNames(const platform::Text& directory) const;
+    void showNames(std::vector<platform::Text> names);
     void chosenByUser();
 
     platform::Text directory_;

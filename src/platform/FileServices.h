@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CurrentPlaces.h"
 #include "platform/DosError.h"
 #include "platform/Drive.h"
 #include "platform/HostPath.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +166,19 @@ public:
 
     // The current drive, lower case.
     virtual char currentDrive() = 0;
+
+    // The current drive and directories as they are now, asking no medium.
+    virtual std::unique_ptr<CurrentPlaces> currentPlaces() = 0;
+
+    // Makes the places taken by currentPlaces of these services current again, asking no
+    // medium, so it can neither fail nor wait. The process's working directory is left where it
+    // is (followCurrentDirectory takes it there), except by the waiting services, which have it
+    // follow behind the caller's back.
+    virtual void returnTo(const CurrentPlaces& places) = 0;
+
+    // Has the process's working directory follow the current directory of the current drive,
+    // changing nothing the services keep.
+    virtual std::expected<void, DosError> followCurrentDirectory() = 0;
 
     // The entries of a directory whose DOS names match the pattern ("*" any run, "?" any one
     // character, "*.*" every name; case ignored). "." and ".." are not listed; links that lead

@@ -1,5 +1,7 @@
 #include "platform/MediumJob.h"
 
+#include "platform/private/ServicesLock.h"
+
 namespace platform {
 
 MediumJob::MediumJob(std::function<void()> work) : work_(std::move(work)) {}
@@ -13,14 +15,28 @@ void MediumJob::Run() {
     } catch (...) {
         // The caller gets the failure its call has for a medium that does not answer.
     }
-    const std::lock_guard lock(mutex_);
-    if (abandoned_)
+    std::function<void()> undo;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!abandoned_) {
+            finished_ = true;
+            // Under the lock, so that a waiter who sees the job over knows the wake is done.
+            if (wake_)
+                wake_();
+            over_.notify_all();
+            return;
+        }
+        undo = std::move(undo_);
+    }
+    if (!undo)
         return;
-    finished_ = true;
-    // Under the lock, so that a waiter who sees the job over knows the wake is done.
-    if (wake_)
-        wake_();
-    over_.notify_all();
+    // The undo's own host calls are made, not parked as those of a call given up are.
+    ServicesLock::setAbandonedFlag(nullptr);
+    try {
+        undo();
+    } catch (...) {
+        // Nothing more can be let go.
+    }
 }
 
 bool MediumJob::Finished() const {
@@ -54,6 +70,11 @@ bool MediumJob::Abandon() {
     abandoned_ = true;
     wake_ = nullptr;
     return true;
+}
+
+void MediumJob::UndoIfGivenUp(std::function<void()> undo) {
+    const std::lock_guard lock(mutex_);
+    undo_ = std::move(undo);
 }
 
 } // namespace platform

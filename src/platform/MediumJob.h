@@ -38,6 +38,11 @@ public:
     // Gives the job up. False when it had finished already, so that its result stands.
     bool Abandon();
 
+    // Has undo run on the worker when the work comes back to its end after the job was given
+    // up (it answered just as the caller stopped waiting): what the work made for a caller who
+    // is gone, a new handle or a temporary, is let go there. Set before the job starts.
+    void UndoIfGivenUp(std::function<void()> undo);
+
     // Set once the job was given up; the worker's host calls look at it.
     const std::atomic<bool>& AbandonedFlag() const { return abandoned_; }
 
@@ -48,6 +53,7 @@ private:
     bool finished_ = false;
     std::atomic<bool> abandoned_{false};
     std::function<void()> wake_;
+    std::function<void()> undo_;
 };
 
 } // namespace platform

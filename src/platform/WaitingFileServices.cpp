@@ -34,7 +34,7 @@ void WaitingFileServices::install() {
 void WaitingFileServices::startWithin(std::chrono::milliseconds limit) {
     FileServices* services = &fileServicesSeam.get();
     auto job = std::make_shared<MediumJob>([services] { (void)services->currentDirectory(0); });
-    if (MediumWorkers::Start(job))
+    if (MediumWorkers::StartBehind(job))
         (void)job->BlockUntilFinishedFor(limit);
 }
 
@@ -45,6 +45,12 @@ bool WaitingFileServices::callsStuck() {
 template <class Result, class Call>
 WaitingFileServices::Outcome WaitingFileServices::wait(std::string_view path, Result& result,
                                                        Call call) {
+    return wait(path, result, std::move(call), [](Result&) {});
+}
+
+template <class Result, class Call, class Undo>
+WaitingFileServices::Outcome WaitingFileServices::wait(std::string_view path, Result& result,
+                                                       Call call, Undo undo) {
     // A call made from inside a job already holds the lock on its worker.
     if (MediumWorkers::OnWorker()) {
         result = call();
@@ -65,6 +71,10 @@ WaitingFileServices::Outcome WaitingFileServices::wait(std::string_view path, Re
     // The job owns its call and where its answer goes: given up, it may outlive this frame.
     auto answer = std::make_shared<std::optional<Result>>();
     auto job = std::make_shared<MediumJob>([answer, call]() mutable { answer->emplace(call()); });
+    job->UndoIfGivenUp([answer, undo]() mutable {
+        if (answer->has_value())
+            undo(**answer);
+    });
     if (!MediumWorkers::Start(job)) {
         // No thread to be had: the call is made here rather than not at all.
         const ServicesLock::Hold hold;
@@ -124,8 +134,15 @@ std::expected<std::uint16_t, DosError> WaitingFileServices::attributes(std::stri
 std::expected<FileHandle, DosError> WaitingFileServices::openForReading(std::string_view path,
                                                                         ShareMode share) {
     std::expected<FileHandle, DosError> result = notReady();
-    wait(path, result,
-         [this, path = Text(path), share] { return inner_.openForReading(path, share); });
+    // A handle made for a caller who gave up is closed, not kept for the rest of the run.
+    auto closeIfMade = [this](const std::expected<FileHandle, DosError>& made) {
+        if (made)
+            (void)inner_._lclose(*made);
+    };
+    wait(
+        path, result,
+        [this, path = Text(path), share] { return inner_.openForReading(path, share); },
+        closeIfMade);
     if (result)
         opened(*result, path);
     return result;
@@ -133,7 +150,12 @@ std::expected<FileHandle, DosError> WaitingFileServices::openForReading(std::str
 
 std::expected<FileHandle, DosError> WaitingFileServices::create(std::string_view path) {
     std::expected<FileHandle, DosError> result = notReady();
-    wait(path, result, [this, path = Text(path)] { return inner_.create(path); });
+    auto closeIfMade = [this](const std::expected<FileHandle, DosError>& made) {
+        if (made)
+            (void)inner_._lclose(*made);
+    };
+    wait(
+        path, result, [this, path = Text(path)] { return inner_.create(path); }, closeIfMade);
     if (result)
         opened(*result, path);
     return result;
@@ -142,8 +164,15 @@ std::expected<FileHandle, DosError> WaitingFileServices::create(std::string_view
 std::expected<FileHandle, DosError> WaitingFileServices::createReplacement(std::string_view path,
                                                                            std::int64_t length) {
     std::expected<FileHandle, DosError> result = notReady();
-    wait(path, result,
-         [this, path = Text(path), length] { return inner_.createReplacement(path, length); });
+    // The replacement's temporary goes with it.
+    auto closeIfMade = [this](const std::expected<FileHandle, DosError>& made) {
+        if (made)
+            (void)inner_.discardReplacement(*made);
+    };
+    wait(
+        path, result,
+        [this, path = Text(path), length] { return inner_.createReplacement(path, length); },
+        closeIfMade);
     if (result)
         opened(*result, path);
     return result;
@@ -246,7 +275,7 @@ void WaitingFileServices::releaseBehind(FileHandle handle, Release release) {
         else
             (void)inner_.discardReplacement(handle);
     });
-    if (!MediumWorkers::Start(job)) {
+    if (!MediumWorkers::StartBehind(job)) {
         const ServicesLock::Hold hold;
         job->Run();
     }
@@ -344,6 +373,37 @@ std::expected<Text, DosError> WaitingFileServices::currentDirectory(char drive) 
 char WaitingFileServices::currentDrive() {
     const ServicesLock::Hold hold;
     return inner_.currentDrive();
+}
+
+std::unique_ptr<CurrentPlaces> WaitingFileServices::currentPlaces() {
+    const ServicesLock::Hold hold;
+    return inner_.currentPlaces();
+}
+
+void WaitingFileServices::returnTo(const CurrentPlaces& places) {
+    {
+        // Even after a Cancel: what is current must be what the window shows.
+        const ServicesLock::Hold hold;
+        inner_.returnTo(places);
+    }
+    // Where nothing waits on media, the working directory follows as a plain call would.
+    if (MediumWorkers::OnWorker() || mediumWaiterSeam.get().Course() == WaitCourse::InPlace) {
+        const ServicesLock::Hold hold;
+        (void)inner_.followCurrentDirectory();
+        return;
+    }
+    // The job looks up the current directory when it runs, so a later change is not undone.
+    auto job = std::make_shared<MediumJob>([this] { (void)inner_.followCurrentDirectory(); });
+    if (!MediumWorkers::StartBehind(job)) {
+        const ServicesLock::Hold hold;
+        job->Run();
+    }
+}
+
+std::expected<void, DosError> WaitingFileServices::followCurrentDirectory() {
+    std::expected<void, DosError> result = notReady();
+    wait(pathOfDrive(currentDrive()), result, [this] { return inner_.followCurrentDirectory(); });
+    return result;
 }
 
 std::expected<std::vector<DirectoryEntry>, DosError>

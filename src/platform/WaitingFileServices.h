@@ -31,7 +31,8 @@ public:
     // Where the program starts, before its window is made: has the services find their start
     // directory (which reads the folders above it) on a worker, waiting for it at most limit.
     // A medium that does not answer by then leaves the start drive's root current meanwhile, and
-    // the window comes up all the same.
+    // the window comes up all the same; the search, which nobody waits for after, counts as a
+    // stuck call until it comes back, so the program can end under it.
     static void startWithin(std::chrono::milliseconds limit);
 
     // True while a call given up is still inside the host; the program then ends without
@@ -73,6 +74,11 @@ public:
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
     std::expected<Text, DosError> currentDirectory(char drive) override;
     char currentDrive() override;
+    std::unique_ptr<CurrentPlaces> currentPlaces() override;
+    // Puts the places back at once; the process's working directory follows on a worker that
+    // nobody waits for, so a medium that does not answer holds up nothing.
+    void returnTo(const CurrentPlaces& places) override;
+    std::expected<void, DosError> followCurrentDirectory() override;
     std::expected<std::vector<DirectoryEntry>, DosError>
     listDirectory(std::string_view directory, std::string_view pattern) override;
     std::expected<std::vector<DirectoryEntry>, DosError>
@@ -88,9 +94,12 @@ private:
     enum class Outcome { Answered, GivenUp, Refused };
     enum class Release { Close, Discard };
 
-    // Runs call as the waiter says; result holds its value when it answered.
+    // Runs call as the waiter says; result holds its value when it answered. A call that comes
+    // back after all once it was given up has undo run on its result, on the worker.
     template <class Result, class Call>
     static Outcome wait(std::string_view path, Result& result, Call call);
+    template <class Result, class Call, class Undo>
+    static Outcome wait(std::string_view path, Result& result, Call call, Undo undo);
 
     // The path a call on an open handle waits for, as the box names it.
     Text pathOf(FileHandle handle);

@@ -38,11 +38,13 @@ bool isInput(QEvent::Type type) {
 
 } // namespace
 
-InputBarrier::InputBarrier() {
+InputBarrier::InputBarrier() : outer_(innermost_) {
+    innermost_ = this;
     qApp->installEventFilter(this);
 }
 
 InputBarrier::~InputBarrier() {
+    innermost_ = outer_;
     if (qApp != nullptr)
         qApp->removeEventFilter(this);
 }
@@ -52,7 +54,7 @@ void InputBarrier::LetThrough(QWidget* window) {
 }
 
 bool InputBarrier::eventFilter(QObject* watched, QEvent* event) {
-    if (!isInput(event->type()))
+    if (!isInput(event->type()) || innermost_ != this)
         return false;
     if (open_ != nullptr) {
         if (auto* widget = qobject_cast<QWidget*>(watched);

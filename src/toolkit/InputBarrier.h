@@ -9,7 +9,9 @@ class QWidget;
 // reaches the program's windows, except the one window it lets through (the box of the work in
 // hand, once there is one): such input is dropped, as a modal box drops it. Everything else is
 // served as ever, the window manager's close among them, which a box that blocks the window
-// would not let through (see CloseRequests). Only the window's thread uses it.
+// would not let through (see CloseRequests). Barriers nest (a wait during another one): the
+// innermost decides alone, so the box of the inner wait takes its input, and the outer barrier
+// holds again once the inner one is gone. Only the window's thread uses it.
 class InputBarrier : public QObject {
 public:
     InputBarrier();
@@ -24,4 +26,6 @@ public:
 
 private:
     QPointer<QWidget> open_;
+    InputBarrier* outer_;
+    static inline InputBarrier* innermost_ = nullptr;
 };

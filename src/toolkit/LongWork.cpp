@@ -3,58 +3,55 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include <atomic>
-#include <vector>
+LongWork& LongWork::Instance() {
+    static LongWork work;
+    return work;
+}
 
-namespace {
-
-bool waiting = false;
-std::atomic<bool> stopAsked{false};
-bool closing = false;
-std::vector<std::function<void()>> afterwards;
-
-} // namespace
-
-LongWork::Waiting::Waiting() {
-    waiting = true;
-    stopAsked = false;
+LongWork::Waiting::Waiting() : work_(LongWork::Instance()), outer_(work_.innermost_) {
+    work_.innermost_ = this;
 }
 
 LongWork::Waiting::~Waiting() {
-    waiting = false;
-    stopAsked = false;
+    work_.innermost_ = outer_;
+    if (outer_ != nullptr)
+        return;
     std::vector<std::function<void()>> due;
-    due.swap(afterwards);
+    due.swap(work_.afterwards_);
     for (auto& then : due) {
         if (QCoreApplication* application = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 application,
                 [then = std::move(then)] {
                     then();
-                    closing = false;
+                    Instance().closing_ = false;
                 },
                 Qt::QueuedConnection);
     }
 }
 
 bool LongWork::Running() {
-    return waiting;
+    return Instance().innermost_ != nullptr;
 }
 
 void LongWork::Stop() {
-    stopAsked = true;
+    if (Waiting* innermost = Instance().innermost_)
+        innermost->stopAsked_ = true;
 }
 
 bool LongWork::StopAsked() {
-    return stopAsked;
+    const Waiting* innermost = Instance().innermost_;
+    return innermost != nullptr && innermost->stopAsked_;
 }
 
 void LongWork::StopThen(std::function<void()> then) {
-    Stop();
-    closing = true;
-    afterwards.push_back(std::move(then));
+    LongWork& work = Instance();
+    for (Waiting* wait = work.innermost_; wait != nullptr; wait = wait->outer_)
+        wait->stopAsked_ = true;
+    work.closing_ = true;
+    work.afterwards_.push_back(std::move(then));
 }
 
 bool LongWork::Closing() {
-    return closing;
+    return Instance().closing_;
 }

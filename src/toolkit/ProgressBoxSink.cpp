@@ -37,7 +37,7 @@ ProgressCourse ProgressBoxSink::Advance(std::int64_t done) {
     // Asked on after it was told to stop: a copy written in place that can no longer stop.
     if (report_.stopTold)
         report_.goesOnToItsEnd = true;
-    report_.stopTold = LongWork::StopAsked();
+    report_.stopTold = waiting_ != nullptr && waiting_->StopAsked();
     return report_.stopTold ? ProgressCourse::Stop : ProgressCourse::GoOn;
 }
 
@@ -58,6 +58,10 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
         return;
     }
     const LongWork::Waiting waiting;
+    {
+        const std::lock_guard lock(mutex_);
+        waiting_ = &waiting;
+    }
     // The window manager's close of the main window would be dropped while the box blocks it.
     const CloseRequests closeRequests;
     // Input to the windows is dropped from the first moment, but a close is acted on at once.
@@ -99,9 +103,11 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
     completion.WhenFinished([dispatcher] { dispatcher->wakeUp(); });
     while (!completion.Finished()) {
         // A window closed before the box came stops the copy at once, with no box to come.
-        if (LongWork::StopAsked() && box == nullptr)
+        if (waiting.StopAsked() && box == nullptr)
             refresh.stop();
         loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     box_ = nullptr;
+    const std::lock_guard lock(mutex_);
+    waiting_ = nullptr;
 }

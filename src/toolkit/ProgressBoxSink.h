@@ -2,6 +2,7 @@
 
 #include "core/ProgressSink.h"
 #include "platform/Text.h"
+#include "toolkit/LongWork.h"
 
 #include <chrono>
 #include <mutex>
@@ -58,5 +59,8 @@ private:
 
     mutable std::mutex mutex_;
     Report report_;
+    // The window's thread's wait for the copy while it lasts; the copy's thread asks it whether
+    // to stop (under mutex_).
+    const LongWork::Waiting* waiting_ = nullptr;
     ProgressBox* box_ = nullptr;
 };

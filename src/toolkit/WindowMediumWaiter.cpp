@@ -87,7 +87,7 @@ platform::WaitEnd WindowMediumWaiter::Await(platform::MediumJob& job, std::strin
         showing.start();
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         job.WhenFinished([dispatcher] { dispatcher->wakeUp(); });
-        while (!job.Finished() && !LongWork::StopAsked())
+        while (!job.Finished() && !waiting.StopAsked())
             loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // A job that answered as the user gave up keeps its answer.
         givenUp = !job.Finished() && job.Abandon();

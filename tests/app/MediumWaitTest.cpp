@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -298,6 +299,100 @@ TEST_F(MediumWaitWindowTest, ClosingTheWindowDuringAWaitClosesItWithNoFailureSho
         EXPECT_FALSE(window->isVisible());
         // Nothing waits any more: a call now is made as ever.
         EXPECT_TRUE(services.listDirectory("D:\\", "*.*"));
+    }
+}
+
+// The share's root and its folder SUB both hold a NOTE.TXT, so that a read by the plain name
+// tells which folder the program acts on.
+class WayBackTest : public MediumWaitWindowTest {
+protected:
+    WayBackTest() {
+        share.addFile("NOTE.TXT", "root note");
+        share.addFile("SUB/NOTE.TXT", "sub note");
+    }
+
+    // Runs handler with only the nth host call of the medium held and Cancel pressed in the box;
+    // false when the handler made fewer calls than that, so none was held.
+    bool cancelAtCall(int nth, const std::function<void()>& handler) {
+        QTimer poll;
+        poll.setInterval(5);
+        bool held = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (held || !medium.holdsACall())
+                return;
+            held = true;
+            cancelInTheBox();
+        });
+        medium.holdOnly(nth);
+        poll.start();
+        FailureDisplay::Run(handler);
+        poll.stop();
+        medium.release();
+        QCoreApplication::processEvents();
+        return held;
+    }
+
+    // Blocks until every call given up has been parked and nothing let go behind the window's
+    // back is still in the host.
+    static bool settled() {
+        return QTest::qWaitFor([] {
+            return platform::MediumWorkers::Stuck() == platform::ServicesLock::parkedThreads();
+        });
+    }
+
+    std::string workingDirectory() const {
+        char buffer[PATH_MAX];
+        return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+    }
+};
+
+TEST_F(WayBackTest, CancelAtAnyCallLeavesTheOldFolderShownAndCurrent) {
+    struct Row {
+        const char* name;
+        std::function<void(TForm1&)> handler;
+    };
+    const Row rows[] = {
+        {"opening a folder of the list",
+         [](TForm1& w) {
+             const auto& items = w.DirectoryListBox1->Items();
+             const auto sub = std::find(items.begin(), items.end(), Text("sub"));
+             ASSERT_NE(sub, items.end());
+             w.DirectoryListBox1->setCurrentRow(static_cast<int>(sub - items.begin()));
+             w.DirectoryListBox1->OpenHighlighted();
+         }},
+        {"choosing another drive", [](TForm1& w) { w.DirectoryListBox1->SetDrive('e'); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int nth = 1;
+        for (;; ++nth) {
+            SCOPED_TRACE("held at host call " + std::to_string(nth));
+            ASSERT_TRUE(services.setCurrentDirectory("D:\\"));
+            SetUp();
+            if (HasFatalFailure())
+                return;
+            const Shown before = shown();
+            const bool held = cancelAtCall(nth, [&] { row.handler(*window); });
+            ASSERT_TRUE(settled());
+            if (!held) {
+                // Every call of the operation was held once; it went through this time.
+                EXPECT_NE(shown().directory, before.directory);
+                window.reset();
+                break;
+            }
+            EXPECT_EQ(shown(), before);
+            EXPECT_EQ(services.currentDrive(), 'd');
+            EXPECT_EQ(services.currentDirectory('d').value_or(Text()), "D:\\");
+            EXPECT_EQ(workingDirectory(), share.root());
+            // What the program acts on is what it shows: the plain name is the root's file.
+            recorder.Clear();
+            window->Edit1->SetText("note.txt");
+            FailureDisplay::Run([&] { window->readClick(nullptr); });
+            EXPECT_TRUE(recorder.Texts().empty());
+            EXPECT_EQ(window->Memo1->Text(), "root note");
+            window.reset();
+        }
+        EXPECT_GT(nth, 3) << "the operation made too few calls to be held at each";
     }
 }
 

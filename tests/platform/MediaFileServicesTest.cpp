@@ -6,6 +6,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/ShellLauncher.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DosNames.h"
 #include "platform/private/DriveTable.h"
 #include "platform/private/LeftoverSweep.h"
 #include "support/FileTree.h"
@@ -390,6 +391,48 @@ TEST_P(MediaOperation, AfterAKilledCopyTheNextSaveAndCopyOfTheNameWork) {
     platform::LeftoverSweep::waitUntilSwept();
     const Files left = treeOf(volume->folder());
     EXPECT_EQ(left.size(), 1u) << describe(left);
+}
+
+// The start directory in a folder that has stood still for an hour, whose neighbour another
+// program then renames to the start directory's alias, which that directory then gives up: each
+// name the listing shows leads to its own folder. exfat-fuse leaves a folder's times as they were
+// when an entry in it is renamed.
+TEST_P(MediaOperation, AfterARenameBesideTheStartDirectoryEachListedNameLeadsToItsFolder) {
+    fs::create_directory(volume->path("Long Folder B"));
+    fs::create_directory(volume->path("Other"));
+    volume->write("Long Folder B/IN.TXT", "B");
+    volume->write("Other/IN.TXT", "A");
+    const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, volume->folder().c_str(), hourAgo, 0), 0);
+    const std::string root = std::getenv("VEKO74_MEDIA_ROOT");
+    platform::DosFileSystem started{
+        platform::DriveTable(std::vector<platform::Drive>{
+            {'d', platform::DriveKind::Removable, HostPath(root), {}, {}},
+        }),
+        HostPath(volume->path("Long Folder B"))};
+    ASSERT_TRUE(started.currentDirectory(0));
+
+    const std::string alias = platform::DosNames::alias(HostPath("Long Folder B"));
+    ASSERT_EQ(::rename(volume->path("Other").c_str(), volume->path(alias).c_str()), 0);
+
+    auto listing = started.listDirectory(folder, "*.*");
+    ASSERT_TRUE(listing);
+    std::vector<std::string> read;
+    for (const auto& entry : *listing) {
+        if (entry.name == "IN.TXT")
+            continue;
+        std::string bytes = "(not opened)";
+        if (auto handle = started.openForReading(folder + "\\" + entry.name + "\\IN.TXT",
+                                                 platform::ShareMode::DenyNone)) {
+            bytes.assign(8, '\0');
+            auto count = started._hread(*handle, bytes.data(), 8);
+            (void)started._lclose(*handle);
+            bytes.resize(count ? static_cast<std::size_t>(*count) : 0);
+        }
+        read.push_back(bytes);
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (std::vector<std::string>{"A", "B"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Media, MediaOperation, testing::Values(ScratchVolume::mediumKind()),

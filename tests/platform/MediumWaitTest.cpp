@@ -2,6 +2,8 @@
 // fails as a drive that is not ready, and nothing of it happens later.
 #include "platform/MediumWaiter.h"
 #include "platform/WaitingFileServices.h"
+#include "platform/private/LeftoverSweep.h"
+#include "platform/private/MediumWorkers.h"
 #include "platform/private/ServicesLock.h"
 #include "support/FileTree.h"
 #include "support/HeldMedium.h"
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -282,6 +285,92 @@ TEST_F(MediumWaitTest, TheFirstSaveHeldAtAnyHostCallHoldsUpNoSaveMadeMeanwhile) 
             ended, "");
     }
     EXPECT_EQ(code, NotHeld) << "a save made no end of host calls";
+}
+
+// The descriptors the process holds now.
+int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// The descriptors open at the entry of each host call of a worker, in order.
+std::vector<int> descriptorsAtCalls;
+void noteDescriptors() {
+    if (platform::MediumWorkers::OnWorker())
+        descriptorsAtCalls.push_back(openDescriptors());
+}
+
+// A call that opens a file, given up just as the host call making its descriptor answers: the
+// descriptor is closed, nothing is left beside the file, and the file is not held.
+TEST_F(MediumWaitTest, AnOpenGivenUpAsItsDescriptorIsMadeKeepsNothingOpenOrMade) {
+    const struct {
+        const char* name;
+        std::function<std::expected<platform::FileHandle, DosError>(platform::FileServices&)> open;
+    } rows[] = {
+        {"open for reading",
+         [](auto& s) { return s.openForReading("D:\\MEMO.TXT", platform::ShareMode::DenyWrite); }},
+        {"replacement", [](auto& s) { return s.createReplacement("D:\\SUB\\A.TXT", 3); }},
+    };
+    const Tree before = treeOf(tree.root());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A run finds the host call after which one more descriptor is open; the second one,
+        // as what the first looked up is known by then, as it is for the run that is held.
+        for (int run = 0; run < 2; ++run) {
+            platform::LeftoverSweep::waitUntilSwept();
+            descriptorsAtCalls.clear();
+            platform::ServicesLock::setBeforeHostCall(&noteDescriptors);
+            auto opened = row.open(services);
+            platform::ServicesLock::setBeforeHostCall(nullptr);
+            ASSERT_TRUE(opened);
+            descriptorsAtCalls.push_back(openDescriptors());
+            ASSERT_TRUE(row.name == std::string("open for reading")
+                            ? services._lclose(*opened)
+                            : services.discardReplacement(*opened));
+        }
+        int making = 0;
+        while (making + 1 < static_cast<int>(descriptorsAtCalls.size()) &&
+               descriptorsAtCalls[making + 1] <= descriptorsAtCalls[making])
+            ++making;
+        ASSERT_LT(making + 1, static_cast<int>(descriptorsAtCalls.size()));
+
+        HeldMedium heldAgain;
+        platform::LeftoverSweep::waitUntilSwept();
+        const int descriptors = openDescriptors();
+        const int parked = platform::ServicesLock::parkedThreads();
+        heldAgain.holdOnly(making + 1);
+        waiter.toGiveUp = 1;
+        const auto givenUp = row.open(services);
+        ASSERT_FALSE(givenUp);
+        EXPECT_EQ(givenUp.error(), DosError::InvalidDrive);
+        EXPECT_EQ(waiter.toGiveUp, 0);
+        heldAgain.release();
+        ASSERT_TRUE(awaitParked(parked));
+        platform::LeftoverSweep::waitUntilSwept();
+        EXPECT_EQ(openDescriptors(), descriptors);
+        EXPECT_EQ(treeOf(tree.root()), before) << describe(treeOf(tree.root()));
+        // The file is not held: a save that a read's lock would refuse goes through.
+        EXPECT_TRUE(services.replaceContents("D:\\MEMO.TXT", "old memo"));
+    }
+}
+
+TEST_F(MediumWaitTest, TheStartsSearchCountsAsStuckUntilItComesBack) {
+    // Started in a folder below the root, the services read the folders above it first.
+    platform::DosFileSystem started{drivesFor(tree), platform::HostPath(tree.root() + "/SUB")};
+    platform::SeamGuard<platform::FileServices> inForce{platform::fileServicesSeam, started};
+    const int stuck = platform::MediumWorkers::Stuck();
+    medium.hold();
+    platform::WaitingFileServices::startWithin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(medium.awaitHeldCall());
+    EXPECT_EQ(platform::MediumWorkers::Stuck(), stuck + 1);
+    EXPECT_TRUE(platform::WaitingFileServices::callsStuck());
+    medium.release();
+    for (int i = 0; i < 10000 && platform::MediumWorkers::Stuck() != stuck; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(platform::MediumWorkers::Stuck(), stuck);
+    EXPECT_EQ(started.currentDirectory(0).value_or("?"), "D:\\SUB");
 }
 
 } // namespace

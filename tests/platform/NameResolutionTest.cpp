@@ -358,9 +358,10 @@ struct SettledFolder {
         setModifiedBack();
     }
 
-    // The folder's time of last change, an hour back, as a folder no one has touched of late.
+    // The folder's time of last change, an hour back, as a folder no one has touched of late,
+    // to a fraction of a second, as a medium that keeps fractions stamps it.
     void setModifiedBack() {
-        timespec times[2]{{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+        timespec times[2]{{0, UTIME_OMIT}, {::time(nullptr) - 3600, 250'000'000}};
         EXPECT_EQ(::utimensat(AT_FDCWD, tree.root().c_str(), times, 0), 0);
     }
 

@@ -461,3 +461,51 @@ TEST_F(Replacement, AnotherUsersFileIsWrittenAsTheHostLetsThisUserWriteIt) {
     EXPECT_EQ(tree.names("own"), (std::vector<std::string>{"notmine.txt", "team.txt"}));
     EXPECT_EQ(tree.names("sticky"), (std::vector<std::string>{"mine.txt", "shared.txt"}));
 }
+
+// Where the file beside has a name while it is written (FUSE media, network shares), it is open
+// to no one but this user until it has the group it is given: a member of the group it was made
+// in who opened it meanwhile would keep the descriptor, and so a way into the saved file, after
+// it took the old file's place. A file of this user's own group may get its mode at once.
+TEST_F(Replacement, AFileBesideOpensToTheGroupOnlyOnceItIsTheGroupsFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of a group it is not in; root's lane runs this";
+    constexpr uid_t Owner = 65534;
+    constexpr gid_t Team = 54321;
+    const PlayedMedium played({.unnamedFiles = EOPNOTSUPP});
+    const mode_t mask = ::umask(022);
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        mode_t besideWhileWritten;
+    } rows[] = {
+        {"another user's file of another group", Owner, Team, 0664, 0600},
+        {"this user's file of another group", 0, Team, 0660, 0600},
+        {"another user's file of this user's group", Owner, 0, 0644, 0644},
+        {"this user's own file", 0, 0, 0644, 0644},
+        {"another user's set-group-ID program of another group", Owner, Team, 02755, 0700},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tree.addFile("team.txt", "old");
+        ASSERT_EQ(::chown(tree.path("team.txt").c_str(), row.owner, row.group), 0);
+        ASSERT_EQ(::chmod(tree.path("team.txt").c_str(), row.mode), 0);
+        const platform::FileHandle handle = writeReplacement("D:\\TEAM.TXT", "new bytes");
+        std::vector<std::string> beside;
+        for (const std::string& name : tree.names())
+            if (name != "team.txt")
+                beside.push_back(name);
+        ASSERT_EQ(beside.size(), 1u);
+        EXPECT_EQ(modeOf(tree.path(beside.front())), row.besideWhileWritten);
+        ASSERT_EQ(codeOf(dos._lclose(handle)), 0);
+        EXPECT_EQ(tree.read("team.txt"), "new bytes");
+        struct stat saved {};
+        ASSERT_EQ(::stat(tree.path("team.txt").c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_mode & 07777, row.mode);
+        EXPECT_EQ(saved.st_uid, row.owner);
+        EXPECT_EQ(saved.st_gid, row.group);
+        EXPECT_EQ(tree.names(), std::vector<std::string>{"team.txt"});
+    }
+    ::umask(mask);
+}

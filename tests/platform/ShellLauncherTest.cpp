@@ -370,6 +370,14 @@ public:
         return std::unexpected(DosError::InvalidDrive);
     }
     char currentDrive() override { return 'c'; }
+    std::unique_ptr<platform::CurrentPlaces> currentPlaces() override {
+        struct None : platform::CurrentPlaces {};
+        return std::make_unique<None>();
+    }
+    void returnTo(const platform::CurrentPlaces&) override {}
+    std::expected<void, DosError> followCurrentDirectory() override {
+        return std::unexpected(DosError::PathNotFound);
+    }
     std::expected<std::vector<platform::DirectoryEntry>, DosError>
     listDirectory(std::string_view, std::string_view) override {
         return std::unexpected(DosError::PathNotFound);

@@ -75,6 +75,13 @@ public:
         return inner_.currentDirectory(drive);
     }
     char currentDrive() override { return inner_.currentDrive(); }
+    std::unique_ptr<platform::CurrentPlaces> currentPlaces() override {
+        return inner_.currentPlaces();
+    }
+    void returnTo(const platform::CurrentPlaces& places) override { inner_.returnTo(places); }
+    std::expected<void, platform::DosError> followCurrentDirectory() override {
+        return inner_.followCurrentDirectory();
+    }
     std::expected<std::vector<platform::DirectoryEntry>, platform::DosError>
     listDirectory(std::string_view directory, std::string_view pattern) override {
         return inner_.listDirectory(directory, pattern);

@@ -394,6 +394,18 @@ char DosFileSystem::currentDrive() {
     return resolver_.currentDrive();
 }
 
+std::unique_ptr<CurrentPlaces> DosFileSystem::currentPlaces() {
+    return resolver_.currentPlaces();
+}
+
+void DosFileSystem::returnTo(const CurrentPlaces& places) {
+    resolver_.returnTo(places);
+}
+
+std::expected<void, DosError> DosFileSystem::followCurrentDirectory() {
+    return resolver_.followCurrentDirectory();
+}
+
 bool DosFileSystem::isSameFile(std::string_view a, std::string_view b) {
     // The second name first: it is the one most often missing (a backup not made yet), and
     // then the first need not be looked up on the medium at all.

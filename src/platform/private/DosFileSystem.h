@@ -56,6 +56,9 @@ public:
     std::expected<void, DosError> setCurrentDirectory(std::string_view path) override;
     std::expected<Text, DosError> currentDirectory(char drive = 0) override;
     char currentDrive() override;
+    std::unique_ptr<CurrentPlaces> currentPlaces() override;
+    void returnTo(const CurrentPlaces& places) override;
+    std::expected<void, DosError> followCurrentDirectory() override;
     std::expected<std::vector<DirectoryEntry>, DosError>
     listDirectory(std::string_view directory, std::string_view pattern) override;
     std::expected<std::vector<DirectoryEntry>, DosError>

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -88,6 +89,13 @@ HostResult<UniqueFd> descriptor(int fd) {
     return UniqueFd(fd);
 }
 
+// The descriptor a host call made, closed should its thread be parked as the call comes back.
+HostResult<UniqueFd> made(ServicesLock::InHost& inHost, int fd) {
+    if (fd >= 0)
+        inHost.undoIfParked([fd] { ::close(fd); });
+    return descriptor(fd);
+}
+
 // One write, made again where a signal interrupted it before it wrote anything.
 HostResult<std::size_t> writeOnce(int fd, const void* bytes, std::size_t count) {
     const ServicesLock::InHost inHost;
@@ -120,18 +128,18 @@ bool HostCalls::keptNotByMedium(int error) {
 }
 
 HostResult<UniqueFd> HostCalls::open(const char* path, int flags, mode_t mode) {
-    const ServicesLock::InHost inHost;
-    return descriptor(::open(path, flags, mode));
+    ServicesLock::InHost inHost;
+    return made(inHost, ::open(path, flags, mode));
 }
 
 HostResult<UniqueFd> HostCalls::openat(int folder, const char* path, int flags, mode_t mode) {
-    const ServicesLock::InHost inHost;
-    return descriptor(::openat(folder, path, flags, mode));
+    ServicesLock::InHost inHost;
+    return made(inHost, ::openat(folder, path, flags, mode));
 }
 
 HostResult<UniqueFd> HostCalls::openUnnamed(const char* folder, int flags, mode_t mode) {
-    const ServicesLock::InHost inHost;
-    return descriptor(medium().openUnnamed(folder, flags, mode));
+    ServicesLock::InHost inHost;
+    return made(inHost, medium().openUnnamed(folder, flags, mode));
 }
 
 HostResult<UniqueFd> HostCalls::makeUnique(std::string& pattern, int flags, mode_t mode) {
@@ -140,7 +148,8 @@ HostResult<UniqueFd> HostCalls::makeUnique(std::string& pattern, int flags, mode
     static constexpr std::size_t Unique = 6;
     if (pattern.size() < Unique || !pattern.ends_with("XXXXXX"))
         return std::unexpected(EINVAL);
-    const ServicesLock::InHost inHost;
+    // A temporary named so is left to the sweep, which knows the program's names.
+    ServicesLock::InHost inHost;
     static std::mutex drawing;
     static std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -151,7 +160,7 @@ HostResult<UniqueFd> HostCalls::makeUnique(std::string& pattern, int flags, mode
         }
         const int fd = medium().createNew(pattern.c_str(), flags | O_RDWR, mode);
         if (fd >= 0)
-            return UniqueFd(fd);
+            return made(inHost, fd);
         if (errno != EEXIST)
             return lastError();
     }
@@ -487,9 +496,48 @@ HostResult<HostPath> HostCalls::getcwd() {
     return HostPath(current.get());
 }
 
+namespace {
+
+// The working directory the latest change asked for, in the order the changes were asked for
+// (under the services' lock), which is not always the order in which the host made them.
+std::mutex& wantedMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::string& wanted() {
+    static auto* path = new std::string;
+    return *path;
+}
+
+std::string wantedNow() {
+    const std::lock_guard lock(wantedMutex());
+    return wanted();
+}
+
+} // namespace
+
 HostResult<> HostCalls::chdir(const char* path) {
     const ServicesLock::InHost inHost;
     return outcome(::chdir(path));
+}
+
+HostResult<> HostCalls::changeWorkingDirectory(const char* path) {
+    {
+        const std::lock_guard lock(wantedMutex());
+        wanted() = path;
+    }
+    ServicesLock::InHost inHost;
+    if (::chdir(path) != 0)
+        return lastError();
+    // A change given up that the host made after all, after a later one: the later one is made
+    // again. Another change made meanwhile is seen on the next turn.
+    inHost.undoIfParked([own = std::string(path)] {
+        for (std::string latest = wantedNow(), tried = own; latest != tried;
+             tried = latest, latest = wantedNow())
+            if (::chdir(latest.c_str()) != 0)
+                return;
+    });
+    return {};
 }
 
 const char* HostCalls::getenv(const char* name) {

@@ -166,6 +166,10 @@ public:
     static HostResult<rlimit> getrlimit(int resource);
     static HostResult<HostPath> getcwd();
     static HostResult<> chdir(const char* path);
+    // chdir as the file services make it, under their lock: should the calling thread be
+    // parked as it comes back (its call given up), the latest change asked for since is made
+    // again, so a late answer does not leave the process elsewhere. Not for a forked child.
+    static HostResult<> changeWorkingDirectory(const char* path);
     // getenv: the variable's value, or null where it is not set.
     static const char* getenv(const char* name);
     static std::time_t time();

@@ -74,6 +74,18 @@ bool MediumWorkers::Start(std::shared_ptr<MediumJob> job) {
     return true;
 }
 
+bool MediumWorkers::StartBehind(std::shared_ptr<MediumJob> job) {
+    ++stuck;
+    auto behind = std::make_shared<MediumJob>([job] {
+        job->Run();
+        --stuck;
+    });
+    if (Start(std::move(behind)))
+        return true;
+    --stuck;
+    return false;
+}
+
 bool MediumWorkers::OnWorker() {
     return onWorker;
 }

@@ -18,8 +18,15 @@ public:
     // True on a worker's thread (a call made from inside a job runs in place).
     static bool OnWorker();
 
-    // The number of jobs given up that have not come back from the host yet.
+    // The number of jobs given up, and of jobs nobody waits for, that have not come back from
+    // the host yet.
     static int Stuck();
+
+    // Hands over a job that nobody waits for (a handle let go behind the caller's back, the
+    // working directory following, the start): it counts among the stuck ones until it comes
+    // back, so that the program may end under it without waiting. False when no thread can be
+    // had.
+    static bool StartBehind(std::shared_ptr<MediumJob> job);
 
     // Counts a job given up while it ran.
     static void NoteAbandoned();

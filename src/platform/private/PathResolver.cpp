@@ -52,9 +52,10 @@ HostPath caseTurned(const HostPath& name) {
 // How long a folder must have stood unchanged before its listing is kept: longer than a tick of
 // the clock that stamps its times, so that a later change cannot leave its time as it was. A
 // medium that keeps fractions of a second stamps them from the kernel's clock, whose tick is a
-// few milliseconds; one that keeps whole seconds (FAT, shares) ticks once in two at worst.
-constexpr std::int64_t SettledFine = 50'000'000;        // nanoseconds
-constexpr std::int64_t SettledCoarse = 3'000'000'000LL; // nanoseconds
+// few milliseconds. One that keeps whole seconds is listed each time: exfat-fuse leaves a
+// folder's times as they were when an entry in it is renamed, and a share stamps them by a
+// clock of its own.
+constexpr std::int64_t Settled = 50'000'000; // nanoseconds
 
 std::int64_t nanosecondsOf(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000LL + time.tv_nsec;
@@ -70,8 +71,8 @@ std::optional<PathResolver::FolderLook> PathResolver::lookBeforeListing(const Ho
     const auto status = HostCalls::stat(directory.c_str());
     if (!status)
         return std::nullopt;
-    const std::int64_t settled = status->st_mtim.tv_nsec != 0 ? SettledFine : SettledCoarse;
-    if (nanosecondsOf(HostCalls::wallClock()) - nanosecondsOf(status->st_mtim) < settled)
+    if (status->st_mtim.tv_nsec == 0 ||
+        nanosecondsOf(HostCalls::wallClock()) - nanosecondsOf(status->st_mtim) < Settled)
         return std::nullopt;
     return FolderLook{status->st_dev,   status->st_ino,  status->st_size,
                       status->st_nlink, status->st_mtim, status->st_ctim};
@@ -363,7 +364,8 @@ std::expected<void, DosError> PathResolver::setCurrentDirectory(std::string_view
         VEKO74_TRY(PosixError::translated(HostCalls::stat(host.c_str()), MissingEntry::Path));
     if (!S_ISDIR(status.st_mode))
         return std::unexpected(DosError::PathNotFound);
-    VEKO74_TRY(PosixError::translated(HostCalls::chdir(host.c_str()), MissingEntry::Path));
+    VEKO74_TRY(PosixError::translated(HostCalls::changeWorkingDirectory(host.c_str()),
+                                      MissingEntry::Path));
     const char drive = letter != 0 ? letter : currentDrive_;
     DriveState& state = stateOf(drive);
     // The looks of the folders kept are those of the names the new walk shares with the old.
@@ -398,6 +400,49 @@ std::expected<Text, DosError> PathResolver::currentDirectory(char drive) {
 char PathResolver::currentDrive() {
     start();
     return currentDrive_;
+}
+
+// Each drive's way to its current directory, with the looks of the folders whose listings named
+// it, which hold only beside that way.
+struct PathResolver::Kept : CurrentPlaces {
+    char drive = 'c';
+    std::array<std::vector<Component>, 26> current;
+    std::array<std::vector<std::optional<FolderLook>>, 26> currentListedIn;
+};
+
+std::unique_ptr<CurrentPlaces> PathResolver::currentPlaces() {
+    start();
+    auto kept = std::make_unique<Kept>();
+    kept->drive = currentDrive_;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        kept->current[i] = states_[i].current;
+        kept->currentListedIn[i] = states_[i].currentListedIn;
+    }
+    return kept;
+}
+
+void PathResolver::returnTo(const CurrentPlaces& places) {
+    // Places another resolver kept mean nothing here.
+    const auto* kept = dynamic_cast<const Kept*>(&places);
+    if (kept == nullptr)
+        return;
+    currentDrive_ = kept->drive;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        states_[i].current = kept->current[i];
+        states_[i].currentListedIn = kept->currentListedIn[i];
+    }
+}
+
+std::expected<void, DosError> PathResolver::followCurrentDirectory() {
+    start();
+    const Drive* drive = table_.find(currentDrive_);
+    if (!drive)
+        return std::unexpected(DosError::InvalidDrive);
+    HostPath host(drive->hostRoot);
+    for (const auto& component : stateOf(currentDrive_).current)
+        host = HostFolder::join(host, component.host);
+    return PosixError::translated(HostCalls::changeWorkingDirectory(host.c_str()),
+                                  MissingEntry::Path);
 }
 
 // A drive is ready while its root is a directory on the device it was first seen on.

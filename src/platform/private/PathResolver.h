@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CurrentPlaces.h"
 #include "platform/DosError.h"
 #include "platform/HostPath.h"
 #include "platform/Text.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,11 +61,19 @@ public:
     std::expected<Text, DosError> currentDirectory(char drive = 0);
     char currentDrive();
 
+    // The current drive and every drive's current directory, to be put back by returnTo; both
+    // touch only what the resolver keeps.
+    std::unique_ptr<CurrentPlaces> currentPlaces();
+    void returnTo(const CurrentPlaces& places);
+    // Makes the host's working directory the current directory of the current drive.
+    std::expected<void, DosError> followCurrentDirectory();
+
     std::vector<Drive> drives() const;
     // True while a drive's root is a directory on the device it was first seen on.
     bool isDriveReady(char drive);
 
 private:
+    struct Kept;
     // What a folder looked like just before it was listed: while it looks the same, its names
     // and their DOS names are those of that listing.
     struct FolderLook {
@@ -91,8 +101,8 @@ private:
                                            LastName last, Names names,
                                            std::optional<dev_t>& device);
     // How a folder looks now, where its listing read next will hold for as long as it keeps
-    // that look: not when it was changed in the last few seconds, as a change in the same tick
-    // of its clock would leave its time as it was.
+    // that look: not when it was changed within a tick of its clock, as a change in the same
+    // tick would leave its time as it was, nor where its times are kept in whole seconds.
     static std::optional<FolderLook> lookBeforeListing(const HostPath& directory);
     static bool looksAsBefore(const HostPath& directory, const FolderLook& before);
     // The entry a name means in a host folder; an empty host when no entry has it. known is

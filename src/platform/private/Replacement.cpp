@@ -279,9 +279,13 @@ Replacement::openAfterLook(const HostPath& host, bool targetExists, std::int64_t
     UniqueFd fd = openUnnamed(folder);
     if (!fd) {
         // Made with the mode it is to have (its permissions; special bits only once written),
-        // so that a medium that keeps the mode given is not asked to change it afterwards.
+        // so that a medium that keeps the mode given is not asked to change it afterwards. A
+        // file to be given another group is this user's alone until then: one of the group it
+        // is made in who opened it meanwhile would keep that way into the saved file.
+        const bool givenAway = targetExists && replacement.group_ != HostCalls::getegid();
         pattern = TemporaryName::patternIn(folder).bytes();
-        auto made = HostCalls::makeUnique(pattern, O_CLOEXEC, replacement.mode_ & 0777);
+        auto made = HostCalls::makeUnique(pattern, O_CLOEXEC,
+                                          replacement.mode_ & (givenAway ? 0700 : 0777));
         if (!made) {
             // A folder that refuses new entries, or a volume without an inode or a block for
             // one more, still lets its writable files be written over.
@@ -366,15 +370,17 @@ std::expected<void, DosError> Replacement::settle(int fd, Outcome outcome,
             synced = HostCalls::fsync(fd);
         if (!synced) {
             written = PosixError::failure(synced.error());
-        } else if (auto moded = madeWithMode_ ? HostResult<>{} : HostCalls::fchmod(fd, mode_);
-                   !moded && !HostCalls::keptNotByMedium(moded.error())) {
-            written = PosixError::failure(moded.error());
-        } else if (targetExists_ &&
-                   (owner_ != HostCalls::geteuid() || group_ != HostCalls::getegid())) {
+        } else {
             // Keep the owner where the host lets us; a plain user cannot give files away, but
-            // may keep a group of its own, so the others of that group can still write it.
-            if (!HostCalls::fchown(fd, owner_, group_) && group_ != HostCalls::getegid())
+            // may keep a group of its own, so the others of that group can still write it. The
+            // owner goes first: a change of owner clears the set-ID bits the mode then gives.
+            if (targetExists_ &&
+                (owner_ != HostCalls::geteuid() || group_ != HostCalls::getegid()) &&
+                !HostCalls::fchown(fd, owner_, group_) && group_ != HostCalls::getegid())
                 static_cast<void>(HostCalls::fchown(fd, static_cast<uid_t>(-1), group_));
+            if (auto moded = madeWithMode_ ? HostResult<>{} : HostCalls::fchmod(fd, mode_);
+                !moded && !HostCalls::keptNotByMedium(moded.error()))
+                written = PosixError::failure(moded.error());
         }
     }
     // Complete, an unnamed file is named while its descriptor is still open: straight with the

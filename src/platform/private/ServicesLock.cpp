@@ -69,8 +69,14 @@ ServicesLock::InHost::~InHost() {
     servicesMutex().lock();
     if (abandonedHere()) {
         servicesMutex().unlock();
+        if (undo_)
+            undo_();
         park();
     }
+}
+
+void ServicesLock::InHost::undoIfParked(std::function<void()> undo) {
+    undo_ = std::move(undo);
 }
 
 void ServicesLock::setAbandonedFlag(const std::atomic<bool>* flag) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 namespace platform {
 
@@ -34,8 +35,14 @@ public:
         InHost(const InHost&) = delete;
         InHost& operator=(const InHost&) = delete;
 
+        // What the host call just did that a thread parked on its way back must undo first (a
+        // descriptor it made is closed, a working directory it changed goes back), so that a call
+        // given up as it answers leaves nothing behind.
+        void undoIfParked(std::function<void()> undo);
+
     private:
         bool leftLock_ = false;
+        std::function<void()> undo_;
     };
 
     // The flag that says the calling thread's call was given up, or null: set by a worker
