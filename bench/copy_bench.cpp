@@ -3,10 +3,10 @@
 // median of the per-round ratios of their throughputs. Beside them runs the least a copy through
 // the process's memory does, a loop of 1 MiB reads and writes, to show how near cp such a copy
 // can come at all: cp copies inside the kernel.
+#include "core/Exception.h"
 #include "fileops/FileTransfer.h"
 #include "platform/FileServices.h"
 #include "platform/HostFileServices.h"
-#include "toolkit/Exception.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,8 +5,8 @@
 // listing's growth is fitted to n log n. Half the names are long (they get aliases), half are 8.3
 // names.
 #include "SampleFolder.h"
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 // by its spelling alone). Google Benchmark times one open and close; the argument is the
 // folder's number of files. Half the names are long, half 8.3 names in upper case.
 #include "SampleFolder.h"
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
 #include "platform/private/DosNames.h"
+#include "platform/private/DriveTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,12 +10,13 @@
 // and pcmanfm-qt's open of the same folder are measured beside them.
 #include "browser/TDirectoryListBox.h"
 #include "browser/TFileListBox.h"
+#include "core/Exception.h"
 #include "editor/MemoFile.h"
 #include "fileops/FileTransfer.h"
 #include "platform/FileServices.h"
 #include "platform/HostFileServices.h"
 #include "support/HeldVolume.h"
-#include "toolkit/Exception.h"
+#include "toolkit/ProgressBoxSink.h"
 
 #include <QApplication>
 
@@ -273,6 +274,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::HostFileServices::install();
+    ProgressBoxSink::install();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
 
@@ -283,7 +285,7 @@ int main(int argc, char** argv) {
     try {
         // The program lists its start folder before anything is read from it (the file list
         // shows it), and that listing sweeps the folder of leftovers: so does the bench, uncounted.
-        if (!platform::fileServices().listDirectory("\\", "*.*")) {
+        if (!platform::fileServicesSeam.get().listDirectory("\\", "*.*")) {
             std::fprintf(stderr, "cannot list the medium's root\n");
             return 1;
         }

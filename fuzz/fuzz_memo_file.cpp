@@ -6,12 +6,12 @@
 #include "FuzzCheck.h"
 #include "ReadConversionModel.h"
 
+#include "core/EOutOfResources.h"
 #include "editor/MemoFile.h"
 #include "platform/FileServices.h"
 #include "platform/private/DosFileSystem.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/EOutOfResources.h"
 
 #include <cstdint>
 #include <string>

@@ -7,9 +7,9 @@
 #include "FuzzCheck.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
 #include "platform/private/DosNames.h"
+#include "platform/private/DriveTable.h"
 #include "support/TemporaryTree.h"
 
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fails when an object of the platform layer other than HostCalls' calls the host itself: every
-# host call is made in HostCalls.cpp, so that there is one place to read, wrap and play them.
-# Arguments: the layer's object files. The names are the C library's, with the checked forms
+# Fails when an object other than HostCalls' calls the host itself: every host call is made in
+# the platform's HostCalls.cpp, so that there is one place to read, wrap and play them, and no
+# layer above the platform calls the host at all. Arguments: a layer's object files. The names are the C library's, with the checked forms
 # that _FORTIFY_SOURCE builds call instead. The C++ standard library (threads, clocks, streams) is
 # not the host in this sense and is not looked at.
 set -euo pipefail
@@ -11,7 +11,7 @@ for object in "$@"; do
   case "$object" in */HostCalls.cpp.o) continue ;; esac
   calls=$(nm -u "$object" | awk '{print $NF}' | sed 's/@.*//' | grep -xE "$host_calls" | sort -u | tr '\n' ' ' || true)
   if [ -n "$calls" ]; then
-    echo "${object##*/}: calls the host directly (${calls% }); make the call through HostCalls" >&2
+    echo "${object##*/}: calls the host directly (${calls% }); only the platform's HostCalls calls the host" >&2
     status=1
   fi
 done

@@ -6,6 +6,7 @@
 #include "platform/HostFileServices.h"
 #include "platform/MediumWaiter.h"
 #include "platform/WaitingFileServices.h"
+#include "toolkit/ProgressBoxSink.h"
 #include "toolkit/TApplication.h"
 #include "toolkit/WindowMediumWaiter.h"
 
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     // Every call on a medium waits with the window alive, off its thread.
     platform::WaitingFileServices::install();
     platform::mediumWaiterSeam.setStandard(&WindowMediumWaiter::Standard);
+    // A copy that takes a moment shows its progress in a box.
+    ProgressBoxSink::install();
     platform::WaitingFileServices::startWithin(WindowMediumWaiter::FirstSlice);
     const int exitCode = TApplication::Run([] { return std::unique_ptr<TForm>(TForm1::Create()); });
     // A call given up may stay inside the kernel for good: the program ends without it, once

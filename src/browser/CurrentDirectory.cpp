@@ -1,12 +1,12 @@
 #include "browser/CurrentDirectory.h"
 
+#include "core/EInOutError.h"
 #include "platform/FileServices.h"
-#include "toolkit/EInOutError.h"
 
 namespace browser {
 
 platform::Text CurrentDirectory::enter(std::string_view shown, std::string_view path) {
-    platform::FileServices& services = platform::fileServices();
+    platform::FileServices& services = platform::fileServicesSeam.get();
     // Relative paths start from the directory shown. Its failure is not the user's target: a
     // directory that vanished while shown must not keep the user from going elsewhere, and a
     // relative path then fails on its own.
@@ -23,15 +23,15 @@ platform::Text CurrentDirectory::enter(std::string_view shown, std::string_view 
 }
 
 void CurrentDirectory::reenter(std::string_view shown) {
-    if (auto entered = platform::fileServices().setCurrentDirectory(shown); !entered)
+    if (auto entered = platform::fileServicesSeam.get().setCurrentDirectory(shown); !entered)
         throw EInOutError(entered.error());
 }
 
-CurrentDirectory::WayBack::WayBack() : places_(platform::fileServices().currentPlaces()) {}
+CurrentDirectory::WayBack::WayBack() : places_(platform::fileServicesSeam.get().currentPlaces()) {}
 
 CurrentDirectory::WayBack::~WayBack() {
     if (places_)
-        platform::fileServices().returnTo(*places_);
+        platform::fileServicesSeam.get().returnTo(*places_);
 }
 
 } // namespace browser

@@ -68,7 +68,7 @@ std::vector<Text> sortedIgnoringCase(std::vector<Text> names) {
 } // namespace
 
 Text DirectoryContents::startDirectory() {
-    platform::FileServices& services = platform::fileServices();
+    platform::FileServices& services = platform::fileServicesSeam.get();
     if (auto directory = services.currentDirectory())
         return *directory;
     // The current drive's root always exists as a name; entering it reports any failure.
@@ -77,7 +77,7 @@ Text DirectoryContents::startDirectory() {
 
 std::expected<std::vector<Text>, DosError> DirectoryContents::files(std::string_view directory,
                                                                     std::string_view mask) {
-    platform::FileServices& services = platform::fileServices();
+    platform::FileServices& services = platform::fileServicesSeam.get();
     std::vector<Text> names;
     for (std::string_view pattern : CodePage932::split(mask, ';')) {
         if (pattern.empty())
@@ -92,7 +92,7 @@ std::expected<std::vector<Text>, DosError> DirectoryContents::files(std::string_
 
 std::expected<std::vector<Text>, DosError>
 DirectoryContents::subdirectories(std::string_view directory) {
-    auto listing = VEKO74_TRY(platform::fileServices().listEntryKinds(directory, "*.*"));
+    auto listing = VEKO74_TRY(platform::fileServicesSeam.get().listEntryKinds(directory, "*.*"));
     std::vector<Text> names;
     for (const platform::DirectoryEntry& entry : listing)
         if (isVisibleDirectory(entry.attributes))

@@ -29,7 +29,8 @@ Text labelSuffix(const platform::Drive& drive, TTextCase textCase) {
 } // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget* parent)
-    : QComboBox(parent), drive_(CodePage932::lowerAscii(platform::fileServices().currentDrive())) {
+    : QComboBox(parent),
+      drive_(CodePage932::lowerAscii(platform::fileServicesSeam.get().currentDrive())) {
     setEditable(false);
     connect(this, &QComboBox::activated, this,
             [this](int index) { FailureDisplay::Run([this, index] { chosenByUser(index); }); });
@@ -73,7 +74,7 @@ void TDriveComboBox::SetDrive(char letter) {
 }
 
 void TDriveComboBox::buildEntries() {
-    std::vector<platform::Drive> drives = platform::fileServices().drives();
+    std::vector<platform::Drive> drives = platform::fileServicesSeam.get().drives();
     std::stable_sort(
         drives.begin(), drives.end(), [](const platform::Drive& a, const platform::Drive& b) {
             return CodePage932::lowerAscii(a.letter) < CodePage932::lowerAscii(b.letter);

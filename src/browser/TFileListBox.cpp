@@ -4,8 +4,8 @@
 #include "browser/DirectoryContents.h"
 #include "browser/FileNamesModel.h"
 #include "browser/TDirectoryListBox.h"
+#include "core/EInOutError.h"
 #include "platform/CodePage932.h"
-#include "toolkit/EInOutError.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/WindowMediumWaiter.h"
 

@@ -1,15 +1,15 @@
 #include "editor/MemoFile.h"
 
+#include "core/EFCreateError.h"
+#include "core/EFOpenError.h"
+#include "core/EFReadError.h"
+#include "core/EFWriteError.h"
+#include "core/EOutOfResources.h"
 #include "editor/BackupName.h"
 #include "editor/WorkBuffer.h"
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
 #include "platform/ScopedFileHandle.h"
-#include "toolkit/EFCreateError.h"
-#include "toolkit/EFOpenError.h"
-#include "toolkit/EFReadError.h"
-#include "toolkit/EFWriteError.h"
-#include "toolkit/EOutOfResources.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +17,7 @@
 namespace editor {
 
 platform::Text MemoFile::load(std::string_view name) {
-    auto& files = platform::fileServices();
+    auto& files = platform::fileServicesSeam.get();
     const auto opened = files.openForReading(name, platform::ShareMode::DenyNone);
     if (!opened)
         throw EFOpenError::forFile(name);
@@ -60,7 +60,7 @@ void throwIfFailed(std::string_view name,
 } // namespace
 
 void MemoFile::save(std::string_view name, std::string_view text) {
-    throwIfFailed(name, platform::fileServices().replaceContents(name, text));
+    throwIfFailed(name, platform::fileServicesSeam.get().replaceContents(name, text));
 }
 
 void MemoFile::writeBackup(std::string_view readName, std::string_view text) {
@@ -69,8 +69,8 @@ void MemoFile::writeBackup(std::string_view readName, std::string_view text) {
     // system, whose answer could fail and read as "another file".
     if (platform::CodePage932::equalsIgnoringCase(readName, backup))
         return;
-    throwIfFailed(backup,
-                  platform::fileServices().replaceContentsUnlessSameAs(backup, readName, text));
+    throwIfFailed(backup, platform::fileServicesSeam.get().replaceContentsUnlessSameAs(
+                              backup, readName, text));
 }
 
 } // namespace editor

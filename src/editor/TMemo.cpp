@@ -2,7 +2,7 @@
 #include "platform/Clock.h"
 #include "toolkit/CharacterKey.h"
 
-#include "toolkit/EClipboardError.h"
+#include "core/EClipboardError.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/MouseClick.h"
 #include "toolkit/QtText.h"

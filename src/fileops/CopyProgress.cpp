@@ -1,14 +1,14 @@
 #include "fileops/CopyProgress.h"
 
+#include "core/ProgressDisplay.h"
+#include "core/ProgressSink.h"
 #include "platform/TerminationSignals.h"
-#include "toolkit/ProgressDisplay.h"
-#include "toolkit/ProgressSink.h"
 
 namespace fileops {
 
 CopyProgress::CopyProgress(const platform::TerminationSignals& termination,
                            std::string_view fromFile, std::string_view toFile, std::int64_t total)
-    : termination_(termination), sink_(ProgressDisplay::Sink()) {
+    : termination_(termination), sink_(progressSinkSeam.get()) {
     sink_.Begin(fromFile, toFile, total);
 }
 

@@ -6,7 +6,7 @@
 namespace fileops {
 
 DestinationPath DestinationPath::expand(std::string_view toFile) {
-    return DestinationPath(platform::fileServices().expandPath(toFile));
+    return DestinationPath(platform::fileServicesSeam.get().expandPath(toFile));
 }
 
 platform::Text DestinationPath::held() const {

@@ -19,8 +19,8 @@ public:
             file, platform::ShellLauncher::PathNotFound,
             [file = std::string(file), parameters = std::string(parameters),
              directory = std::string(directory), showCommand] {
-                return platform::ShellLauncher::execute(platform::fileServices(), file, parameters,
-                                                        directory, showCommand);
+                return platform::ShellLauncher::execute(platform::fileServicesSeam.get(), file,
+                                                        parameters, directory, showCommand);
             });
     }
 };
@@ -32,11 +32,11 @@ Launcher& desktop() {
 
 } // namespace
 
-constinit platform::Seam<Launcher> LauncherSeam(&desktop);
+constinit platform::Seam<Launcher> launcherSeam(&desktop);
 
 int ExecuteFile(std::uintptr_t owner, std::string_view file, std::string_view parameters,
                 std::string_view directory, std::int16_t showCommand) {
     // A started X11 program is not owned by the window that started it.
     static_cast<void>(owner);
-    return LauncherSeam.get().Execute(file, parameters, directory, showCommand);
+    return launcherSeam.get().Execute(file, parameters, directory, showCommand);
 }

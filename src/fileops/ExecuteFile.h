@@ -20,4 +20,4 @@ int ExecuteFile(std::uintptr_t owner, std::string_view file, std::string_view pa
 
 // Where launches go: to the desktop, unless a SeamGuard has put another launcher in its place
 // (tests).
-extern platform::Seam<Launcher> LauncherSeam;
+extern platform::Seam<Launcher> launcherSeam;

@@ -1,5 +1,12 @@
 #include "fileops/FileTransfer.h"
 
+#include "core/EAbort.h"
+#include "core/EFCantMove.h"
+#include "core/EFCreateError.h"
+#include "core/EFOpenError.h"
+#include "core/EFReadError.h"
+#include "core/EFWriteError.h"
+#include "core/EOutOfMemory.h"
 #include "fileops/CopyBuffer.h"
 #include "fileops/CopyProgress.h"
 #include "fileops/DestinationPath.h"
@@ -11,13 +18,6 @@
 #include "platform/ScopedFileHandle.h"
 #include "platform/ScopedReplacement.h"
 #include "platform/TerminationSignals.h"
-#include "toolkit/EAbort.h"
-#include "toolkit/EFCantMove.h"
-#include "toolkit/EFCreateError.h"
-#include "toolkit/EFOpenError.h"
-#include "toolkit/EFReadError.h"
-#include "toolkit/EFWriteError.h"
-#include "toolkit/EOutOfMemory.h"
 
 using fileops::CopyBuffer;
 using fileops::CopyProgress;
@@ -63,7 +63,7 @@ bool crossesHostFileSystemsOfOneDrive(FileServices& services, std::string_view f
 void copyBytes(std::string_view fromFile, std::string_view toFile,
                const platform::TerminationSignals& termination, AfterCopy afterCopy,
                TimeStamp stamp) {
-    FileServices& services = platform::fileServices();
+    FileServices& services = platform::fileServicesSeam.get();
     DestinationPath destination = DestinationPath::expand(toFile);
     if (destination.fits() && FileHasAttributes(destination.path(), FileAttributes::Directory))
         destination.appendFileName(platform::DosPath::extractFileName(fromFile));
@@ -148,7 +148,7 @@ void copyBytes(std::string_view fromFile, std::string_view toFile,
 }
 
 void renameOrCopy(std::string_view fromFile, std::string_view toFile, AfterCopy afterCopy) {
-    FileServices& services = platform::fileServices();
+    FileServices& services = platform::fileServicesSeam.get();
     const DestinationPath destination = DestinationPath::expand(toFile);
     // A failed rename is no error: the bytes are copied instead.
     std::expected<void, platform::DosError> renamed =
@@ -173,7 +173,7 @@ void renameOrCopy(std::string_view fromFile, std::string_view toFile, AfterCopy 
 } // namespace
 
 bool FileHasAttributes(std::string_view path, std::uint16_t mask) {
-    const auto attributes = platform::fileServices().attributes(path);
+    const auto attributes = platform::fileServicesSeam.get().attributes(path);
     return attributes && (*attributes & mask) == mask;
 }
 
@@ -196,5 +196,5 @@ void CopyOrRenameFile(std::string_view fromFile, std::string_view toFile) {
 }
 
 bool DeleteFile(std::string_view path) {
-    return platform::fileServices().deleteFile(path).has_value();
+    return platform::fileServicesSeam.get().deleteFile(path).has_value();
 }

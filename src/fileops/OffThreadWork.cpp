@@ -1,8 +1,8 @@
 #include "fileops/OffThreadWork.h"
 
-#include "toolkit/ProgressDisplay.h"
-#include "toolkit/ProgressSink.h"
-#include "toolkit/WorkCompletion.h"
+#include "core/ProgressDisplay.h"
+#include "core/ProgressSink.h"
+#include "core/WorkCompletion.h"
 
 #include <exception>
 #include <system_error>
@@ -11,7 +11,7 @@
 namespace fileops {
 
 void OffThreadWork::Run(const std::function<void()>& work) {
-    ProgressSink& sink = ProgressDisplay::Sink();
+    ProgressSink& sink = progressSinkSeam.get();
     WorkCompletion completion;
     std::exception_ptr failure;
     std::thread worker;

@@ -41,8 +41,8 @@ struct DirectoryEntry {
 // absolute ("C:\DIR\FILE.TXT"), or relative to the current drive and directory. A path of more
 // than MaxPathLength bytes is refused with PathNotFound (code 3). Nothing here throws.
 //
-// The program uses the one instance fileServices() gives; tests may put in their own, or wrap it
-// to count calls.
+// The program uses the one instance fileServicesSeam.get() gives; tests may put in their own, or
+// wrap it to count calls.
 class FileServices {
 public:
     virtual ~FileServices() = default;
@@ -215,10 +215,5 @@ public:
 // start has installed them (HostFileServices), unless a SeamGuard has put another instance in
 // their place (tests). Asked for with nothing installed, it ends the process with a message.
 extern Seam<FileServices> fileServicesSeam;
-
-// The instance the program uses now.
-inline FileServices& fileServices() {
-    return fileServicesSeam.get();
-}
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/HostFileServices.h"
 
-#include "platform/DriveTable.h"
 #include "platform/FileServices.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "platform/private/HostCalls.h"
 #include "platform/private/LeftoverSweep.h"
 

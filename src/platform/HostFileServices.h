@@ -6,9 +6,9 @@ namespace platform {
 // it is asked for, over the host's drive table, starting in the process's working folder.
 class HostFileServices {
 public:
-    // Makes the host's file services the standard instance that fileServices() gives. Where the
-    // program starts (and each test program or benchmark that reaches them) this is called
-    // once, before anything asks for them; without it, fileServices() ends the process.
+    // Makes the host's file services the standard instance that fileServicesSeam.get() gives. Where
+    // the program starts (and each test program or benchmark that reaches them) this is called
+    // once, before anything asks for them; without it, fileServicesSeam.get() ends the process.
     static void install();
 };
 

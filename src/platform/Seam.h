@@ -11,7 +11,8 @@ template <class Service> class SeamGuard;
 // made the first time it is asked for, by the function the seam is given, so a seam is a
 // constant to begin with and no global has to be made before another. Replacements are put in
 // place and taken back on the thread that owns the program, before the threads that use the
-// service start.
+// service start. Every seam is a global named after its service and ending in "Seam"
+// (fileServicesSeam, clockSeam), declared beside the service, and is reached as name.get().
 template <class Service> class Seam {
 public:
     using Standard = Service& (*)();

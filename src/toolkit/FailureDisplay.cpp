@@ -1,10 +1,10 @@
 #include "toolkit/FailureDisplay.h"
 
+#include "core/EAbort.h"
+#include "core/EOutOfMemory.h"
+#include "core/Exception.h"
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
-#include "toolkit/EAbort.h"
-#include "toolkit/EOutOfMemory.h"
-#include "toolkit/Exception.h"
 #include "toolkit/LongWork.h"
 #include "toolkit/NoticeDisplay.h"
 #include "toolkit/QtText.h"

@@ -40,10 +40,10 @@ NoticeSink& modalBoxes() {
 
 } // namespace
 
-constinit platform::Seam<NoticeSink> NoticeDisplay::SinkSeam(&modalBoxes);
+constinit platform::Seam<NoticeSink> noticeSinkSeam(&modalBoxes);
 
 void NoticeDisplay::Show(const Notice& notice) {
-    SinkSeam.get().Show(notice);
+    noticeSinkSeam.get().Show(notice);
 }
 
 void ShowNotice(std::string_view text) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/Notice.h"
+#include "core/NoticeSink.h"
 #include "platform/Seam.h"
 #include "platform/Text.h"
-#include "toolkit/Notice.h"
-#include "toolkit/NoticeSink.h"
 
 #include <string_view>
 
@@ -12,11 +12,11 @@ class NoticeDisplay {
 public:
     // Shows a box through the sink in place. Returns once it has been dismissed.
     static void Show(const Notice& notice);
-
-    // Where boxes go: real modal message boxes centred on the screen, unless a SeamGuard has put
-    // another sink in their place (tests).
-    static platform::Seam<NoticeSink> SinkSeam;
 };
+
+// Where boxes go: real modal message boxes centred on the screen, unless a SeamGuard has put
+// another sink in their place (tests).
+extern platform::Seam<NoticeSink> noticeSinkSeam;
 
 // A modal box without icon, the text (at most 255 bytes are shown) and one OK button; its
 // caption is the executable's file name.

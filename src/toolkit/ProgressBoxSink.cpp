@@ -1,5 +1,6 @@
 #include "toolkit/ProgressBoxSink.h"
 
+#include "core/ProgressDisplay.h"
 #include "platform/Clock.h"
 #include "toolkit/CloseRequests.h"
 #include "toolkit/InputBarrier.h"
@@ -13,6 +14,13 @@
 #include <QTimer>
 
 #include <memory>
+
+void ProgressBoxSink::install() {
+    progressSinkSeam.setStandard([]() -> ProgressSink& {
+        static ProgressBoxSink box;
+        return box;
+    });
+}
 
 ProgressBoxSink::ProgressBoxSink() = default;
 ProgressBoxSink::~ProgressBoxSink() = default;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/ProgressSink.h"
 #include "platform/Text.h"
 #include "toolkit/LongWork.h"
-#include "toolkit/ProgressSink.h"
 
 #include <chrono>
 #include <mutex>
@@ -23,6 +23,11 @@ class ProgressBoxSink : public ProgressSink {
 public:
     static constexpr std::chrono::milliseconds ShowAfter{500};
     static constexpr std::chrono::milliseconds RefreshEvery{40};
+
+    // Makes the program's progress box the standard sink of progressSinkSeam. Where the
+    // program starts (and each test program or benchmark that shows windows) this is called
+    // once, before any copy; without it, a copy shows no box and its caller only waits.
+    static void install();
 
     ProgressBoxSink();
     ~ProgressBoxSink() override;

@@ -1,8 +1,8 @@
 #include "toolkit/TApplication.h"
 
+#include "core/Exception.h"
 #include "platform/CodePage932.h"
 #include "toolkit/ApplicationTitle.h"
-#include "toolkit/Exception.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/NoticeDisplay.h"
 #include "toolkit/TForm.h"

@@ -13,7 +13,7 @@
 #include "browser/TFilterComboBox.h"
 #include "editor/TMemo.h"
 #include "platform/CodePage932.h"
-#include "platform/private/DosFileSystem.h"
+#include "support/DosServices.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 #include "toolkit/TBitBtn.h"
@@ -286,7 +286,7 @@ TEST_F(LayoutTest, ListsHaveAnItemHeightOf18AndMemosBothScrollBars) {
     // The file list shows a file of the folder it follows; the directory list takes a row.
     TemporaryTree folder;
     folder.addFile("a.txt");
-    platform::DosFileSystem services(twoDrives(folder.root()), platform::HostPath(folder.root()));
+    DosServices services(twoDrives(folder.root()), platform::HostPath(folder.root()));
     const platform::SeamGuard<platform::FileServices> servicesInForce{platform::fileServicesSeam,
                                                                       services};
     window->DirectoryListBox1->SetDirectory("D:\\");

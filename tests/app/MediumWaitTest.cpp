@@ -5,20 +5,19 @@
 #include "browser/TDirectoryListBox.h"
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
+#include "core/EFCreateError.h"
+#include "core/EFOpenError.h"
+#include "core/EInOutError.h"
 #include "editor/TMemo.h"
-#include "platform/DriveTable.h"
 #include "platform/MediumWaiter.h"
 #include "platform/WaitingFileServices.h"
-#include "platform/private/DosFileSystem.h"
 #include "support/Cp932.h"
+#include "support/DosServices.h"
 #include "support/FileTree.h"
 #include "support/HeldMedium.h"
 #include "support/ManualClock.h"
 #include "support/NoticeRecorder.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/EFCreateError.h"
-#include "toolkit/EFOpenError.h"
-#include "toolkit/EInOutError.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/MediumWaitBox.h"
 #include "toolkit/TBitBtn.h"
@@ -123,7 +122,7 @@ protected:
 
     TemporaryTree share;
     TemporaryTree other;
-    platform::DosFileSystem dos{
+    DosServices dos{
         platform::DriveTable({
             {'c', platform::DriveKind::Fixed, platform::HostPath("/"), "", ""},
             {'d', platform::DriveKind::Network, platform::HostPath(share.root()), "", "SHARE"},

@@ -1,10 +1,9 @@
 #include "browser/BrowserFixture.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DriveTable.h"
 #include "platform/FileServices.h"
-#include "platform/private/DosFileSystem.h"
 #include "support/Cp932.h"
+#include "support/DosServices.h"
 
 BrowserFixture::BrowserFixture() {
     drives = {
@@ -78,8 +77,8 @@ const std::vector<BrowserFixture::MaskCase> BrowserFixture::MixedFolderMasks = {
 
 void BrowserFixture::start(char drive, std::string_view relative) {
     installed_.reset();
-    services_ = std::make_unique<platform::DosFileSystem>(
-        platform::DriveTable(drives), platform::HostPath(host(drive, relative)));
+    services_ = std::make_unique<DosServices>(platform::DriveTable(drives),
+                                              platform::HostPath(host(drive, relative)));
     installed_.emplace(platform::fileServicesSeam, *services_);
 }
 

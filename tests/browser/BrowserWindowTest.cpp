@@ -7,7 +7,7 @@
 #include "browser/TDriveComboBox.h"
 #include "browser/TFileListBox.h"
 #include "browser/TFilterComboBox.h"
-#include "platform/private/DosNames.h"
+#include "support/DosServices.h"
 #include "support/EnterableFolder.h"
 #include "support/NoticeRecorder.h"
 #include "toolkit/TBitBtn.h"
@@ -355,7 +355,7 @@ TEST_F(BrowserWindowTest, CaseTwinsOpenGoDeeperAndUpAsShown) {
                              "BUILD/x.txt", "build"})
         makeFile('d', file, file);
     const Text alias =
-        platform::CodePage932::toLower(platform::DosNames::alias(platform::HostPath("dir")));
+        platform::CodePage932::toLower(DosServices::alias(platform::HostPath("dir")));
     struct Row {
         const char* name;
         std::vector<Text> opened; // the directory list's entries opened one after the other

@@ -2,8 +2,8 @@
 #include "browser/UserInput.h"
 
 #include "browser/TFileListBox.h"
+#include "core/EInOutError.h"
 #include "platform/FileServices.h"
-#include "toolkit/EInOutError.h"
 
 #include <QAccessible>
 #include <QApplication>

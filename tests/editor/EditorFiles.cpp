@@ -7,7 +7,7 @@
 
 EditorFiles::~EditorFiles() {
     if (!formerCurrent_.empty())
-        (void)platform::fileServices().setCurrentDirectory(formerCurrent_);
+        (void)platform::fileServicesSeam.get().setCurrentDirectory(formerCurrent_);
 }
 
 platform::Text EditorFiles::dos(std::string_view relative) const {
@@ -26,7 +26,7 @@ std::string EditorFiles::relative(std::string_view dosPath) const {
 }
 
 void EditorFiles::setCurrent() const {
-    auto& services = platform::fileServices();
+    auto& services = platform::fileServicesSeam.get();
     if (formerCurrent_.empty())
         formerCurrent_ = services.currentDirectory().value();
     if (!services.setCurrentDirectory(dos()))

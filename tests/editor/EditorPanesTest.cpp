@@ -5,7 +5,7 @@
 #include "editor/TMemo.h"
 #include "platform/CodePage932.h"
 #include "platform/FileServices.h"
-#include "platform/private/DosNames.h"
+#include "support/DosServices.h"
 #include "support/EnterableFolder.h"
 #include "support/ExpectedMessages.h"
 #include "toolkit/TBitBtn.h"
@@ -258,8 +258,8 @@ TEST_F(EditorPanesTest, CaseTwinsReadAndSaveTheFileOfTheNameShown) {
     const Row rows[] = {
         {"the DOS name", files.dos("A.TXT"), "A.TXT", "upper"},
         {"the other twin's host spelling means the DOS name", files.dos("a.txt"), "A.TXT", "upper"},
-        {"the other twin by its alias",
-         files.dos(platform::DosNames::alias(platform::HostPath("a.txt"))), "a.txt", "lower"},
+        {"the other twin by its alias", files.dos(DosServices::alias(platform::HostPath("a.txt"))),
+         "a.txt", "lower"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -288,7 +288,7 @@ TEST_F(EditorPanesTest, ReadAndSaveWorkBelowAFolderThatCannotBeListed) {
     EnterableFolder parent(files.path("P"));
     const std::string path = files.dos("P") + "\\child\\memo.txt";
     files.setCurrent(); // and back to where it was at the end
-    ASSERT_TRUE(platform::fileServices().setCurrentDirectory(files.dos("P") + "\\child"));
+    ASSERT_TRUE(platform::fileServicesSeam.get().setCurrentDirectory(files.dos("P") + "\\child"));
 
     window->Edit1->SetText(path);
     click(window->read);

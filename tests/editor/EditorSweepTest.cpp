@@ -64,7 +64,7 @@ protected:
         return "";
     }
 
-    platform::FileServices& host = platform::fileServices();
+    platform::FileServices& host = platform::fileServicesSeam.get();
     FaultInjectingFileServices faults{host};
     EditorFiles files;
     platform::SeamGuard<platform::FileServices> installed{platform::fileServicesSeam, faults};

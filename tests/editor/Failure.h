@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/EFCreateError.h"
+#include "core/EFOpenError.h"
+#include "core/EFReadError.h"
+#include "core/EFWriteError.h"
+#include "core/EOutOfResources.h"
 #include "platform/CodePage932.h"
 #include "platform/Text.h"
 #include "support/Cp932.h"
 #include "support/ExpectedMessages.h"
-#include "toolkit/EFCreateError.h"
-#include "toolkit/EFOpenError.h"
-#include "toolkit/EFReadError.h"
-#include "toolkit/EFWriteError.h"
-#include "toolkit/EOutOfResources.h"
 
 #include <ostream>
 #include <string>

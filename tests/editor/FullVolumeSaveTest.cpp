@@ -4,8 +4,7 @@
 // and a file that existed keeps its bytes whenever the save fails.
 #include "app/MainWindowFixture.h"
 #include "editor/TMemo.h"
-#include "platform/DriveTable.h"
-#include "platform/private/DosFileSystem.h"
+#include "support/DosServices.h"
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "toolkit/TBitBtn.h"
@@ -65,7 +64,7 @@ protected:
     // first, if asked); every box the save shows.
     std::vector<platform::Text> save(const std::string& name, const std::string& bytes,
                                      First first = First::Save) {
-        platform::DosFileSystem host(hostRootAsC(), platform::HostPath(volume->folder()));
+        DosServices host(hostRootAsC(), platform::HostPath(volume->folder()));
         std::vector<platform::Text> shown;
         {
             const platform::SeamGuard installed(platform::fileServicesSeam, host);

@@ -200,7 +200,7 @@ TEST(MemoFileRead, OneUnlockedOpenOneReadRequestAndTheFileClosedOnEveryPath) {
 TEST(MemoFileRead, ReadsAFileAnotherOpeningHoldsWithWritingDenied) {
     EditorFiles files;
     files.addFile("HELD.TXT", "held\n");
-    auto& services = platform::fileServices();
+    auto& services = platform::fileServicesSeam.get();
     const auto held =
         services.openForReading(files.dos("HELD.TXT"), platform::ShareMode::DenyWrite);
     ASSERT_TRUE(held);
@@ -312,7 +312,7 @@ TEST(MemoFileSave, FullDiskKeepsFormerContentAndReportsTheWriteError) {
     files.addFile("FULL.TXT", "former content");
     const platform::Text name = files.dos("FULL.TXT");
     const Failure expected = writeFailure(name);
-    (void)platform::fileServices(); // built before the fork
+    (void)platform::fileServicesSeam.get(); // built before the fork
 
     const pid_t child = fork();
     ASSERT_NE(child, -1);

@@ -4,7 +4,7 @@ using platform::DosError;
 using platform::FileHandle;
 
 OpensReadsAndSavesRecorder::OpensReadsAndSavesRecorder()
-    : ForwardingFileServices(platform::fileServices()) {}
+    : ForwardingFileServices(platform::fileServicesSeam.get()) {}
 
 std::expected<FileHandle, DosError>
 OpensReadsAndSavesRecorder::openForReading(std::string_view path, platform::ShareMode share) {

@@ -1,9 +1,9 @@
 // The memo as the editors use it: its bytes, its reads from files, and the system clipboard.
 #include "editor/TMemo.h"
+#include "core/Exception.h"
 #include "editor/EditorFiles.h"
 #include "editor/Failure.h"
 #include "support/ManualClock.h"
-#include "toolkit/Exception.h"
 #include "toolkit/QtText.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // A copy reports its progress after every chunk and can be stopped at any of them: a stopped
 // copy changes nothing, shows nothing, and a signal that asks the program to end stops it the
 // same way before the program ends.
+#include "core/EAbort.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/ProgressRecorder.h"
 #include "fileops/TransferFixture.h"
 #include "platform/TerminationSignals.h"
 #include "support/NoticeRecorder.h"
-#include "toolkit/EAbort.h"
 #include "toolkit/FailureDisplay.h"
 
 #include "support/RandomBytes.h"

@@ -5,9 +5,7 @@
 #include "editor/MemoFile.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/TransferFixture.h"
-#include "platform/private/BufferedHandle.h"
-#include "platform/private/LeftoverSweep.h"
-#include "platform/private/TemporaryName.h"
+#include "support/DosServices.h"
 #include "support/InChild.h"
 #include "support/RandomBytes.h"
 
@@ -49,9 +47,9 @@ enum class Moment {
 // The program's own file services, ending the medium once, at the moment chosen: the read
 // counts are of the file read, the write and the commit of the file written (the copy's
 // destination or the saved file).
-class EndingFileSystem : public platform::DosFileSystem {
+class EndingFileSystem : public DosServices {
 public:
-    using DosFileSystem::DosFileSystem;
+    using DosServices::DosServices;
 
     Moment moment = Moment::BeforeFirstRead;
     std::int64_t sourceLength = 0;
@@ -64,7 +62,7 @@ public:
         if (moment == Moment::BeforeFirstRead ||
             (moment == Moment::BeforeLastRead && read_ + BlockAhead + count >= sourceLength))
             endOnce();
-        auto got = DosFileSystem::_hread(handle, buffer, count);
+        auto got = DosServices::_hread(handle, buffer, count);
         if (got)
             read_ += *got;
         if (moment == Moment::AfterFirstRead)
@@ -74,7 +72,7 @@ public:
     std::expected<std::int32_t, platform::DosError>
     _hwrite(platform::FileHandle handle, const void* buffer, std::int32_t count) override {
         written_.insert(handle);
-        auto put = DosFileSystem::_hwrite(handle, buffer, count);
+        auto put = DosServices::_hwrite(handle, buffer, count);
         if (moment == Moment::AfterFirstWrite)
             endOnce();
         return put;
@@ -82,7 +80,7 @@ public:
     std::expected<void, platform::DosError> _lclose(platform::FileHandle handle) override {
         if (moment == Moment::BeforeCommit && written_.contains(handle))
             endOnce();
-        return DosFileSystem::_lclose(handle);
+        return DosServices::_lclose(handle);
     }
 
     bool ended() const { return ended_; }
@@ -93,8 +91,7 @@ private:
             end();
     }
 
-    static constexpr auto BlockAhead =
-        static_cast<std::int64_t>(platform::BufferedHandle::BufferSize);
+    static constexpr auto BlockAhead = DosServices::ReadAhead;
     std::int64_t read_ = 0;
     std::set<platform::FileHandle> written_;
     bool ended_ = false;
@@ -264,8 +261,8 @@ protected:
             if (std::string failed = medium.mount(); !failed.empty())
                 return "SKIP " + failed;
             const std::string before = describe(realNamesIn(tree.path("MEDIUM")));
-            platform::LeftoverSweep::sweep(platform::HostPath(tree.path("MEDIUM")));
-            platform::LeftoverSweep::sweep(platform::HostPath(otherDrive.root()));
+            DosServices::sweepLeftovers(platform::HostPath(tree.path("MEDIUM")));
+            DosServices::sweepLeftovers(platform::HostPath(otherDrive.root()));
             const std::string said = failureOf([&] {
                 CopyFile("D:\\SRC.BIN", dos("MEDIUM\\OLD.BIN"));
                 CopyFile(dos("MEDIUM\\OLD.BIN"), "D:\\OLD.BIN");
@@ -349,9 +346,8 @@ protected:
     // The names of the medium's folder that are not the program's own hidden temporaries.
     static std::vector<std::string> realNamesIn(const std::string& folder) {
         auto names = namesIn(folder);
-        std::erase_if(names, [](const std::string& name) {
-            return platform::TemporaryName::isTemporary(name);
-        });
+        std::erase_if(names,
+                      [](const std::string& name) { return DosServices::isTemporaryName(name); });
         return names;
     }
 

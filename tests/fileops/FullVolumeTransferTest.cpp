@@ -3,8 +3,7 @@
 // so: a copy that cannot fit is refused with the write error before anything is cut, and every
 // name of the file keeps its bytes.
 #include "app/MainWindowFixture.h"
-#include "platform/DriveTable.h"
-#include "platform/private/DosFileSystem.h"
+#include "support/DosServices.h"
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
 #include "support/PlayedMedium.h"
@@ -61,7 +60,7 @@ protected:
     // given the full DOS path of a name in the volume's folder.
     platform::Text copyWithThePanel(const std::string& toFile, const std::string& named,
                                     platform::Text& namedPath) {
-        platform::DosFileSystem host(hostRootAsC(), platform::HostPath(volume->folder()));
+        DosServices host(hostRootAsC(), platform::HostPath(volume->folder()));
         namedPath = host.expandPath(named);
         platform::Text shown;
         {

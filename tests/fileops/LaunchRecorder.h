@@ -42,7 +42,7 @@ public:
     void Clear() { launches_.clear(); }
 
 private:
-    Launcher& previous_ = LauncherSeam.get();
-    const platform::SeamGuard<Launcher> inPlace_{LauncherSeam, *this};
+    Launcher& previous_ = launcherSeam.get();
+    const platform::SeamGuard<Launcher> inPlace_{launcherSeam, *this};
     std::vector<Launch> launches_;
 };

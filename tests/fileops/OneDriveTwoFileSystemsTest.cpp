@@ -2,14 +2,13 @@
 // folders): a rename cannot reach across, so a move or copy-or-rename copies the bytes, and the
 // copy keeps the file's time stamp as a move within a drive does. Across drive letters a copy is
 // a new file with the time of the copy.
+#include "core/Exception.h"
 #include "fileops/FileTransfer.h"
 #include "platform/CodePage932.h"
-#include "platform/DriveTable.h"
-#include "platform/private/DosFileSystem.h"
+#include "support/DosServices.h"
 #include "support/HostDrives.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/Exception.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -45,10 +44,9 @@ protected:
 
 TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
     // The volume's folder as the program names it on c:.
-    const platform::Text onC =
-        platform::DosFileSystem(hostRootAsC(), platform::HostPath(volume->folder()))
-            .currentDirectory('c')
-            .value_or("");
+    const platform::Text onC = DosServices(hostRootAsC(), platform::HostPath(volume->folder()))
+                                   .currentDirectory('c')
+                                   .value_or("");
     ASSERT_GT(onC.size(), 3u) << onC;
     const struct {
         const char* name;
@@ -67,7 +65,7 @@ TEST_F(OneDriveTwoFileSystems, AMoveThatMustCopyKeepsTheTimeStampWithinADrive) {
         tree.addFile("SRC.TXT", "the bytes");
         const timespec times[2] = {{OldTime, 0}, {OldTime, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, tree.path("SRC.TXT").c_str(), times, 0), 0);
-        platform::DosFileSystem host(drives(), platform::HostPath(tree.root()));
+        DosServices host(drives(), platform::HostPath(tree.root()));
         const platform::SeamGuard installed(platform::fileServicesSeam, host);
 
         try {

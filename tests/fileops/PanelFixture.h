@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/MainWindowFixture.h"
-#include "platform/DriveTable.h"
-#include "platform/private/DosFileSystem.h"
+#include "support/DosServices.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 
@@ -36,7 +35,7 @@ protected:
     std::vector<Notice> notice(std::u16string_view text) const;
 
     TemporaryTree tree;
-    platform::DosFileSystem host;
+    DosServices host;
 
 private:
     platform::SeamGuard<platform::FileServices> installed_{platform::fileServicesSeam, host};

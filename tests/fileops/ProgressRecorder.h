@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/ProgressDisplay.h"
+#include "core/ProgressSink.h"
 #include "platform/Seam.h"
-#include "toolkit/ProgressDisplay.h"
-#include "toolkit/ProgressSink.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,5 +65,5 @@ public:
     bool stopped = false;
 
 private:
-    const platform::SeamGuard<ProgressSink> inPlace_{ProgressDisplay::SinkSeam, *this};
+    const platform::SeamGuard<ProgressSink> inPlace_{progressSinkSeam, *this};
 };

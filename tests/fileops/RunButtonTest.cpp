@@ -2,7 +2,7 @@
 #include "browser/TFileListBox.h"
 #include "fileops/LaunchRecorder.h"
 #include "fileops/PanelFixture.h"
-#include "platform/private/DosNames.h"
+#include "support/DosServices.h"
 #include "support/EnterableFolder.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -220,8 +220,7 @@ TEST_F(RunButton, StartsInTheFolderShownAlsoBesideACaseTwin) {
     const Row rows[] = {
         {"the folder keeping its name", "dir", "DIR"},
         {"its twin under an alias",
-         platform::CodePage932::toLower(platform::DosNames::alias(platform::HostPath("dir"))),
-         "dir"},
+         platform::CodePage932::toLower(DosServices::alias(platform::HostPath("dir"))), "dir"},
     };
     for (const char* folder : {"DIR", "dir"}) {
         tree.addFile(std::string(folder) + "/RUN.SH", recordingScript(tree, "RAN.TXT"));

@@ -2,7 +2,7 @@
 #include "browser/TFileListBox.h"
 #include "fileops/PanelFixture.h"
 #include "platform/CodePage932.h"
-#include "platform/private/DosNames.h"
+#include "support/DosServices.h"
 #include "support/EnterableFolder.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-using platform::DosNames;
 using Names = std::vector<std::string>;
 
 // The panel's operations on the names the browser shows, beside case twins and below a folder
@@ -55,7 +54,7 @@ struct Row {
 // the folder BUILD beside the file build. Every file holds the name it was made under, so a
 // copy shows where it came from; the twin folder dir is never touched.
 TEST_F(ShownNames, CopyMoveAndDeleteInAFolderShownBesideItsTwin) {
-    const std::string lowerTwin = DosNames::alias(platform::HostPath("a.txt"));
+    const std::string lowerTwin = DosServices::alias(platform::HostPath("a.txt"));
     const Names dir = {"A.TXT", "BUILD", "a.txt", "build", "in"}, none;
     const Row rows[] = {
         {"copy the name-keeping twin into a folder",
@@ -88,7 +87,7 @@ TEST_F(ShownNames, CopyMoveAndDeleteInAFolderShownBesideItsTwin) {
          none},
         {"copy the file beside the folder BUILD to a name in it",
          &TForm1::SpeedButton1,
-         DosNames::alias(platform::HostPath("build")),
+         DosServices::alias(platform::HostPath("build")),
          "..\\dir\\build\\b.txt",
          {"A.TXT", "BUILD", "a.txt", "in"},
          none,

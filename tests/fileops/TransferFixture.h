@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/Exception.h"
 #include "fileops/ReadsWritesAndClosesRecorder.h"
 #include "platform/CodePage932.h"
-#include "platform/DriveTable.h"
-#include "platform/private/DosFileSystem.h"
 #include "support/Cp932.h"
+#include "support/DosServices.h"
 #include "support/ExpectedMessages.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +30,7 @@ public:
 
     TemporaryTree tree;
     TemporaryTree otherDrive;
-    platform::DosFileSystem host;
+    DosServices host;
     ReadsWritesAndClosesRecorder services{host};
 
 protected:

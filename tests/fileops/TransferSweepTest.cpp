@@ -1,14 +1,13 @@
 // Every single failure of the file services during a copy or move, on real files: whichever call
 // fails and however, the user's data survives and a transfer that did not complete is reported.
 #include "app/MainWindowFixture.h"
+#include "core/Exception.h"
 #include "fileops/FileTransfer.h"
 #include "fileops/ProgressRecorder.h"
-#include "platform/DriveTable.h"
-#include "platform/private/DosFileSystem.h"
+#include "support/DosServices.h"
 #include "support/FaultSweep.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
-#include "toolkit/Exception.h"
 #include "toolkit/TBitBtn.h"
 #include "toolkit/TEdit.h"
 #include "toolkit/TGroupBox.h"
@@ -183,7 +182,7 @@ protected:
 
     TemporaryTree tree;
     TemporaryTree otherDrive;
-    platform::DosFileSystem host;
+    DosServices host;
     FaultInjectingFileServices faults{host};
     platform::SeamGuard<platform::FileServices> installed{platform::fileServicesSeam, faults};
     platform::Text reported; // the failure's message, as the user saw it

@@ -4,7 +4,7 @@
 #include "DosFixture.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DesktopTrash.h"
+#include "platform/private/DesktopTrash.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "support/HostDrives.h"
 #include "support/TemporaryTree.h"
 

@@ -1,10 +1,10 @@
 #include "DosFixture.h"
 
 #include "platform/CodePage932.h"
-#include "platform/DesktopTrash.h"
-#include "platform/DriveTable.h"
+#include "platform/private/DesktopTrash.h"
 #include "platform/private/DirectoryListing.h"
 #include "platform/private/DosNames.h"
+#include "platform/private/DriveTable.h"
 #include "platform/private/HostFolder.h"
 #include "platform/private/NoReplaceRename.h"
 #include "platform/private/PathResolver.h"

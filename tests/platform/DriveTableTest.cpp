@@ -1,4 +1,4 @@
-#include "platform/DriveTable.h"
+#include "platform/private/DriveTable.h"
 #include "platform/private/HostDriveProbe.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // the volume is known to take all of them, so a volume that cannot never costs the former bytes.
 // Each row runs on a volume that reserves blocks (tmpfs, ext4) and on one that cannot, whose free
 // room is only counted (every FUSE medium), each also as one that keeps blocks back for root.
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "support/FillingWhileWritten.h"
 #include "support/HostDrives.h"
 #include "support/PlayedMedium.h"

@@ -2,7 +2,7 @@
 // table still lists it, from the kernel's tables alone, and asks it nothing. The media lane gives
 // these a mount namespace of their own (its "held" medium); elsewhere they skip, saying why.
 #include "support/HeldVolume.h"
-#include "platform/DriveTable.h"
+#include "platform/private/DriveTable.h"
 #include "support/ScratchVolume.h"
 #include "support/TemporaryTree.h"
 

@@ -15,7 +15,8 @@ protected:
 };
 
 TEST_F(HostFileServicesTest, AskingBeforeAnyAreInstalledEndsTheProcessWithAMessage) {
-    EXPECT_EXIT(static_cast<void>(platform::fileServices()), testing::KilledBySignal(SIGABRT),
+    EXPECT_EXIT(static_cast<void>(platform::fileServicesSeam.get()),
+                testing::KilledBySignal(SIGABRT),
                 "veko74: the file services were asked for before any were installed");
 }
 
@@ -23,8 +24,8 @@ TEST_F(HostFileServicesTest, InstalledTheyAreOneInstanceOverTheHostsFiles) {
     EXPECT_EXIT(
         {
             platform::HostFileServices::install();
-            platform::FileServices& first = platform::fileServices();
-            const bool sameEachTime = &first == &platform::fileServices();
+            platform::FileServices& first = platform::fileServicesSeam.get();
+            const bool sameEachTime = &first == &platform::fileServicesSeam.get();
             const bool host = dynamic_cast<platform::DosFileSystem*>(&first) != nullptr;
             std::exit(sameEachTime && host ? 0 : 1);
         },

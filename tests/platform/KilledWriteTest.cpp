@@ -3,8 +3,8 @@
 // process left of its own goes as soon as the folder is listed, the file keeps its former
 // bytes or has all of the new ones, and nothing another program made, nor a temporary still in
 // use, is touched. The kill is strace's, at the entry of the call: the call itself never runs.
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "platform/private/LeftoverSweep.h"
 #include "platform/private/TemporaryName.h"
 #include "support/ScratchVolume.h"

@@ -3,11 +3,11 @@
 // does and names it in VEKO74_MEDIA_ROOT and VEKO74_MEDIA_KIND; without one these skip.
 #include "DosFixture.h"
 #include "platform/CodePage932.h"
-#include "platform/DriveTable.h"
 #include "platform/FileAttributes.h"
 #include "platform/ShellLauncher.h"
 #include "platform/private/DosFileSystem.h"
 #include "platform/private/DosNames.h"
+#include "platform/private/DriveTable.h"
 #include "platform/private/LeftoverSweep.h"
 #include "support/FileTree.h"
 #include "support/FillingWhileWritten.h"

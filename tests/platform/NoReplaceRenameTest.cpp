@@ -5,7 +5,7 @@
 #include "DosFixture.h"
 #include "NamingOperations.h"
 
-#include "platform/DesktopTrash.h"
+#include "platform/private/DesktopTrash.h"
 #include "platform/private/NoReplaceRename.h"
 #include "support/PlayedMedium.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/CodePage932.h"
-#include "platform/DriveTable.h"
+#include "platform/private/DriveTable.h"
 
 #include <algorithm>
 #include <string>

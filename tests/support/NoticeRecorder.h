@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/NoticeSink.h"
 #include "platform/Seam.h"
 #include "toolkit/NoticeDisplay.h"
-#include "toolkit/NoticeSink.h"
 
 #include <vector>
 
@@ -31,5 +31,5 @@ public:
 
 private:
     std::vector<Notice> notices_;
-    const platform::SeamGuard<NoticeSink> inPlace_{NoticeDisplay::SinkSeam, *this};
+    const platform::SeamGuard<NoticeSink> inPlace_{noticeSinkSeam, *this};
 };

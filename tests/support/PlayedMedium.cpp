@@ -185,7 +185,7 @@ const platform::HostCalls::MediumCalls& claimed(const PlayedMedium::Refusals& re
 } // namespace
 
 PlayedMedium::PlayedMedium(Refusals refusals)
-    : inForce_(platform::HostCalls::MediumSeam, claimed(refusals)) {}
+    : inForce_(platform::mediumCallsSeam, claimed(refusals)) {}
 
 PlayedMedium::~PlayedMedium() {
     platform::NoReplaceRename::forgetRefusals();

@@ -1,11 +1,11 @@
 // Notices, the failure display, the application title and the start-up error box.
+#include "core/EFOpenError.h"
+#include "core/EOutOfMemory.h"
 #include "platform/CodePage932.h"
 #include "support/Cp932.h"
 #include "support/ExpectedMessages.h"
 #include "support/NoticeRecorder.h"
 #include "toolkit/ApplicationTitle.h"
-#include "toolkit/EFOpenError.h"
-#include "toolkit/EOutOfMemory.h"
 #include "toolkit/FailureDisplay.h"
 #include "toolkit/NoticeBox.h"
 #include "toolkit/NoticeDisplay.h"

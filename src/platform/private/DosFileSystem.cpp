@@ -1,8 +1,8 @@
 #include "platform/private/DosFileSystem.h"
 
-#include "platform/DesktopTrash.h"
 #include "platform/DosPath.h"
 #include "platform/Try.h"
+#include "platform/private/DesktopTrash.h"
 #include "platform/private/DirectoryListing.h"
 #include "platform/private/HostCalls.h"
 #include "platform/private/HostFolder.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/DriveTable.h"
 #include "platform/FileServices.h"
 #include "platform/private/BufferedHandle.h"
 #include "platform/private/DirectoryListing.h"
+#include "platform/private/DriveTable.h"
 #include "platform/private/OpenFiles.h"
 #include "platform/private/PathResolver.h"
 #include "platform/private/Replacement.h"

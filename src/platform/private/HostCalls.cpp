@@ -69,7 +69,7 @@ const HostCalls::MediumCalls Host{
 };
 
 const HostCalls::MediumCalls& medium() {
-    return HostCalls::MediumSeam.get();
+    return mediumCallsSeam.get();
 }
 
 std::unexpected<int> lastError() {
@@ -110,7 +110,7 @@ HostResult<std::size_t> writeOnce(int fd, const void* bytes, std::size_t count) 
 
 } // namespace
 
-constinit Seam<const HostCalls::MediumCalls> HostCalls::MediumSeam(&HostCalls::hostMedium);
+constinit Seam<const HostCalls::MediumCalls> mediumCallsSeam(&HostCalls::hostMedium);
 
 void UniqueFd::reset(int fd) noexcept {
     const ServicesLock::InHost inHost;

@@ -44,7 +44,7 @@ public:
     // up (with case ignored on some media), the rename that never replaces, hard links,
     // reserving blocks, counting free room, carrying modes, owners and times, and reading (which
     // fails, or ends early, on a medium that went away). They go
-    // through the table in MediumSeam, so that a test can play, on any disk, a medium that
+    // through the table in mediumCallsSeam, so that a test can play, on any disk, a medium that
     // refuses one of them. Each entry behaves as the host call of its name (result and errno);
     // openUnnamed is open with O_TMPFILE, which FUSE media refuse; createNew is open with
     // O_CREAT | O_EXCL, whose mode a medium that keeps no modes may not give the file.
@@ -64,8 +64,6 @@ public:
     };
     // The host's own medium calls.
     static const MediumCalls& hostMedium();
-    // The medium calls in force: the host's unless a test put others in place.
-    static Seam<const MediumCalls> MediumSeam;
 
     // True for the errors with which a medium says that it keeps no modes, owners or times
     // (ENOSYS, EPERM, ENOTSUP, EOPNOTSUPP): a copy or save goes on without them.
@@ -205,5 +203,8 @@ public:
     static void restoreDefaultSignals();
     static void raise(int signal);
 };
+
+// The medium calls in force: the host's unless a test put others in place.
+extern Seam<const HostCalls::MediumCalls> mediumCallsSeam;
 
 } // namespace platform

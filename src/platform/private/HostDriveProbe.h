@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DriveProbe.h"
+#include "platform/private/DriveProbe.h"
 
 namespace platform {
 

@@ -2,9 +2,9 @@
 
 #include "platform/CurrentPlaces.h"
 #include "platform/DosError.h"
-#include "platform/DriveTable.h"
 #include "platform/HostPath.h"
 #include "platform/Text.h"
+#include "platform/private/DriveTable.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -6,8 +6,8 @@
 // unnamed: the host's own file system, with its files without a name; hidden: a medium that
 // makes none (every FUSE medium), so the bytes go to a hidden file. Exits 0 when the write was
 // complete, 1 when it failed, 2 on wrong arguments.
-#include "platform/DriveTable.h"
 #include "platform/private/DosFileSystem.h"
+#include "platform/private/DriveTable.h"
 #include "support/PlayedMedium.h"
 
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Exception.h"
 #include "platform/DosError.h"
-#include "toolkit/Exception.h"
 
 // A drive or directory could not be made current. The message follows the system's error code.
 class EInOutError : public Exception {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Drive.h"
-#include "platform/DriveProbe.h"
 #include "platform/HostPath.h"
+#include "platform/private/DriveProbe.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/WorkCompletion.h"
+#include "core/WorkCompletion.h"
 
 #include <cstdint>
 #include <string_view>

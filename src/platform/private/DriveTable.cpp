@@ -1,4 +1,4 @@
-#include "platform/DriveTable.h"
+#include "platform/private/DriveTable.h"
 
 #include "platform/CodePage932.h"
 #include "platform/private/HostCalls.h"

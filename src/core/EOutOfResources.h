@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Exception.h"
+#include "core/Exception.h"
 
 // A text is too long for a memo: "テキストが 32K を超えています".
 class EOutOfResources : public Exception {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/EStreamError.h"
+#include "core/EStreamError.h"
 
 // A file could not be created or written: "ファイル %s を作成できません".
 class EFCreateError : public EStreamError {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/EStreamError.h"
+#include "core/EStreamError.h"
 
 // Not every byte reached a file (a full disk, a write error): "ファイル %s に書き込めません".
 class EFWriteError : public EStreamError {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Exception.h"
+#include "core/Exception.h"
 
 // The clipboard offers a text that its owner did not hand over:
 // "クリップボードのテキストを受け取れません".

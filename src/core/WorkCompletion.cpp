@@ -1,4 +1,4 @@
-#include "toolkit/WorkCompletion.h"
+#include "core/WorkCompletion.h"
 
 void WorkCompletion::Finish() {
     // The wake runs under the lock, so that a waiter who sees the work over knows that the wake

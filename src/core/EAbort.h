@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Exception.h"
+#include "core/Exception.h"
 
 // The silent failure: it ends a handler as any failure does (the rest of the handler is skipped)
 // but the failure display shows no box for it. A copy the user stopped raises it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Exception.h"
+#include "core/Exception.h"
 
 // A failure to open or create a file, or to move one.
 class EStreamError : public Exception {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Exception.h"
+#include "core/Exception.h"
 
 // A buffer could not be had: "メモリが足りません".
 class EOutOfMemory : public Exception {

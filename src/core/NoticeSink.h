@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Notice.h"
+#include "core/Notice.h"
 
 // Where notices and error boxes go. The program shows real modal boxes; a test puts a
 // NoticeRecorder in their place so that nothing blocks on a dialog.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/EStreamError.h"
+#include "core/EStreamError.h"
 
 // A file that was open could not be read to its end: "ファイル %s を読み込めません".
 class EFReadError : public EStreamError {

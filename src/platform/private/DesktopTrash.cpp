@@ -1,4 +1,4 @@
-#include "platform/DesktopTrash.h"
+#include "platform/private/DesktopTrash.h"
 
 #include "platform/Try.h"
 #include "platform/private/HostCalls.h"

@@ -1,4 +1,4 @@
-#include "toolkit/EInOutError.h"
+#include "core/EInOutError.h"
 
 #include "platform/CodePage932.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/Exception.h"
+#include "core/Exception.h"
 
 #include "platform/CodePage932.h"
 

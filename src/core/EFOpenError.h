@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/EStreamError.h"
+#include "core/EStreamError.h"
 
 // A file could not be opened for reading: "ファイル %s は開けません".
 class EFOpenError : public EStreamError {

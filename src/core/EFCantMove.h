@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/EStreamError.h"
+#include "core/EStreamError.h"
 
 // A read-only file could not be renamed and may not be copied away: "Cannot move file %s".
 class EFCantMove : public EStreamError {
