@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,17 +37,49 @@ bool isInput(QEvent::Type type) {
     }
 }
 
+// Input that, delivered late, still does what the user meant. Pointer moves count only with a
+// button down (a drag across a list); the rest (hover, shortcut queries, drags between
+// programs, touch) means nothing once the moment has passed.
+bool isWorthKeeping(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-InputBarrier::InputBarrier() : outer_(innermost_) {
+InputBarrier::InputBarrier(HeldInput held) : held_(held), outer_(innermost_) {
     innermost_ = this;
     qApp->installEventFilter(this);
 }
 
 InputBarrier::~InputBarrier() {
     innermost_ = outer_;
-    if (qApp != nullptr)
-        qApp->removeEventFilter(this);
+    if (qApp == nullptr)
+        return;
+    qApp->removeEventFilter(this);
+    // Posted, not sent: each runs from the event loop as it would have, and one that starts a
+    // new wait leaves the rest in the queue for that wait to hold.
+    for (auto& [receiver, event] : kept_)
+        if (receiver != nullptr)
+            QCoreApplication::postEvent(receiver, event.release());
+}
+
+void InputBarrier::DropHeld() {
+    held_ = HeldInput::Dropped;
+    kept_.clear();
 }
 
 void InputBarrier::LetThrough(QWidget* window) {
@@ -64,5 +97,7 @@ bool InputBarrier::eventFilter(QObject* watched, QEvent* event) {
             window != nullptr && window == open_->windowHandle())
             return false;
     }
+    if (held_ == HeldInput::Delivered && isWorthKeeping(event))
+        kept_.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
     return true;
 }

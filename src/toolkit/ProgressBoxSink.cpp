@@ -64,8 +64,9 @@ void ProgressBoxSink::Await(WorkCompletion& completion) {
     }
     // The window manager's close of the main window would be dropped while the box blocks it.
     const CloseRequests closeRequests;
-    // Input to the windows is dropped from the first moment, but a close is acted on at once.
-    InputBarrier barrier;
+    // Input to the windows is dropped from the first moment, as the modal box drops it, but a
+    // close is acted on at once.
+    InputBarrier barrier(HeldInput::Dropped);
     platform::Clock& clock = platform::clockSeam.get();
     const auto started = clock.now();
     QEventLoop loop;

@@ -69,7 +69,8 @@ platform::WaitEnd WindowMediumWaiter::Await(platform::MediumJob& job, std::strin
         const LongWork::Waiting waiting;
         // The window manager's close of the main window would be dropped while the box blocks it.
         const CloseRequests closeRequests;
-        InputBarrier barrier;
+        // What the user types or clicks meanwhile is delivered once the medium has answered.
+        InputBarrier barrier(HeldInput::Delivered);
         QEventLoop loop;
         std::unique_ptr<MediumWaitBox> box;
         QTimer showing;
@@ -91,6 +92,9 @@ platform::WaitEnd WindowMediumWaiter::Await(platform::MediumJob& job, std::strin
             loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // A job that answered as the user gave up keeps its answer.
         givenUp = !job.Finished() && job.Abandon();
+        // The user acted on the box (Cancel) or closed a window: what was typed before is moot.
+        if (waiting.StopAsked())
+            barrier.DropHeld();
         box_ = nullptr;
     }
     if (!givenUp)

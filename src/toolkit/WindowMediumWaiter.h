@@ -10,12 +10,13 @@ class MediumWaitBox;
 // The window's thread waiting for a call on a medium. A call that answers within FirstSlice is
 // waited for as a plain call (nothing else runs meanwhile, so a fast medium behaves as if the
 // call were made in place). After that every event is served as during a copy (repaints, the
-// accessibility bus, the window manager and its close), input to the windows is dropped
-// (InputBarrier) and the forms' timers wait (LongWork), and
-// after ShowAfter a box names the path with Cancel. Cancel, or closing a window of the program,
-// gives the call up; every further call of the same handler (a copy it starts included) then
-// fails at once, until the handler has ended (or, outside a handler, until the window's thread
-// is back in its event loop). Other threads make their calls in place.
+// accessibility bus, the window manager and its close), input to the windows is held
+// (InputBarrier) and delivered in order once the call has answered, the forms' timers wait
+// (LongWork), and after ShowAfter a box names the path with Cancel. Cancel, or closing a window
+// of the program, gives the call up and drops the input held so far; every further call of the same
+// handler (a copy it starts included) then fails at once, until the handler has ended (or, outside
+// a handler, until the window's thread is back in its event loop). Other threads make their calls
+// in place.
 class WindowMediumWaiter : public platform::MediumWaiter {
 public:
     static constexpr std::chrono::milliseconds FirstSlice{50};

@@ -38,10 +38,10 @@ TEST(NestedWait, TheInnerWaitEndsWithTheOuterStillInForce) {
     bool closed = false;
     {
         const LongWork::Waiting outer;
-        InputBarrier outerBarrier;
+        InputBarrier outerBarrier(HeldInput::Dropped);
         {
             const LongWork::Waiting inner;
-            InputBarrier innerBarrier;
+            InputBarrier innerBarrier(HeldInput::Dropped);
             innerBarrier.LetThrough(box.window.get());
             EXPECT_EQ(box.typed("ab"), "ab") << "the inner box takes its input";
             EXPECT_EQ(main.typed("cd"), "");
