@@ -56,13 +56,7 @@ as_owner() {
 status=0
 as_owner timeout -k 10 900 "$tests/tests/test_platform" --gtest_filter='Media/*:OnTheMedium.*' ||
   status=1
-# The program's journeys send their clicks and keys as soon as the window takes them: across
-# the slow link they still fail (the copy there finds no file chosen, the read leaves no backup
-# in time), though input made during a wait is now held, so only the file services' tests run
-# there.
-if [ "$VEKO74_MEDIA_KIND" != slowsshfs ]; then
-  as_owner timeout -k 10 900 "$tests/tests/test_end_to_end" --gtest_filter='Media/*' || status=1
-fi
+as_owner timeout -k 10 900 "$tests/tests/test_end_to_end" --gtest_filter='Media/*' || status=1
 rm -rf "$own"
 exit "$status"
 SCRIPT

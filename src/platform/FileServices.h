@@ -167,7 +167,9 @@ public:
     // The current drive, lower case.
     virtual char currentDrive() = 0;
 
-    // The current drive and directories as they are now, asking no medium.
+    // The current drive and directories as they are now, asking no medium itself; where the walk
+    // to the start directory is still under way, as it arrives. Null only where the waiting
+    // services gave up waiting for that walk.
     virtual std::unique_ptr<CurrentPlaces> currentPlaces() = 0;
 
     // Makes the places taken by currentPlaces of these services current again, asking no

@@ -376,8 +376,11 @@ char WaitingFileServices::currentDrive() {
 }
 
 std::unique_ptr<CurrentPlaces> WaitingFileServices::currentPlaces() {
-    const ServicesLock::Hold hold;
-    return inner_.currentPlaces();
+    // Off the window's thread: while the start directory is still being walked to on a slow
+    // medium, the places are those it arrives at, not the drives' roots from before.
+    std::unique_ptr<CurrentPlaces> result;
+    wait(pathOfDrive(currentDrive()), result, [this] { return inner_.currentPlaces(); });
+    return result;
 }
 
 void WaitingFileServices::returnTo(const CurrentPlaces& places) {

@@ -20,12 +20,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -389,8 +391,18 @@ TEST_F(EndedMedium, ShareWhoseServerEnds) {
     share.end = [&] {
         pid_t server = 0;
         std::ifstream(tree.path("server.pid")) >> server;
-        if (server > 0)
-            ::kill(server, SIGKILL);
+        if (server <= 0)
+            return;
+        ::kill(server, SIGKILL);
+        // The kill lands when the server is next scheduled; on a loaded machine it could still
+        // answer a request or two. The medium has ended once the server is gone or a zombie.
+        for (int i = 0; i < 5000; ++i) {
+            std::ifstream stat("/proc/" + std::to_string(server) + "/stat");
+            std::string pid, name, state;
+            if (!(stat >> pid >> name >> state) || state == "Z" || state == "X")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     };
 
     for (const auto& row : Rows) {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -371,6 +372,34 @@ TEST_F(MediumWaitTest, TheStartsSearchCountsAsStuckUntilItComesBack) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(platform::MediumWorkers::Stuck(), stuck);
     EXPECT_EQ(started.currentDirectory(0).value_or("?"), "D:\\SUB");
+}
+
+TEST_F(MediumWaitTest, CallsMadeWhileTheStartsSearchWaitsGoByTheStartDirectory) {
+    // The search lets the services' lock go at each host call; a call made meanwhile (the
+    // window asking where it is, or keeping its way back) must not see the drives' roots.
+    platform::DosFileSystem started{drivesFor(tree), platform::HostPath(tree.root() + "/SUB")};
+    platform::SeamGuard<platform::FileServices> inForce{platform::fileServicesSeam, started};
+    platform::WaitingFileServices waitingStarted{started};
+    medium.hold(HeldMedium::Holding::OnlyTheFirst);
+    platform::WaitingFileServices::startWithin(std::chrono::milliseconds(20));
+    ASSERT_TRUE(medium.awaitHeldCall());
+
+    std::string whereAsked;
+    std::string whereAfterTheWayBack;
+    auto asking = std::async(std::launch::async, [&] {
+        auto places = waitingStarted.currentPlaces();
+        whereAsked = waitingStarted.currentDirectory(0).value_or("?");
+        if (places)
+            waitingStarted.returnTo(*places);
+        whereAfterTheWayBack = waitingStarted.currentDirectory(0).value_or("?");
+    });
+    // Lets the question reach the services before the search may go on: answered before it
+    // does, it can only have gone by what was there before the search.
+    (void)asking.wait_for(std::chrono::milliseconds(200));
+    medium.release();
+    asking.get();
+    EXPECT_EQ(whereAsked, "D:\\SUB");
+    EXPECT_EQ(whereAfterTheWayBack, "D:\\SUB");
 }
 
 } // namespace

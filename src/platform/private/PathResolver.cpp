@@ -7,6 +7,7 @@
 #include "platform/private/HostCalls.h"
 #include "platform/private/HostFolder.h"
 #include "platform/private/PosixError.h"
+#include "platform/private/ServicesLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,9 +92,22 @@ PathResolver::PathResolver(DriveTable drives, HostPath startDirectory)
 // The start directory becomes the current directory of the drive holding it, under the DOS
 // names its folders have now.
 void PathResolver::start() {
-    if (started_)
+    switch (start_) {
+    case Start::Done:
         return;
-    started_ = true;
+    case Start::Walking:
+        ServicesLock::waitUntil([this] { return start_ == Start::Done; });
+        return;
+    case Start::NotBegun:
+        break;
+    }
+    start_ = Start::Walking;
+    walkToStartDirectory();
+    start_ = Start::Done;
+    ServicesLock::notifyChange();
+}
+
+void PathResolver::walkToStartDirectory() {
     if (!table_.drives().empty())
         currentDrive_ = table_.drives().front().letter;
     const Drive* drive = table_.driveHolding(startDirectory_);
@@ -398,7 +412,10 @@ std::expected<Text, DosError> PathResolver::currentDirectory(char drive) {
 }
 
 char PathResolver::currentDrive() {
-    start();
+    // The walk to the start directory sets the drive before its first host call, so it need not
+    // be waited for here: the window asks this without waiting on a medium.
+    if (start_ == Start::NotBegun)
+        start();
     return currentDrive_;
 }
 

@@ -93,7 +93,11 @@ private:
         dev_t device = 0;
     };
 
+    // Walks to the start directory on the first call. A call made while another thread walks
+    // there (letting the services' lock go at each host call) waits until it has arrived, so
+    // that no call goes by the drives' state from before the walk.
     void start();
+    void walkToStartDirectory();
     DriveState& stateOf(char letter);
     // The walk of resolve() from the drive's root or current directory, path less its drive;
     // device is that of the first entry the walk looked at by its name, where it did.
@@ -115,7 +119,8 @@ private:
 
     DriveTable table_;
     HostPath startDirectory_;
-    bool started_ = false;
+    enum class Start { NotBegun, Walking, Done };
+    Start start_ = Start::NotBegun;
     char currentDrive_ = 'c';
     std::array<DriveState, 26> states_{};
 };

@@ -1,7 +1,9 @@
 #include "platform/private/ServicesLock.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -73,6 +75,28 @@ ServicesLock::InHost::~InHost() {
             undo_();
         park();
     }
+}
+
+static std::condition_variable& changes() {
+    static auto* changed = new std::condition_variable;
+    return *changed;
+}
+
+void ServicesLock::waitUntil(const std::function<bool()>& done) {
+    if (holdDepth == 0 || insideHost) {
+        // Without the lock nothing orders this thread after the one that changes the state
+        // (a test calling the services from two threads): it looks again now and then.
+        while (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    std::unique_lock lock(servicesMutex(), std::adopt_lock);
+    changes().wait(lock, done);
+    lock.release();
+}
+
+void ServicesLock::notifyChange() {
+    changes().notify_all();
 }
 
 void ServicesLock::InHost::undoIfParked(std::function<void()> undo) {

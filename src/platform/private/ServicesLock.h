@@ -45,6 +45,12 @@ public:
         std::function<void()> undo_;
     };
 
+    // Waits until done() holds, letting the lock go meanwhile where the calling thread holds it;
+    // done() is asked with the lock held. notifyChange() is called by whoever changes what
+    // done() looks at.
+    static void waitUntil(const std::function<bool()>& done);
+    static void notifyChange();
+
     // The flag that says the calling thread's call was given up, or null: set by a worker
     // around each call it runs.
     static void setAbandonedFlag(const std::atomic<bool>* flag);
